@@ -1,0 +1,42 @@
+// tovik-cli: the core without a window. Every command is one row of the table
+// in cli_main.cpp; its code lives in the cli_<topic>.cpp file of its subsystem.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tovik::cli {
+
+inline constexpr int kOk = 0;
+inline constexpr int kFailed = 1;  // the numbered message went to standard error
+inline constexpr int kUsage = 2;
+
+struct Context {
+  std::vector<std::string> args;  // after the command name
+  bool json = false;              // --json: one JSON object a line
+};
+
+using Handler = int (*)(Context&);
+
+struct Command {
+  const char* name;
+  const char* usage;  // arguments after the name
+  const char* help;
+  Handler run;
+};
+
+// Prints "usage: tovik-cli NAME USAGE" to standard error and returns kUsage.
+int usage_error(const Command& command);
+int usage_error(const char* name);
+
+// JSON helpers for --json output.
+std::string json_string(const std::string& utf8);
+std::string json_string(const std::u16string& text);
+
+// Command handlers (one group per topic file).
+int cmd_paths(Context&);
+int cmd_settings(Context&);
+int cmd_message(Context&);
+
+}  // namespace tovik::cli

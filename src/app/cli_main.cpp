@@ -1,0 +1,128 @@
+// tovik-cli entry point: global options, the command table, exit codes.
+#include <cstring>
+#include <iostream>
+
+#include "app/cli.hpp"
+#include "platform/text.hpp"
+#include "shell/lifecycle.hpp"
+#include "shell/messages.hpp"
+
+namespace tovik::cli {
+
+namespace {
+const Command commands[] = {
+    {"paths", "", "the program folder, the data root, the registry file and the installation settings file", cmd_paths},
+    {"settings", "list | get NAME | set NAME VALUE", "show or change the settings (set REG_LOGIN_PW reads standard input)", cmd_settings},
+    {"message", "N [ARGUMENT]", "the catalogue text N with the argument formatted in as \"[%s]\"", cmd_message},
+};
+
+const Command* find_command(const std::string& name) {
+  for (auto& c : commands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+void print_help() {
+  std::string out =
+      "usage: tovik-cli [--data-root DIR] [--config FILE] [--json] COMMAND [ARGUMENTS]\n"
+      "       tovik-cli --help | --version\n\n"
+      "The Tovik core without a window. Exit status: 0 success, 1 the operation\n"
+      "failed (its message is on standard error), 2 usage error.\n\n"
+      "Options:\n"
+      "  --data-root DIR  the data root for this run\n"
+      "  --config FILE    installation settings file (also $TOVIK_CONFIG)\n"
+      "  --json           one JSON object a line where a command prints records\n\n"
+      "Commands:\n";
+  for (auto& c : commands) {
+    std::string line = std::string("  ") + c.name + (std::strlen(c.usage) ? std::string(" ") + c.usage : "");
+    out += line + "\n      " + c.help + "\n";
+  }
+  std::fputs(out.c_str(), stdout);
+}
+}  // namespace
+
+int usage_error(const Command& command) {
+  std::fprintf(stderr, "usage: tovik-cli %s %s\n", command.name, command.usage);
+  return kUsage;
+}
+
+int usage_error(const char* name) {
+  if (const Command* c = find_command(name)) return usage_error(*c);
+  std::fprintf(stderr, "usage: tovik-cli %s\n", name);
+  return kUsage;
+}
+
+std::string json_string(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string json_string(const std::u16string& text) { return json_string(u16_to_utf8(text)); }
+
+}  // namespace tovik::cli
+
+int main(int argc, char** argv) {
+  using namespace tovik;
+  using namespace tovik::cli;
+  RunOptions options;
+  Context ctx;
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      print_help();
+      return kOk;
+    }
+    if (a == "--version") {
+      std::printf("tovik-cli %s\n", u16_to_utf8(load_catalogue_text(100)).c_str());
+      return kOk;
+    }
+    if (a == "--data-root" || a == "--config") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "tovik-cli: %s needs a value\n", a.c_str());
+        return kUsage;
+      }
+      (a == "--data-root" ? options.data_root : options.config_file) = utf8_to_u16(argv[++i]);
+    } else if (a == "--json") {
+      ctx.json = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "tovik-cli: unknown option %s (see --help)\n", a.c_str());
+      return kUsage;
+    } else {
+      break;
+    }
+  }
+  if (i >= argc) {
+    print_help();
+    return kUsage;
+  }
+  const Command* command = find_command(argv[i]);
+  if (!command) {
+    std::fprintf(stderr, "tovik-cli: unknown command %s (see --help)\n", argv[i]);
+    return kUsage;
+  }
+  for (++i; i < argc; ++i) {
+    if (std::string(argv[i]) == "--json") ctx.json = true;
+    else ctx.args.push_back(argv[i]);
+  }
+  if (!start_up_core(console_owner(), options)) return kFailed;
+  int rc = command->run(ctx);
+  return rc;
+}

@@ -1,0 +1,129 @@
+// tovik-cli commands of the application shell: paths, settings, message.
+#include <iostream>
+#include <string>
+
+#include "app/cli.hpp"
+#include "platform/registry.hpp"
+#include "platform/text.hpp"
+#include "shell/lifecycle.hpp"
+#include "shell/messages.hpp"
+#include "shell/paths.hpp"
+#include "shell/settings.hpp"
+
+namespace tovik::cli {
+
+int cmd_paths(Context& ctx) {
+  if (!ctx.args.empty()) return usage_error("paths");
+  struct Row {
+    const char* name;
+    std::u16string value;
+  } rows[] = {{"program_folder", program_folder()},
+              {"data_root", data_root()},
+              {"registry_file", registry_file_path()},
+              {"installation_settings", installation_settings_path()}};
+  for (auto& r : rows) {
+    if (ctx.json) std::cout << "{\"name\":" << json_string(r.name) << ",\"path\":" << json_string(r.value) << "}\n";
+    else std::cout << r.name << "=" << u16_to_utf8(r.value) << "\n";
+  }
+  return kOk;
+}
+
+namespace {
+std::string shown_value(const SettingRef& r) {
+  switch (r.kind) {
+    case SettingKind::Dword: return format_int(*r.dword);
+    case SettingKind::Sz: return u16_to_utf8(*r.text);
+    case SettingKind::Password: return r.text->empty() ? "(empty)" : "(set)";
+  }
+  return {};
+}
+
+void print_setting(const Context& ctx, const SettingRef& r) {
+  std::string v = shown_value(r);
+  if (ctx.json) {
+    std::cout << "{\"name\":" << json_string(r.name) << ",\"value\":"
+              << (r.kind == SettingKind::Dword ? v : json_string(v)) << "}\n";
+  } else {
+    std::cout << r.name << "=" << v << "\n";
+  }
+}
+
+int settings_set(const std::string& name, const std::string* value) {
+  auto ref = find_setting(settings, name);
+  if (!ref) {
+    std::cerr << "tovik-cli: no setting " << name << " (see settings list)\n";
+    return kUsage;
+  }
+  Registry reg(registry_file_path());
+  if (!reg.load()) {
+    fail(console_owner(), 1012, registry_file_path());
+    return kFailed;
+  }
+  reg.create_key(kSettingsKey);
+  switch (ref->kind) {
+    case SettingKind::Dword: {
+      auto n = value ? parse_int(*value) : std::nullopt;
+      if (!n || *n < 0 || *n > 0xFFFFFFFFLL) {
+        std::cerr << "tovik-cli: " << name << " takes a number from 0 to 4294967295\n";
+        return kUsage;
+      }
+      reg.set(kSettingsKey, name, RegValue::dword(static_cast<uint32_t>(*n)));
+      break;
+    }
+    case SettingKind::Sz: reg.set(kSettingsKey, name, RegValue::sz(utf8_to_u16(*value))); break;
+    case SettingKind::Password: {
+      // Never from the command line: one line from standard input.
+      std::string line;
+      std::getline(std::cin, line);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      auto cipher = encrypt_password(utf8_to_u16(line));
+      if (!cipher) {
+        fail(console_owner(), 1013, u"security.pass_phrase");
+        return kFailed;
+      }
+      reg.set(kSettingsKey, name, RegValue::binary(*cipher));
+      break;
+    }
+  }
+  if (!reg.save()) {
+    fail(console_owner(), 1013, registry_file_path());
+    return kFailed;
+  }
+  return kOk;
+}
+}  // namespace
+
+int cmd_settings(Context& ctx) {
+  auto& a = ctx.args;
+  if (a.size() == 1 && a[0] == "list") {
+    for (auto& r : setting_table(settings)) print_setting(ctx, r);
+    return kOk;
+  }
+  if (a.size() == 2 && a[0] == "get") {
+    auto ref = find_setting(settings, a[1]);
+    if (!ref) {
+      std::cerr << "tovik-cli: no setting " << a[1] << " (see settings list)\n";
+      return kUsage;
+    }
+    if (ctx.json) print_setting(ctx, *ref);
+    else std::cout << shown_value(*ref) << "\n";
+    return kOk;
+  }
+  if (a.size() == 2 && a[0] == "set" && a[1] == "REG_LOGIN_PW") return settings_set(a[1], nullptr);
+  if (a.size() == 3 && a[0] == "set" && a[1] != "REG_LOGIN_PW") return settings_set(a[1], &a[2]);
+  return usage_error("settings");
+}
+
+int cmd_message(Context& ctx) {
+  if (ctx.args.empty() || ctx.args.size() > 2) return usage_error("message");
+  auto n = parse_int(ctx.args[0]);
+  if (!n) return usage_error("message");
+  std::u16string arg = ctx.args.size() == 2 ? utf8_to_u16(ctx.args[1]) : u"";
+  std::u16string text = ctx.args.size() == 2 ? compose_message(static_cast<int>(*n), u"[%s]", {arg})
+                                             : compose_message(static_cast<int>(*n), u"", {});
+  if (ctx.json) std::cout << "{\"number\":" << *n << ",\"text\":" << json_string(text) << "}\n";
+  else std::cout << u16_to_utf8(text) << "\n";
+  return kOk;
+}
+
+}  // namespace tovik::cli

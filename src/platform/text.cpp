@@ -1,0 +1,192 @@
+#include "platform/text.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace tovik {
+
+std::u16string utf8_to_u16(std::string_view in) {
+  std::u16string out;
+  out.reserve(in.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(in.data());
+  std::size_t n = in.size(), i = 0;
+  while (i < n) {
+    unsigned char c = s[i];
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    int len = 0;
+    char32_t cp = 0, min = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2, cp = c & 0x1F, min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3, cp = c & 0x0F, min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4, cp = c & 0x07, min = 0x10000;
+    }
+    bool ok = len > 0 && i + len <= n;
+    for (int k = 1; ok && k < len; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (!ok) {
+      out.push_back(u'\uFFFD');
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string u16_to_utf8(std::u16string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    char32_t cp = in[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string format_int(long long value) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+std::u16string format_int16(long long value) { return u16(format_int(value)); }
+
+std::string format_fixed(double value, int decimals) {
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return "0";
+  return std::string(buf, r.ptr);
+}
+
+std::optional<long long> parse_int(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::size_t start = (text[0] == '+') ? 1 : 0;
+  long long v = 0;
+  auto r = std::from_chars(text.data() + start, text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+static std::string narrow_ascii(std::u16string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (char16_t c : text) s.push_back(c < 0x80 ? static_cast<char>(c) : '\x7f');
+  return s;
+}
+
+std::optional<long long> parse_int(std::u16string_view text) { return parse_int(narrow_ascii(text)); }
+
+long long leading_int(std::u16string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n')) ++i;
+  bool neg = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) neg = text[i++] == u'-';
+  long long v = 0;
+  while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+    if (v < 100000000000000000LL) v = v * 10 + (text[i] - u'0');
+    ++i;
+  }
+  return neg ? -v : v;
+}
+
+std::optional<double> parse_double(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::size_t start = (text[0] == '+') ? 1 : 0;
+  double v = 0;
+  auto r = std::from_chars(text.data() + start, text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<double> parse_double(std::u16string_view text) { return parse_double(narrow_ascii(text)); }
+
+std::u16string format_text(std::u16string_view fmt, std::initializer_list<FormatArg> args) {
+  std::u16string out;
+  auto it = args.begin();
+  auto next = [&]() -> const FormatArg* { return it == args.end() ? nullptr : &*it++; };
+  for (std::size_t i = 0; i < fmt.size(); ++i) {
+    char16_t c = fmt[i];
+    if (c != u'%' || i + 1 >= fmt.size()) {
+      out.push_back(c);
+      continue;
+    }
+    std::size_t j = i + 1;
+    if (fmt[j] == u'%') {
+      out.push_back(u'%');
+      i = j;
+      continue;
+    }
+    bool zero = false;
+    if (fmt[j] == u'0') zero = true, ++j;
+    int width = 0;
+    while (j < fmt.size() && fmt[j] >= u'0' && fmt[j] <= u'9') width = width * 10 + (fmt[j++] - u'0');
+    if (j >= fmt.size() || (fmt[j] != u's' && fmt[j] != u'd')) {
+      out.push_back(c);
+      continue;
+    }
+    const FormatArg* a = next();
+    std::u16string piece;
+    if (a) {
+      if (auto* s = std::get_if<std::u16string_view>(a)) piece = std::u16string(*s);
+      else piece = format_int16(std::get<long long>(*a));
+    }
+    if (static_cast<int>(piece.size()) < width) {
+      std::u16string pad(width - piece.size(), zero ? u'0' : u' ');
+      if (zero && !piece.empty() && piece[0] == u'-') piece = u"-" + pad + piece.substr(1);
+      else piece = pad + piece;
+    }
+    out += piece;
+    i = j;
+  }
+  return out;
+}
+
+std::u16string cut_to_capacity(std::u16string_view text, std::size_t capacity) {
+  if (capacity == 0) return {};
+  return std::u16string(text.substr(0, std::min(text.size(), capacity - 1)));
+}
+
+bool starts_with(std::u16string_view text, std::u16string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool ends_with(std::u16string_view text, std::u16string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+}  // namespace tovik

@@ -1,0 +1,60 @@
+#include "shell/lifecycle.hpp"
+
+#include "platform/codepage.hpp"
+#include "platform/environment.hpp"
+#include "platform/fs.hpp"
+#include "platform/install_config.hpp"
+#include "shell/paths.hpp"
+#include "shell/settings.hpp"
+#include "store/cache_list.hpp"
+
+namespace tovik {
+
+namespace {
+std::u16string& config_in_use() {
+  static std::u16string p;
+  return p;
+}
+}  // namespace
+
+std::u16string installation_settings_path() {
+  if (!config_in_use().empty()) return config_in_use();
+  std::string env = env_value("TOVIK_CONFIG");
+  if (!env.empty()) return utf8_to_u16(env);
+  return xdg_config_home() + u"/tovik/tovik.conf";
+}
+
+bool load_installation(Owner owner, const RunOptions& options) {
+  config_in_use().clear();
+  bool chosen = !options.config_file.empty() || !env_value("TOVIK_CONFIG").empty();
+  std::u16string path = options.config_file.empty() ? installation_settings_path() : options.config_file;
+  config_in_use() = path;
+  if (!chosen && !path_is_file(path)) {
+    // First run: an installation file of our own, with its own pass phrase.
+    auto slash = path.rfind(u'/');
+    if (make_folders(path.substr(0, slash), 0700)) write_file_atomic(path, new_install_config_text(), 0600);
+  }
+  if (chosen && !path_is_file(path)) return fail(owner, 1010, path);
+  if (!load_install_config(path)) return fail(owner, 1012, path);
+  if (!set_code_page(install_setting("device.code_page"))) return fail(owner, 1012, path);
+  if (!options.data_root.empty()) set_data_root_override(options.data_root);
+  return true;
+}
+
+bool start_up_core(Owner owner, const RunOptions& options) {
+  if (!load_installation(owner, options)) return false;
+  load_settings();
+  if (!allocate_cache_list(settings.REG_CACHE_LIST_MAX)) {
+    show_message(owner, 1000, BoxStyle::Warning, u"[%s:%d]",
+                 {u"REG_CACHE_LIST_MAX", static_cast<long long>(settings.REG_CACHE_LIST_MAX)});
+    return false;
+  }
+  return true;
+}
+
+void shut_down_core() {
+  save_settings(false);
+  free_cache_list();
+}
+
+}  // namespace tovik

@@ -1,0 +1,76 @@
+#include "shell/messages.hpp"
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+
+#include "platform/install_config.hpp"
+
+namespace tovik {
+
+namespace {
+struct CatalogueEntry {
+  int number;
+  const char16_t* text;
+};
+const CatalogueEntry catalogue[] = {
+#include "resources/messages.inc"
+};
+
+const std::map<int, const char16_t*>& catalogue_map() {
+  static const std::map<int, const char16_t*> m = [] {
+    std::map<int, const char16_t*> r;
+    for (auto& e : catalogue) r[e.number] = e.text;
+    return r;
+  }();
+  return m;
+}
+
+StderrSink stderr_sink;
+std::atomic<MessageSink*> current_sink{nullptr};
+const char console_window_tag = 0;
+}  // namespace
+
+Owner console_owner() { return &console_window_tag; }
+
+bool catalogue_has(int number) { return catalogue_map().count(number) != 0; }
+
+std::u16string load_catalogue_text(int number, std::size_t capacity) {
+  auto it = catalogue_map().find(number);
+  if (it == catalogue_map().end()) return u"**********";
+  std::u16string text = it->second;
+  auto site = text.find(u"<site>");
+  if (site != std::u16string::npos) text.replace(site, 6, utf8_to_u16(install_setting("site.name")));
+  if (text.size() >= capacity) return u"##########";
+  return text;
+}
+
+void set_message_sink(MessageSink* sink) { current_sink.store(sink); }
+
+MessageSink* message_sink() {
+  MessageSink* s = current_sink.load();
+  return s ? s : &stderr_sink;
+}
+
+std::u16string compose_message(int number, std::u16string_view arg_format, std::initializer_list<FormatArg> args) {
+  std::u16string argument = cut_to_capacity(format_text(arg_format, args), kMessageCapacity);
+  std::u16string text = load_catalogue_text(number, kMessageCapacity);
+  return cut_to_capacity(format_text(text, {std::u16string_view(argument)}), kMessageCapacity);
+}
+
+BoxResult show_message(Owner owner, int number, BoxStyle style, std::u16string_view arg_format,
+                       std::initializer_list<FormatArg> args) {
+  if (owner == kNoOwner) return style == BoxStyle::Question ? BoxResult::No : BoxResult::Ok;
+  std::u16string text = compose_message(number, arg_format, args);
+  std::u16string caption = load_catalogue_text(1, kMessageCapacity);
+  return message_sink()->show(owner, number, style, text, caption);
+}
+
+BoxResult StderrSink::show(Owner, int, BoxStyle style, const std::u16string& text, const std::u16string& caption) {
+  std::string line = u16_to_utf8(caption) + ": " + u16_to_utf8(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  return style == BoxStyle::Question ? BoxResult::No : BoxResult::Ok;
+}
+
+}  // namespace tovik

@@ -1,0 +1,70 @@
+// The numbered message catalogue and show_message, the one way every failure,
+// warning and question reaches the user. Where the message goes is decided by
+// the installed sink: a message box in tovik, standard error in tovik-cli, a
+// recording sink in tests.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/text.hpp"
+
+namespace tovik {
+
+// The window a message belongs to. Operations that run without an owner (the
+// download worker, image downloads) fail silently: no owner, no message.
+using Owner = const void*;
+inline constexpr Owner kNoOwner = nullptr;
+// An owner for callers that have no window but want their messages shown
+// (tovik-cli, tests).
+Owner console_owner();
+
+enum class BoxStyle { Warning, Question, Information };
+enum class BoxResult { Ok, Yes, No };
+
+// Texts of the catalogue with their capacities.
+inline constexpr std::size_t kMessageCapacity = 256;
+
+// The loading rule: the text when it is shorter than the capacity,
+// "##########" when it is as long or longer, "**********" when there is none.
+std::u16string load_catalogue_text(int number, std::size_t capacity = kMessageCapacity);
+bool catalogue_has(int number);
+
+struct MessageSink {
+  virtual ~MessageSink() = default;
+  // Shows one message and returns the button that closed it. May be called from
+  // any thread.
+  virtual BoxResult show(Owner owner, int number, BoxStyle style, const std::u16string& text,
+                         const std::u16string& caption) = 0;
+};
+
+// Installs the sink (not owned). nullptr restores the standard-error sink.
+void set_message_sink(MessageSink* sink);
+MessageSink* message_sink();
+
+// Formats the argument with arg_format, puts it into text `number` in place of
+// its "%s", and shows it under the caption text 1. Each of the texts is cut to
+// 255 characters. Without an owner nothing is shown and the result is No (or Ok
+// for a warning).
+BoxResult show_message(Owner owner, int number, BoxStyle style, std::u16string_view arg_format,
+                       std::initializer_list<FormatArg> args);
+
+// The text show_message would show (for tovik-cli message and tests).
+std::u16string compose_message(int number, std::u16string_view arg_format, std::initializer_list<FormatArg> args);
+
+// Shorthands for the usual cases.
+inline bool fail(Owner owner, int number, std::u16string_view object) {
+  show_message(owner, number, BoxStyle::Warning, u"[%s]", {object});
+  return false;
+}
+inline bool ask(Owner owner, int number, std::u16string_view object) {
+  return show_message(owner, number, BoxStyle::Question, u"[%s]", {object}) == BoxResult::Yes;
+}
+
+// A sink that writes "Tovik: <text>" to standard error and answers questions No.
+struct StderrSink : MessageSink {
+  BoxResult show(Owner, int number, BoxStyle style, const std::u16string& text, const std::u16string& caption) override;
+};
+
+}  // namespace tovik
