@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +65,22 @@ std::vector<int> RecordingSink::numbers() const {
 void RecordingSink::clear() {
   std::lock_guard lock(mutex_);
   messages_.clear();
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+  old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit r;
+  ::getrlimit(RLIMIT_FSIZE, &r);
+  old_soft_ = r.rlim_cur;
+  old_hard_ = r.rlim_max;
+  r.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit r{old_soft_, old_hard_};
+  ::setrlimit(RLIMIT_FSIZE, &r);
+  std::signal(SIGXFSZ, old_handler_);
 }
 
 std::string binary_path(const std::string& name) { return std::string(TOVIK_BINARY_DIR) + "/bin/" + name; }

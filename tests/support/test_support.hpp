@@ -53,6 +53,21 @@ class RecordingSink : public MessageSink {
   MessageSink* previous_;
 };
 
+// While it lives, no file of this process can grow past `bytes` (writes fail
+// with EFBIG, even for root): the way to test that a failed write keeps the
+// old file.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long old_soft_, old_hard_;
+  void (*old_handler_)(int);
+};
+
 struct ProcessResult {
   int exit_code = -1;
   std::string out;
