@@ -1,0 +1,320 @@
+#include "platform/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace tovik {
+
+namespace {
+
+std::once_flag global_once;
+CURLSH* cookie_share = nullptr;
+std::mutex share_mutexes[CURL_LOCK_DATA_LAST];
+
+void lock_share(CURL*, curl_lock_data data, curl_lock_access, void*) { share_mutexes[data].lock(); }
+void unlock_share(CURL*, curl_lock_data data, void*) { share_mutexes[data].unlock(); }
+
+// Sets up curl and the process-wide cookie store once. The store lives until
+// the process ends: the site's login cookie must outlast every handle.
+bool global_setup() {
+  std::call_once(global_once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return;
+    CURLSH* share = curl_share_init();
+    if (!share) return;
+    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lock_share);
+    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock_share);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    cookie_share = share;
+  });
+  return cookie_share != nullptr;
+}
+
+bool starts_with_nocase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char a = text[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (a != prefix[i]) return false;
+  }
+  return true;
+}
+
+HttpFailure classify(CURL* easy, CURLcode code) {
+  switch (code) {
+    case CURLE_OK:
+      return HttpFailure::None;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_NOT_BUILT_IN:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_FAILED_INIT:
+      return HttpFailure::Open;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return HttpFailure::Connect;
+    default:
+      break;
+  }
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    curl_off_t connect = 0;
+    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect);
+    if (connect == 0) return HttpFailure::Connect;
+  }
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  return status == 0 ? HttpFailure::Send : HttpFailure::Read;
+}
+
+}  // namespace
+
+struct HttpRequest::Impl {
+  HttpSession& session;
+  CURL* easy;
+  CURLM* multi;
+  std::string url;
+  bool post;
+  std::string body;
+  curl_slist* headers = nullptr;
+  char error[CURL_ERROR_SIZE] = {};
+
+  // Received bytes not yet read: pending[pos, size). The write callback takes
+  // no more once `want` bytes wait, so at most one more curl write piece is
+  // ever held beyond what the reader asked for.
+  std::string pending;
+  std::size_t pos = 0;
+  std::size_t want = 4096;
+  bool paused = false;
+  bool active = false;
+  bool done = false;
+  CURLcode result = CURLE_OK;
+
+  Impl(HttpSession& s, CURL* e, CURLM* m, std::string u, bool p, std::string b)
+      : session(s), easy(e), multi(m), url(std::move(u)), post(p), body(std::move(b)) {
+    pending.reserve(want + CURL_MAX_WRITE_SIZE);
+  }
+
+  std::size_t available() const { return pending.size() - pos; }
+
+  static std::size_t on_write(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    std::size_t n = size * count;
+    if (self->available() >= self->want) {
+      self->paused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    if (self->pos > 0) {
+      self->pending.erase(0, self->pos);
+      self->pos = 0;
+    }
+    self->pending.append(data, n);
+    return n;
+  }
+
+  void detach() {
+    if (active) curl_multi_remove_handle(multi, easy);
+    active = false;
+  }
+
+  // One round of the transfer: lets curl work, then waits for the socket.
+  void step() {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
+        done = true;
+        result = msg->data.result;
+      }
+    }
+    if (done) {
+      detach();
+      return;
+    }
+    if (available() >= want) return;
+    curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+  }
+
+  void resume() {
+    if (!paused || done) return;
+    paused = false;
+    curl_easy_pause(easy, CURLPAUSE_CONT);
+  }
+
+  bool start() {
+    detach();
+    pending.clear();
+    pos = 0;
+    paused = false;
+    done = false;
+    result = CURLE_OK;
+    error[0] = 0;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::on_write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    // A secure request never follows a redirect down to plain HTTP.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, starts_with_nocase(url, "https:") ? "https" : "http,https");
+    if (post) {
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+      if (!headers) {
+        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        headers = curl_slist_append(headers, "Accept: */*");
+        headers = curl_slist_append(headers, "Connection: Keep-Alive");
+        headers = curl_slist_append(headers, "Expect:");
+      }
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    } else {
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    }
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+      done = true;
+      result = CURLE_FAILED_INIT;
+      return false;
+    }
+    active = true;
+    return true;
+  }
+};
+
+HttpRequest::HttpRequest(HttpSession& session, std::string url, bool post, std::string body)
+    : impl_(std::make_unique<Impl>(session, static_cast<CURL*>(session.easy_), static_cast<CURLM*>(session.multi_),
+                                   std::move(url), post, std::move(body))) {
+  CURL* easy = impl_->easy;
+  curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, static_cast<char*>(nullptr));
+  curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, static_cast<char*>(nullptr));
+  session.busy_ = true;
+}
+
+HttpRequest::~HttpRequest() {
+  impl_->detach();
+  curl_easy_setopt(impl_->easy, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+  curl_easy_setopt(impl_->easy, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+  curl_easy_setopt(impl_->easy, CURLOPT_PROXYUSERNAME, static_cast<char*>(nullptr));
+  curl_easy_setopt(impl_->easy, CURLOPT_PROXYPASSWORD, static_cast<char*>(nullptr));
+  curl_slist_free_all(impl_->headers);
+  impl_->session.busy_ = false;
+}
+
+bool HttpRequest::send() {
+  failure_ = HttpFailure::None;
+  failure_text_.clear();
+  Impl& r = *impl_;
+  r.want = 1;
+  if (r.start()) {
+    while (!r.done && r.available() == 0) {
+      r.resume();
+      r.step();
+    }
+  }
+  if (r.done && r.result != CURLE_OK) {
+    failure_ = classify(r.easy, r.result);
+    failure_text_ = r.error[0] ? r.error : curl_easy_strerror(r.result);
+    return false;
+  }
+  return true;
+}
+
+long HttpRequest::status() const {
+  long status = 0;
+  curl_easy_getinfo(impl_->easy, CURLINFO_RESPONSE_CODE, &status);
+  return status;
+}
+
+void HttpRequest::set_proxy_credentials(std::string_view user, std::string_view password) {
+  std::string u(user), p(password);
+  curl_easy_setopt(impl_->easy, CURLOPT_PROXYUSERNAME, u.c_str());
+  curl_easy_setopt(impl_->easy, CURLOPT_PROXYPASSWORD, p.c_str());
+}
+
+std::size_t HttpRequest::read(char* buf, std::size_t capacity) {
+  Impl& r = *impl_;
+  if (capacity == 0 || failure_ != HttpFailure::None) return 0;
+  r.want = capacity;
+  while (!r.done && r.available() < capacity) {
+    r.resume();
+    if (r.available() >= capacity) break;
+    r.step();
+  }
+  std::size_t n = std::min(capacity, r.available());
+  std::copy(r.pending.data() + r.pos, r.pending.data() + r.pos + n, buf);
+  r.pos += n;
+  if (n == 0 && r.done && r.result != CURLE_OK) {
+    failure_ = classify(r.easy, r.result);
+    failure_text_ = r.error[0] ? r.error : curl_easy_strerror(r.result);
+  }
+  return n;
+}
+
+std::unique_ptr<HttpSession> HttpSession::open(const HttpSessionOptions& options) {
+  if (!global_setup()) return nullptr;
+  std::unique_ptr<HttpSession> s(new HttpSession());
+  s->options_ = options;
+  CURL* easy = curl_easy_init();
+  CURLM* multi = curl_multi_init();
+  s->easy_ = easy;
+  s->multi_ = multi;
+  if (!easy || !multi) return nullptr;
+  bool ok = true;
+  auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK; };
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_SHARE, cookie_share);
+  set(CURLOPT_COOKIEFILE, "");  // the cookie engine, in memory only
+  set(CURLOPT_USERAGENT, s->options_.user_agent.c_str());
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, 20L);
+  set(CURLOPT_AUTOREFERER, 1L);
+  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!s->options_.ca_file.empty()) set(CURLOPT_CAINFO, s->options_.ca_file.c_str());
+  if (!s->options_.proxy.empty()) set(CURLOPT_PROXY, s->options_.proxy.c_str());
+  set(CURLOPT_CONNECTTIMEOUT, std::max(1L, s->options_.connect_timeout_s));
+  set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+  set(CURLOPT_LOW_SPEED_TIME, std::max(1L, s->options_.low_speed_time_s));
+  if (!ok) return nullptr;
+  return s;
+}
+
+HttpSession::~HttpSession() {
+  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
+}
+
+std::unique_ptr<HttpRequest> HttpSession::get(std::string_view url) {
+  if (busy_) return nullptr;
+  return std::unique_ptr<HttpRequest>(new HttpRequest(*this, std::string(url), false, {}));
+}
+
+std::unique_ptr<HttpRequest> HttpSession::post(std::string_view url, std::string_view body) {
+  if (busy_) return nullptr;
+  return std::unique_ptr<HttpRequest>(new HttpRequest(*this, std::string(url), true, std::string(body)));
+}
+
+void clear_http_cookies() {
+  if (!global_setup()) return;
+  CURL* easy = curl_easy_init();
+  if (!easy) return;
+  curl_easy_setopt(easy, CURLOPT_SHARE, cookie_share);
+  curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+  curl_easy_cleanup(easy);
+}
+
+}  // namespace tovik
