@@ -1,5 +1,6 @@
 #include "shell/lifecycle.hpp"
 
+#include "gps/gps_fix.hpp"
 #include "platform/codepage.hpp"
 #include "platform/environment.hpp"
 #include "platform/fs.hpp"
@@ -44,6 +45,7 @@ bool load_installation(Owner owner, const RunOptions& options) {
 bool start_up_core(Owner owner, const RunOptions& options) {
   if (!load_installation(owner, options)) return false;
   load_settings();
+  reset_fix(true);
   if (!allocate_cache_list(settings.REG_CACHE_LIST_MAX)) {
     show_message(owner, 1000, BoxStyle::Warning, u"[%s:%d]",
                  {u"REG_CACHE_LIST_MAX", static_cast<long long>(settings.REG_CACHE_LIST_MAX)});
