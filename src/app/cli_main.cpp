@@ -12,7 +12,8 @@ namespace tovik::cli {
 namespace {
 const Command commands[] = {
     {"paths", "", "the program folder, the data root, the registry file and the installation settings file", cmd_paths},
-    {"settings", "list | get NAME | set NAME VALUE", "show or change the settings (set REG_LOGIN_PW reads standard input)", cmd_settings},
+    {"settings", "list | get NAME | set NAME VALUE",
+     "show or change the settings (set REG_LOGIN_PW reads standard input)", cmd_settings},
     {"message", "N [ARGUMENT]", "the catalogue text N with the argument formatted in as \"[%s]\"", cmd_message},
 };
 
@@ -119,8 +120,10 @@ int main(int argc, char** argv) {
     return kUsage;
   }
   for (++i; i < argc; ++i) {
-    if (std::string(argv[i]) == "--json") ctx.json = true;
-    else ctx.args.push_back(argv[i]);
+    if (std::string(argv[i]) == "--json")
+      ctx.json = true;
+    else
+      ctx.args.push_back(argv[i]);
   }
   if (!start_up_core(console_owner(), options)) return kFailed;
   int rc = command->run(ctx);

@@ -22,8 +22,10 @@ int cmd_paths(Context& ctx) {
               {"registry_file", registry_file_path()},
               {"installation_settings", installation_settings_path()}};
   for (auto& r : rows) {
-    if (ctx.json) std::cout << "{\"name\":" << json_string(r.name) << ",\"path\":" << json_string(r.value) << "}\n";
-    else std::cout << r.name << "=" << u16_to_utf8(r.value) << "\n";
+    if (ctx.json)
+      std::cout << "{\"name\":" << json_string(r.name) << ",\"path\":" << json_string(r.value) << "}\n";
+    else
+      std::cout << r.name << "=" << u16_to_utf8(r.value) << "\n";
   }
   return kOk;
 }
@@ -41,8 +43,8 @@ std::string shown_value(const SettingRef& r) {
 void print_setting(const Context& ctx, const SettingRef& r) {
   std::string v = shown_value(r);
   if (ctx.json) {
-    std::cout << "{\"name\":" << json_string(r.name) << ",\"value\":"
-              << (r.kind == SettingKind::Dword ? v : json_string(v)) << "}\n";
+    std::cout << "{\"name\":" << json_string(r.name)
+              << ",\"value\":" << (r.kind == SettingKind::Dword ? v : json_string(v)) << "}\n";
   } else {
     std::cout << r.name << "=" << v << "\n";
   }
@@ -105,8 +107,10 @@ int cmd_settings(Context& ctx) {
       std::cerr << "tovik-cli: no setting " << a[1] << " (see settings list)\n";
       return kUsage;
     }
-    if (ctx.json) print_setting(ctx, *ref);
-    else std::cout << shown_value(*ref) << "\n";
+    if (ctx.json)
+      print_setting(ctx, *ref);
+    else
+      std::cout << shown_value(*ref) << "\n";
     return kOk;
   }
   if (a.size() == 2 && a[0] == "set" && a[1] == "REG_LOGIN_PW") return settings_set(a[1], nullptr);
@@ -121,8 +125,10 @@ int cmd_message(Context& ctx) {
   std::u16string arg = ctx.args.size() == 2 ? utf8_to_u16(ctx.args[1]) : u"";
   std::u16string text = ctx.args.size() == 2 ? compose_message(static_cast<int>(*n), u"[%s]", {arg})
                                              : compose_message(static_cast<int>(*n), u"", {});
-  if (ctx.json) std::cout << "{\"number\":" << *n << ",\"text\":" << json_string(text) << "}\n";
-  else std::cout << u16_to_utf8(text) << "\n";
+  if (ctx.json)
+    std::cout << "{\"number\":" << *n << ",\"text\":" << json_string(text) << "}\n";
+  else
+    std::cout << u16_to_utf8(text) << "\n";
   return kOk;
 }
 

@@ -39,8 +39,10 @@ void Registry::create_key(std::string_view key) { keys_[std::string(key)]; }
 void Registry::delete_key(std::string_view key) {
   std::string prefix = std::string(key) + "\\";
   for (auto it = keys_.begin(); it != keys_.end();) {
-    if (it->first == key || it->first.rfind(prefix, 0) == 0) it = keys_.erase(it);
-    else ++it;
+    if (it->first == key || it->first.rfind(prefix, 0) == 0)
+      it = keys_.erase(it);
+    else
+      ++it;
   }
 }
 
@@ -129,8 +131,8 @@ std::string Registry::serialise() const {
       put_quoted(out, name);
       out.push_back('=');
       bool plain_sz = false;
-      if (v.type == RegType::Sz && v.bytes.size() % 2 == 0 && v.bytes.size() >= 2 &&
-          v.bytes[v.bytes.size() - 1] == 0 && v.bytes[v.bytes.size() - 2] == 0) {
+      if (v.type == RegType::Sz && v.bytes.size() % 2 == 0 && v.bytes.size() >= 2 && v.bytes[v.bytes.size() - 1] == 0 &&
+          v.bytes[v.bytes.size() - 2] == 0) {
         auto text = query_sz(key, name, SIZE_MAX);
         // Plain form only when it reproduces the bytes exactly.
         if (text && RegValue::sz(*text).bytes == v.bytes) {
@@ -182,7 +184,8 @@ struct Cursor {
         case 'n': out.push_back('\n'); break;
         case 'r': out.push_back('\r'); break;
         case '0': out.push_back('\0'); break;
-        case '"': case '\\': out.push_back(e); break;
+        case '"':
+        case '\\': out.push_back(e); break;
         default: return false;
       }
     }

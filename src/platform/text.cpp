@@ -29,8 +29,10 @@ std::u16string utf8_to_u16(std::string_view in) {
     }
     bool ok = len > 0 && i + len <= n;
     for (int k = 1; ok && k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (s[i + k] & 0x3F);
+      if ((s[i + k] & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (s[i + k] & 0x3F);
     }
     if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
     if (!ok) {
@@ -164,13 +166,17 @@ std::u16string format_text(std::u16string_view fmt, std::initializer_list<Format
     const FormatArg* a = next();
     std::u16string piece;
     if (a) {
-      if (auto* s = std::get_if<std::u16string_view>(a)) piece = std::u16string(*s);
-      else piece = format_int16(std::get<long long>(*a));
+      if (auto* s = std::get_if<std::u16string_view>(a))
+        piece = std::u16string(*s);
+      else
+        piece = format_int16(std::get<long long>(*a));
     }
     if (static_cast<int>(piece.size()) < width) {
       std::u16string pad(width - piece.size(), zero ? u'0' : u' ');
-      if (zero && !piece.empty() && piece[0] == u'-') piece = u"-" + pad + piece.substr(1);
-      else piece = pad + piece;
+      if (zero && !piece.empty() && piece[0] == u'-')
+        piece = u"-" + pad + piece.substr(1);
+      else
+        piece = pad + piece;
     }
     out += piece;
     i = j;
@@ -183,7 +189,9 @@ std::u16string cut_to_capacity(std::u16string_view text, std::size_t capacity) {
   return std::u16string(text.substr(0, std::min(text.size(), capacity - 1)));
 }
 
-bool starts_with(std::u16string_view text, std::u16string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::u16string_view text, std::u16string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 bool ends_with(std::u16string_view text, std::u16string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;

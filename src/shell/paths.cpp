@@ -84,7 +84,8 @@ bool create_data_folder(Owner owner, std::u16string_view relative) {
 }
 
 bool create_data_subfolder(Owner owner, std::u16string_view folder, std::u16string_view name) {
-  std::u16string first = folder.empty() || folder.front() == u'/' ? std::u16string(folder) : u"/" + std::u16string(folder);
+  std::u16string first =
+      folder.empty() || folder.front() == u'/' ? std::u16string(folder) : u"/" + std::u16string(folder);
   return create_data_folder(owner, first) && create_data_folder(owner, first + u"/" + std::u16string(name));
 }
 

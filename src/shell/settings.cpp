@@ -15,8 +15,8 @@ int shown_search_mode = -1;
 
 namespace {
 const char16_t* const kMainTextDefaults[kSearchModes] = {
-    u"136-0072", u"GC3VWRT", u"35 41.638", u"139 49.703", u"Riverside Lantern Bridge",
-    u"mossfinder", u"mossfinder", u"TB7HPQD", u"Tvk Travel Bug"};
+    u"136-0072",   u"GC3VWRT",    u"35 41.638", u"139 49.703",    u"Riverside Lantern Bridge",
+    u"mossfinder", u"mossfinder", u"TB7HPQD",   u"Tvk Travel Bug"};
 
 const char* const kMapSizes[6] = {"HUGE", "LARGE", "MIDDLE", "SMALL", "PINPOINT", "PINPOINT_2"};
 
@@ -24,9 +24,7 @@ std::u16string default_geocoding_url() {
   return utf8_to_u16(install_setting("geocoding.url")) + u"/maps/geo?output=xml&oe=utf8&hl=us&q=%s";
 }
 
-std::u16string history_value_name(int mode, int slot) {
-  return format_text(u"%02d_%02d", {mode + 1, slot + 1});
-}
+std::u16string history_value_name(int mode, int slot) { return format_text(u"%02d_%02d", {mode + 1, slot + 1}); }
 
 constexpr std::size_t kDwordRoom = 4, kSzRoom = 512, kPasswordRoom = 256;
 }  // namespace
@@ -42,8 +40,12 @@ Settings::Settings() {
 
 std::vector<SettingRef> setting_table(Settings& s) {
   std::vector<SettingRef> t;
-  auto dw = [&](std::string name, uint32_t& v, bool ro = false) { t.push_back({std::move(name), SettingKind::Dword, &v, nullptr, ro}); };
-  auto sz = [&](std::string name, std::u16string& v, bool ro = false) { t.push_back({std::move(name), SettingKind::Sz, nullptr, &v, ro}); };
+  auto dw = [&](std::string name, uint32_t& v, bool ro = false) {
+    t.push_back({std::move(name), SettingKind::Dword, &v, nullptr, ro});
+  };
+  auto sz = [&](std::string name, std::u16string& v, bool ro = false) {
+    t.push_back({std::move(name), SettingKind::Sz, nullptr, &v, ro});
+  };
   dw("REG_CACHE_LIST_MAX", s.REG_CACHE_LIST_MAX, true);
   sz("REG_SKIN_LOCALE", s.REG_SKIN_LOCALE, true);
   dw("REG_GPS_ACTIVATE", s.REG_GPS_ACTIVATE);
@@ -94,7 +96,8 @@ std::vector<SettingRef> setting_table(Settings& s) {
   dw("REG_OFFLINE_MODE", s.REG_OFFLINE_MODE);
   dw("REG_GPS_MONITOR_TOUCH_UI", s.REG_GPS_MONITOR_TOUCH_UI);
   for (int k = 0; k < 6; ++k) dw(std::string("REG_STATIC_MAP_") + kMapSizes[k], s.REG_STATIC_MAP[k]);
-  for (int k = 0; k < 6; ++k) dw(std::string("REG_STATIC_MAP_ZOOM_LEVEL_") + kMapSizes[k], s.REG_STATIC_MAP_ZOOM_LEVEL[k]);
+  for (int k = 0; k < 6; ++k)
+    dw(std::string("REG_STATIC_MAP_ZOOM_LEVEL_") + kMapSizes[k], s.REG_STATIC_MAP_ZOOM_LEVEL[k]);
   for (int k = 0; k < 6; ++k) dw(std::string("REG_STATIC_MAP_TYPE_") + kMapSizes[k], s.REG_STATIC_MAP_TYPE[k]);
   sz("REG_POI_DIRECTORY", s.REG_POI_DIRECTORY);
   dw("REG_POI_MERGE_ALL_CACHE_IN_ONE", s.REG_POI_MERGE_ALL_CACHE_IN_ONE);
@@ -205,7 +208,9 @@ void save_settings(Settings& s, Registry& reg, bool with_history) {
     if (r.read_only) continue;
     switch (r.kind) {
       case SettingKind::Dword: reg.set(kSettingsKey, r.name, RegValue::dword(*r.dword)); break;
-      case SettingKind::Sz: reg.set(kSettingsKey, r.name, RegValue::sz(cut_to_capacity(*r.text, kSettingTextCapacity))); break;
+      case SettingKind::Sz:
+        reg.set(kSettingsKey, r.name, RegValue::sz(cut_to_capacity(*r.text, kSettingTextCapacity)));
+        break;
       case SettingKind::Password:
         // Without a working encryption the old stored value remains.
         if (auto cipher = encrypt_password(*r.text)) reg.set(kSettingsKey, r.name, RegValue::binary(*cipher));
@@ -217,7 +222,8 @@ void save_settings(Settings& s, Registry& reg, bool with_history) {
     for (int m = 0; m < kSearchModes; ++m) {
       if (m == 2) continue;
       for (int j = 0; j < kHistoryEntries; ++j)
-        reg.set(kHistoryKey, u16_to_utf8(history_value_name(m, j)), RegValue::sz(cut_to_capacity(s.history[m][j], kSettingTextCapacity)));
+        reg.set(kHistoryKey, u16_to_utf8(history_value_name(m, j)),
+                RegValue::sz(cut_to_capacity(s.history[m][j], kSettingTextCapacity)));
     }
   }
 }

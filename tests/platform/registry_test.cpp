@@ -51,8 +51,9 @@ TEST(Registry, QueriesAnswerLikeARegistryWithABufferOfGivenRoom) {
 }
 
 TEST(Registry, MalformedFileLoadsEmptyAndFails) {
-  for (std::string bad : {"\"x\"=dword:1\n", "[K]\n\"x\"=dword:12345678z\n", "[K]\nx=sz:\"a\"\n",
-                          "[K]\n\"x\"=sz:\"unterminated\n", "[K]\n\"x\"=hex(3):0g\n", "[K\n", "[K]\n\"x\"=hex(3):00,\n"}) {
+  for (std::string bad :
+       {"\"x\"=dword:1\n", "[K]\n\"x\"=dword:12345678z\n", "[K]\nx=sz:\"a\"\n", "[K]\n\"x\"=sz:\"unterminated\n",
+        "[K]\n\"x\"=hex(3):0g\n", "[K\n", "[K]\n\"x\"=hex(3):00,\n"}) {
     Registry reg;
     EXPECT_FALSE(reg.parse(bad)) << bad;
     EXPECT_FALSE(reg.has_key("K")) << bad;

@@ -11,12 +11,12 @@ TEST(Utf8Decoding, MalformedBytesBecomeReplacementOneByteAtATime) {
   } cases[] = {
       {"abc", u"abc"},
       {"\xC3\xA9", u"\u00E9"},
-      {"\xF0\x9F\x98\x80", u"\U0001F600"},           // pair
-      {"\xF0\x9F\x98", u"\uFFFD\uFFFD\uFFFD"},       // truncated at the end
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},      // pair
+      {"\xF0\x9F\x98", u"\uFFFD\uFFFD\uFFFD"},  // truncated at the end
       {"\xC3", u"\uFFFD"},
-      {"\xC3(", u"\uFFFD("},                         // bad continuation keeps the next byte
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},                 // overlong
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},       // encoded surrogate
+      {"\xC3(", u"\uFFFD("},                              // bad continuation keeps the next byte
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
   };

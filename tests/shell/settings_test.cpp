@@ -37,8 +37,10 @@ TEST_F(SettingsTest, RegistryWithoutTheSettingsKeyGivesExactlyTheDefaults) {
   auto a = setting_table(s), b = setting_table(defaults);
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].dword) EXPECT_EQ(*a[i].dword, *b[i].dword) << a[i].name;
-    else EXPECT_EQ(*a[i].text, *b[i].text) << a[i].name;
+    if (a[i].dword)
+      EXPECT_EQ(*a[i].dword, *b[i].dword) << a[i].name;
+    else
+      EXPECT_EQ(*a[i].text, *b[i].text) << a[i].name;
   }
   EXPECT_EQ(s.REG_CACHE_LIST_MAX, 500u);
   EXPECT_EQ(s.REG_MAIN_TXT[1], u"GC3VWRT");
@@ -90,8 +92,8 @@ TEST_F(SettingsTest, LoadAdjustments) {
 
 TEST_F(SettingsTest, StoredTypeIsNotCheckedAndTextsMustFitTheirRoom) {
   Registry reg;
-  reg.set(kSettingsKey, "REG_LOGIN_ID", RegValue::sz(std::u16string(255, u'a')));  // 512 bytes: fits
-  reg.set(kSettingsKey, "REG_SKIN_LOCALE", RegValue::dword(0x0047));  // 'G' and zeros
+  reg.set(kSettingsKey, "REG_LOGIN_ID", RegValue::sz(std::u16string(255, u'a')));    // 512 bytes: fits
+  reg.set(kSettingsKey, "REG_SKIN_LOCALE", RegValue::dword(0x0047));                 // 'G' and zeros
   reg.set(kSettingsKey, "REG_MAIN_TXT_4", RegValue::sz(std::u16string(256, u'b')));  // 514 bytes: too big
   Settings s;
   load_settings(s, reg);

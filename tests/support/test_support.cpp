@@ -83,12 +83,82 @@ FileSizeLimit::~FileSizeLimit() {
   std::signal(SIGXFSZ, old_handler_);
 }
 
+namespace {
+std::vector<std::string> merged_environment(const std::vector<std::string>& env) {
+  std::vector<std::string> env_s;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    bool overridden = false;
+    for (auto& x : env)
+      if (entry.substr(0, entry.find('=') + 1) == x.substr(0, x.find('=') + 1)) overridden = true;
+    if (!overridden) env_s.push_back(entry);
+  }
+  env_s.insert(env_s.end(), env.begin(), env.end());
+  return env_s;
+}
+}  // namespace
+
+BackgroundProgram::BackgroundProgram(const std::string& name, const std::vector<std::string>& args,
+                                     const std::vector<std::string>& env, const std::string& out_file) {
+  std::string program = name.find('/') == std::string::npos ? binary_path(name) : name;
+  std::vector<std::string> argv_s{program};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_s = merged_environment(env);
+  std::vector<char*> envp;
+  for (auto& e : env_s) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  std::string out = out_file.empty() ? "/dev/null" : out_file;
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  pid_t pid;
+  if (::posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data()) == 0) pid_ = pid;
+  posix_spawn_file_actions_destroy(&fa);
+}
+
+BackgroundProgram::~BackgroundProgram() {
+  if (pid_ > 0 && status_ < 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+void BackgroundProgram::signal(int sig) {
+  if (pid_ > 0 && status_ < 0) ::kill(pid_, sig);
+}
+
+int BackgroundProgram::wait(int timeout_ms) {
+  if (pid_ <= 0) return -1;
+  for (int waited = 0; status_ < 0; waited += 10) {
+    int st;
+    pid_t r = ::waitpid(pid_, &st, WNOHANG);
+    if (r == pid_) {
+      status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      break;
+    }
+    if (waited >= timeout_ms) return -1;
+    ::usleep(10000);
+  }
+  return status_;
+}
+
 std::string binary_path(const std::string& name) { return std::string(TOVIK_BINARY_DIR) + "/bin/" + name; }
 std::string source_path(const std::string& relative) { return std::string(TOVIK_SOURCE_DIR) + "/" + relative; }
 
 std::string testdata_path(const std::string& relative) {
   std::string p = std::string(TOVIK_TESTDATA_DIR) + "/" + relative;
   return std::filesystem::exists(p) ? p : "";
+}
+
+std::string output_path(const std::string& name) {
+  std::string folder = std::string(TOVIK_BINARY_DIR) + "/test-output";
+  std::filesystem::create_directories(folder);
+  return folder + "/" + name;
 }
 
 std::string read_text_file(const std::string& path) {
@@ -121,15 +191,7 @@ ProcessResult run_program(const std::string& name, const std::vector<std::string
   std::vector<char*> argv;
   for (auto& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_s;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    bool overridden = false;
-    for (auto& x : env)
-      if (entry.substr(0, entry.find('=') + 1) == x.substr(0, x.find('=') + 1)) overridden = true;
-    if (!overridden) env_s.push_back(entry);
-  }
-  env_s.insert(env_s.end(), env.begin(), env.end());
+  std::vector<std::string> env_s = merged_environment(env);
   std::vector<char*> envp;
   for (auto& e : env_s) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -76,13 +76,36 @@ struct ProcessResult {
 
 // Runs a program of the build (bin/NAME) with arguments, an optional standard
 // input and extra environment ("NAME=value"); waits for it.
-ProcessResult run_program(const std::string& name, const std::vector<std::string>& args,
-                          const std::string& input = "", const std::vector<std::string>& env = {});
+ProcessResult run_program(const std::string& name, const std::vector<std::string>& args, const std::string& input = "",
+                          const std::vector<std::string>& env = {});
+
+// A program of the build started in the background (standard output and
+// error go to the given files, or are dropped). The destructor kills it if it
+// still runs.
+class BackgroundProgram {
+ public:
+  BackgroundProgram(const std::string& name, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env = {}, const std::string& out_file = "");
+  ~BackgroundProgram();
+  bool started() const { return pid_ > 0; }
+  int pid() const { return pid_; }
+  void signal(int sig);
+  // The exit code once it ended within timeout_ms, else -1 (still running).
+  int wait(int timeout_ms);
+
+ private:
+  int pid_ = -1;
+  int status_ = -1;
+};
 
 std::string binary_path(const std::string& name);
 std::string source_path(const std::string& relative);
 // ../shared/testdata/<relative>, or "" when the folder is absent (skip then).
 std::string testdata_path(const std::string& relative);
+
+// A file in the test output folder (build/test-output), for screenshots and
+// other things a person may want to look at after a run.
+std::string output_path(const std::string& name);
 
 std::string read_text_file(const std::string& path);
 void write_text_file(const std::string& path, const std::string& content);

@@ -1,0 +1,110 @@
+// The device frame: one window showing one device screen. Views fill the
+// screen above the soft-key bar; a view opens over the one that opened it and
+// closing it shows its owner again. The bar's left key and its right key
+// ("Menu") come from the top view, which gets every command as on_command(id)
+// with the ids of the menu tables.
+//
+// Keys of the device: F1 and F2 are the soft keys, Escape is the Back key
+// (key code 27), Ctrl+Q is command 40000, arrows and Enter are the pad.
+#pragma once
+
+#include <QMenu>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+#include <vector>
+
+class QPushButton;
+
+namespace tovik {
+
+inline constexpr int kCommandBack = 40000;
+
+struct CommandState {
+  bool enabled = true;
+  bool checked = false;
+  bool checkable = false;
+};
+
+class DeviceFrame;
+
+class DeviceScreen : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DeviceScreen(QWidget* parent = nullptr);
+  // The menu resource behind the right soft key, 0 for none.
+  virtual int menu_resource_id() const { return 0; }
+  // Text and command of the left soft key.
+  virtual QString left_key_text() const;
+  virtual int left_key_command() const { return kCommandBack; }
+  virtual void on_command(int id);
+  virtual CommandState command_state(int id) const { return {}; }
+  // The Back key (Escape). Views close themselves; the main screen decides.
+  virtual void on_back_key() { on_command(kCommandBack); }
+
+  DeviceFrame* frame() const;
+  // Closes this view and shows its owner again.
+  void close_view();
+  // Asks the frame to refresh the soft keys (after a state change).
+  void soft_keys_changed();
+};
+
+class SoftKeyBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit SoftKeyBar(QWidget* parent = nullptr);
+  void set_screen(DeviceScreen* screen);
+  void press_left();
+  void press_right();
+  QPushButton* left_button() const { return left_; }
+  QPushButton* right_button() const { return right_; }
+  // The menu of the right key, built from the screen's menu table (rebuilt each time).
+  QMenu* menu() const { return menu_; }
+
+ private:
+  void rebuild_menu();
+  QPushButton* left_ = nullptr;
+  QPushButton* right_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QPointer<DeviceScreen> screen_;
+};
+
+// Fills a menu from a menu resource: each action carries its command id as
+// data and in its object name ("command_<id>"); greying and checks come from
+// `screen`.
+void fill_menu(QMenu* menu, int menu_resource_id, DeviceScreen* screen);
+
+class DeviceFrame : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DeviceFrame(QSize screen, QWidget* parent = nullptr);
+  QSize screen_size() const { return screen_; }
+  // The area views fill (the screen less the soft-key bar).
+  QRect view_rect() const;
+  int soft_key_height() const;
+  SoftKeyBar* soft_keys() const { return bar_; }
+
+  // The first view is the main screen; later ones open over the top view.
+  void open_view(DeviceScreen* view);
+  void close_view(DeviceScreen* view);
+  DeviceScreen* top_view() const;
+  const std::vector<QPointer<DeviceScreen>>& views() const { return views_; }
+  // Brings the window to the front (a second start asks for it).
+  void bring_to_front();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ signals:
+  void closing();
+
+ private:
+  bool handle_device_key(QKeyEvent* event);
+  QSize screen_;
+  SoftKeyBar* bar_ = nullptr;
+  std::vector<QPointer<DeviceScreen>> views_;
+};
+
+}  // namespace tovik

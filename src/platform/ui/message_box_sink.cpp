@@ -1,0 +1,57 @@
+#include "platform/ui/message_box_sink.hpp"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
+namespace tovik {
+
+MessageBoxSink::MessageBoxSink(QObject* parent) : QObject(parent) {}
+
+QWidget* MessageBoxSink::owner_widget(Owner owner) {
+  if (owner == kNoOwner || owner == console_owner()) return QApplication::activeWindow();
+  // Only widgets that still exist are used as parents.
+  for (QWidget* w : QApplication::allWidgets())
+    if (static_cast<const void*>(w) == owner) return w;
+  return QApplication::activeWindow();
+}
+
+BoxResult MessageBoxSink::show_here(Owner owner, BoxStyle style, const QString& text, const QString& caption) {
+  QMessageBox box(owner_widget(owner));
+  box.setWindowTitle(caption);
+  box.setText(text);
+  switch (style) {
+    case BoxStyle::Warning:
+      box.setIcon(QMessageBox::Warning);
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case BoxStyle::Question:
+      box.setIcon(QMessageBox::Question);
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::No);
+      break;
+    case BoxStyle::Information:
+      box.setIcon(QMessageBox::Information);
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+  }
+  int r = box.exec();
+  if (style != BoxStyle::Question) return BoxResult::Ok;
+  return r == QMessageBox::Yes ? BoxResult::Yes : BoxResult::No;
+}
+
+BoxResult MessageBoxSink::show(Owner owner, int, BoxStyle style, const std::u16string& text,
+                               const std::u16string& caption) {
+  QString qtext = QString::fromStdU16String(text);
+  QString qcaption = QString::fromStdU16String(caption);
+  if (QThread::currentThread() == thread()) return show_here(owner, style, qtext, qcaption);
+  BoxResult result = BoxResult::No;
+  QMetaObject::invokeMethod(
+      this, [&] { result = show_here(owner, style, qtext, qcaption); }, Qt::BlockingQueuedConnection);
+  return result;
+}
+
+}  // namespace tovik

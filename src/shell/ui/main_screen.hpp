@@ -1,0 +1,69 @@
+// The main window's screen: the search screen with the main menu (menu 102)
+// and the three timers of the main window. The search controls themselves are
+// laid out from the skin; until the skin is loaded the screen paints plainly.
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <map>
+
+#include "platform/ui/device_frame.hpp"
+
+namespace tovik {
+
+// Timers of the main window.
+inline constexpr int kTimerGpsRepaint = 1000;  // 1 s: repaint while the GPS is on
+inline constexpr int kTimerLogBlink = 1001;    // 500 ms: blink of the NMEA logging indicator
+inline constexpr int kTimerKeepAwake = 1004;   // 10 s: keep the device awake while the GPS is on
+
+// Commands of the main menu that this screen carries out itself.
+inline constexpr int kCommandExit = 32773;
+inline constexpr int kCommandAbout = 32772;
+inline constexpr int kCommandOfflineMode = 33063;
+inline constexpr int kCommandMiles = 32801;
+inline constexpr int kCommandKilometers = 32802;
+inline constexpr int kCommandGpsOn = 32777;
+inline constexpr int kCommandGpsOff = 32778;
+inline constexpr int kCommandLoggingStart = 32807;
+inline constexpr int kCommandLoggingStop = 32808;
+
+class MainScreen : public DeviceScreen {
+  Q_OBJECT
+ public:
+  explicit MainScreen(QWidget* parent = nullptr);
+  int menu_resource_id() const override { return 102; }
+  QString left_key_text() const override { return QStringLiteral("0.2.35.76"); }
+  void on_command(int id) override;
+  CommandState command_state(int id) const override;
+  void on_back_key() override;
+
+  int search_mode() const { return search_mode_; }
+  void set_search_mode(int mode);
+  bool blink() const { return blink_; }
+  // How often each timer's action ran and how often the screen was painted.
+  int timer_actions(int timer_id) const;
+  int paint_count() const { return paints_; }
+  // Fires a timer at once, as its period ending would.
+  void fire_timer(int timer_id);
+  bool timer_active(int timer_id) const;
+
+  // Commands handled here; the rest of menu 102 is greyed until its window exists.
+  static bool handles(int id);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+
+ private:
+  void start_timer(int id, int period_ms);
+  void timer_action(int id);
+  void paint_buffer(QImage& buffer);
+
+  int search_mode_ = 0;
+  bool blink_ = false;
+  int paints_ = 0;
+  std::map<int, QTimer*> timers_;
+  std::map<int, int> actions_;
+};
+
+}  // namespace tovik

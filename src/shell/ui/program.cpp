@@ -1,0 +1,141 @@
+#include "shell/ui/program.hpp"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/install_config.hpp"
+#include "platform/text.hpp"
+#include "platform/ui/device_frame.hpp"
+#include "platform/ui/message_box_sink.hpp"
+#include "platform/ui/single_instance.hpp"
+#include "shell/lifecycle.hpp"
+#include "shell/settings.hpp"
+#include "shell/ui/main_screen.hpp"
+
+namespace tovik {
+
+namespace {
+int signal_pipe[2] = {-1, -1};
+
+void on_stop_signal(int) {
+  char c = 1;
+  (void)!::write(signal_pipe[1], &c, 1);
+}
+
+bool parse_screen(const std::string& text, QSize& out) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto w = parse_int(std::string_view(text).substr(0, x));
+  auto h = parse_int(std::string_view(text).substr(x + 1));
+  if (!w || !h || *w < 100 || *h < 100 || *w > 4096 || *h > 4096) return false;
+  out = QSize(static_cast<int>(*w), static_cast<int>(*h));
+  return true;
+}
+
+void print_usage(FILE* to) {
+  std::fputs(
+      "usage: tovik [--screen WxH] [--data-root DIR] [--config FILE]\n"
+      "       tovik --help | --version\n\n"
+      "  --screen WxH     the device screen shown in the window (default: the installation\n"
+      "                   setting device.screen, 480x640); 240x320, 320x240, 640x480,\n"
+      "                   240x240, 320x320, 220x176 ... as the skins allow\n"
+      "  --data-root DIR  the data root for this run\n"
+      "  --config FILE    installation settings file (also $TOVIK_CONFIG)\n",
+      to);
+}
+}  // namespace
+
+int program_main(int argc, char** argv) {
+  RunOptions options;
+  std::string screen_text;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      print_usage(stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("tovik %s\n", u16_to_utf8(load_catalogue_text(100)).c_str());
+      return 0;
+    }
+    if ((a == "--screen" || a == "--data-root" || a == "--config") && i + 1 < argc) {
+      std::string v = argv[++i];
+      if (a == "--screen")
+        screen_text = v;
+      else
+        (a == "--data-root" ? options.data_root : options.config_file) = utf8_to_u16(v);
+      continue;
+    }
+    // Qt's own options (-platform, -style …) pass through to QApplication.
+    if (a.rfind("-platform", 0) == 0 || a.rfind("-style", 0) == 0 || a.rfind("-display", 0) == 0) {
+      ++i;
+      continue;
+    }
+    std::fprintf(stderr, "tovik: unknown option %s\n", a.c_str());
+    print_usage(stderr);
+    return 2;
+  }
+
+  QApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("Tovik"));
+  app.setQuitOnLastWindowClosed(true);
+
+  MessageBoxSink sink;
+  set_message_sink(&sink);
+
+  // A second start brings the first window to the front and ends.
+  SingleInstance instance(QString::fromStdU16String(registry_file_path()));
+  if (instance.another_is_running()) {
+    set_message_sink(nullptr);
+    return 0;
+  }
+  if (!instance.listen()) std::fprintf(stderr, "tovik: cannot listen on %s\n", qPrintable(instance.server_name()));
+
+  if (!start_up_core(console_owner(), options)) {
+    set_message_sink(nullptr);
+    return 0;
+  }
+  if (screen_text.empty()) screen_text = install_setting("device.screen");
+  QSize screen;
+  if (!parse_screen(screen_text, screen)) {
+    std::fprintf(stderr, "tovik: --screen takes WIDTHxHEIGHT, not %s\n", screen_text.c_str());
+    set_message_sink(nullptr);
+    return 2;
+  }
+
+  DeviceFrame frame(screen);
+  frame.setObjectName("device_frame");
+  auto* main_screen = new MainScreen;
+  frame.open_view(main_screen);
+  QObject::connect(&instance, &SingleInstance::raise_requested, &frame, &DeviceFrame::bring_to_front);
+
+  // SIGTERM and SIGINT end the program as "Exit" does, so the settings are saved.
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) == 0) {
+    auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, &frame);
+    QObject::connect(notifier, &QSocketNotifier::activated, &frame, [&frame] {
+      char c;
+      (void)!::read(signal_pipe[0], &c, 1);
+      frame.close();
+    });
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_stop_signal;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+  }
+
+  frame.show();
+  int code = app.exec();
+  shut_down_core();
+  set_message_sink(nullptr);
+  return code;
+}
+
+}  // namespace tovik

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/install_config.hpp"
+#include "platform/ui/device_frame.hpp"
+#include "shell/settings.hpp"
+#include "shell/ui/main_screen.hpp"
+#include "support/test_support.hpp"
+
+using namespace tovik;
+
+namespace {
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication a(argc, argv);
+  return a;
+}
+
+class MainScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    set_registry_file_path(dir.upath() + u"/registry");
+    settings = Settings();
+    frame = std::make_unique<DeviceFrame>(QSize(480, 640));
+    screen = new MainScreen;
+    frame->open_view(screen);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  }
+  void TearDown() override {
+    frame.reset();
+    set_registry_file_path(u"");
+    settings = Settings();
+    shown_search_mode = -1;
+  }
+  QAction* action(int id) {
+    return frame->soft_keys()->menu()->findChild<QAction*>(QStringLiteral("command_%1").arg(id));
+  }
+
+  tovik::test::TempDir dir;
+  std::unique_ptr<DeviceFrame> frame;
+  MainScreen* screen = nullptr;
+};
+}  // namespace
+
+TEST_F(MainScreenTest, FrameShowsOneScreenWithTheSoftKeysAtTheBottom) {
+  EXPECT_EQ(frame->size(), QSize(480, 640));
+  EXPECT_EQ(screen->geometry(), frame->view_rect());
+  auto* bar = frame->soft_keys();
+  EXPECT_EQ(bar->geometry().bottom(), 639);
+  EXPECT_EQ(bar->left_button()->text(), "0.2.35.76");
+  EXPECT_EQ(bar->right_button()->text(), "Menu");
+  // A small screen gets the small bar.
+  DeviceFrame small(QSize(240, 320));
+  EXPECT_EQ(small.soft_key_height() * 2, frame->soft_key_height());
+}
+
+TEST_F(MainScreenTest, MainMenuCarriesCommandIdsAndGreysWhatIsNotThereYet) {
+  frame->soft_keys()->press_right();
+  QMenu* menu = frame->soft_keys()->menu();
+  ASSERT_TRUE(menu->isVisible());
+  struct Case {
+    int id;
+    const char* text;
+    bool enabled;
+  } cases[] = {{32773, "Exit", true},         {32772, "About", true},
+               {33063, "Offline Mode", true}, {32801, "Miles", true},
+               {32802, "Kilometers", true},   {32914, "Prev Cache List", false},
+               {32788, "GPS Monitor", false}, {32885, "Login ID/Password", false}};
+  for (auto& c : cases) {
+    QAction* a = action(c.id);
+    ASSERT_NE(a, nullptr) << c.id;
+    EXPECT_EQ(a->text(), c.text);
+    EXPECT_EQ(a->data().toInt(), c.id);
+    EXPECT_EQ(a->isEnabled(), c.enabled) << c.text;
+  }
+  EXPECT_TRUE(action(32801)->isChecked());  // miles by default
+  EXPECT_FALSE(action(32802)->isChecked());
+  menu->hide();
+}
+
+TEST_F(MainScreenTest, TogglesChangeTheSettingAndSaveAtOnce) {
+  screen->on_command(kCommandOfflineMode);
+  EXPECT_EQ(settings.REG_OFFLINE_MODE, 1u);
+  screen->on_command(kCommandKilometers);
+  EXPECT_EQ(settings.REG_DISTANCE_MEASURE, 0u);
+  std::string reg = tovik::test::read_text_file(dir.file("registry"));
+  EXPECT_NE(reg.find("\"REG_OFFLINE_MODE\"=dword:00000001"), std::string::npos);
+  EXPECT_NE(reg.find("\"REG_DISTANCE_MEASURE\"=dword:00000000"), std::string::npos);
+  frame->soft_keys()->press_right();
+  EXPECT_TRUE(action(kCommandOfflineMode)->isChecked());
+  EXPECT_TRUE(action(kCommandKilometers)->isChecked());
+  frame->soft_keys()->menu()->hide();
+}
+
+TEST_F(MainScreenTest, TimersActOnlyWhenTheirStateIsOnAndRestart) {
+  settings.REG_GPS_ACTIVATE = 0;
+  screen->fire_timer(kTimerGpsRepaint);
+  screen->fire_timer(kTimerKeepAwake);
+  screen->fire_timer(kTimerLogBlink);
+  EXPECT_EQ(screen->timer_actions(kTimerGpsRepaint), 0);
+  EXPECT_EQ(screen->timer_actions(kTimerKeepAwake), 0);
+  EXPECT_EQ(screen->timer_actions(kTimerLogBlink), 0);
+
+  settings.REG_GPS_ACTIVATE = 1;
+  settings.nmea_logging = true;
+  int paints = screen->paint_count();
+  screen->fire_timer(kTimerGpsRepaint);
+  EXPECT_EQ(screen->timer_actions(kTimerGpsRepaint), 1);
+  EXPECT_GT(screen->paint_count(), paints);
+  bool blink = screen->blink();
+  screen->fire_timer(kTimerLogBlink);
+  EXPECT_NE(screen->blink(), blink);
+  screen->fire_timer(kTimerKeepAwake);
+  EXPECT_EQ(screen->timer_actions(kTimerKeepAwake), 1);
+  for (int id : {kTimerGpsRepaint, kTimerLogBlink, kTimerKeepAwake}) EXPECT_TRUE(screen->timer_active(id)) << id;
+  // The real 500 ms timer blinks by itself.
+  int before = screen->timer_actions(kTimerLogBlink);
+  QTest::qWait(1200);
+  EXPECT_GE(screen->timer_actions(kTimerLogBlink), before + 2);
+}
+
+TEST_F(MainScreenTest, DeviceKeys) {
+  // Left and right change the mode with wrap-around.
+  screen->set_search_mode(0);
+  QTest::keyClick(screen, Qt::Key_Left);
+  EXPECT_EQ(screen->search_mode(), 8);
+  EXPECT_EQ(shown_search_mode, 8);
+  QTest::keyClick(screen, Qt::Key_Right);
+  EXPECT_EQ(screen->search_mode(), 0);
+  // Back in an edit box deletes the character before the caret.
+  auto* edit = new QLineEdit("GC3VWRT", screen);
+  edit->show();
+  edit->setFocus();
+  QApplication::setActiveWindow(frame.get());
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(edit->text(), "GC3VWR");
+  // Ctrl+Q is command 40000, which the main screen ignores; F2 opens the menu.
+  QTest::keyClick(screen, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(frame->isVisible());
+  QTest::keyClick(screen, Qt::Key_F2);
+  EXPECT_TRUE(frame->soft_keys()->menu()->isVisible());
+  frame->soft_keys()->menu()->hide();
+}
+
+TEST_F(MainScreenTest, ViewsOpenOverTheirOwnerAndCloseBackToIt) {
+  auto* view = new DeviceScreen;
+  frame->open_view(view);
+  EXPECT_EQ(frame->top_view(), view);
+  EXPECT_FALSE(screen->isVisible());
+  EXPECT_EQ(frame->soft_keys()->left_button()->text(), "Back");
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_EQ(frame->top_view(), screen);
+  EXPECT_TRUE(screen->isVisible());
+  EXPECT_EQ(frame->soft_keys()->left_button()->text(), "0.2.35.76");
+}
+
+TEST_F(MainScreenTest, ExitClosesTheWindowAndScreensLookRight) {
+  for (QSize size : {QSize(480, 640), QSize(240, 320)}) {
+    DeviceFrame f(size);
+    f.open_view(new MainScreen);
+    f.show();
+    QImage shot = f.grab().toImage();
+    EXPECT_EQ(shot.size(), size);
+    EXPECT_EQ(shot.pixelColor(size.width() / 2, 2), QColor(Qt::white));
+    shot.save(QString::fromStdString(tovik::test::output_path("main_screen_" + std::to_string(size.width()) + "x" +
+                                                              std::to_string(size.height()) + ".png")));
+  }
+  screen->on_command(kCommandExit);
+  EXPECT_FALSE(frame->isVisible());
+}

@@ -1,0 +1,57 @@
+// The window program as a process: one instance a user, and the settings
+// saved at shutdown.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "support/test_support.hpp"
+
+using tovik::test::BackgroundProgram;
+using tovik::test::TempDir;
+
+namespace {
+bool has_socket(const std::string& folder) {
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.is_socket() && e.path().filename().string().rfind("tovik-", 0) == 0) return true;
+  return false;
+}
+}  // namespace
+
+TEST(Program, SecondStartEndsAndShutdownSavesTheSettings) {
+  TempDir home;
+  std::filesystem::create_directories(home.file("tmp"));
+  std::vector<std::string> env = {"XDG_CONFIG_HOME=" + home.file("config"),
+                                  "XDG_DATA_HOME=" + home.file("data"),
+                                  "TMPDIR=" + home.file("tmp"),
+                                  "TOVIK_CONFIG=",
+                                  "QT_QPA_PLATFORM=offscreen",
+                                  "XDG_RUNTIME_DIR=" + home.file("tmp")};
+  BackgroundProgram first("tovik", {"--screen", "240x320"}, env, home.file("first.log"));
+  ASSERT_TRUE(first.started());
+  for (int i = 0; i < 500 && !has_socket(home.file("tmp")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(has_socket(home.file("tmp"))) << tovik::test::read_text_file(home.file("first.log"));
+  EXPECT_FALSE(std::filesystem::exists(home.file("config/tovik/registry")));
+
+  // The second start finds the first, asks it to come forward and ends with 0.
+  BackgroundProgram second("tovik", {}, env, home.file("second.log"));
+  EXPECT_EQ(second.wait(20000), 0) << tovik::test::read_text_file(home.file("second.log"));
+  EXPECT_EQ(first.wait(0), -1);  // still running
+
+  first.signal(SIGTERM);
+  ASSERT_EQ(first.wait(20000), 0) << tovik::test::read_text_file(home.file("first.log"));
+  std::string registry = tovik::test::read_text_file(home.file("config/tovik/registry"));
+  EXPECT_NE(registry.find("\"REG_SEARCH_MODE_LAST\"=dword:00000000"), std::string::npos) << registry;
+  EXPECT_NE(registry.find("\"REG_GPS_ACTIVATE\"=dword:00000001"), std::string::npos);
+  EXPECT_EQ(registry.find("HISTORY"), std::string::npos);  // saved without the history
+}
+
+TEST(Program, UsageErrorsAndVersion) {
+  auto r = tovik::test::run_program("tovik", {"--version"}, "", {"QT_QPA_PLATFORM=offscreen"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "tovik Ver 0.2.35.3\n");
+  EXPECT_EQ(tovik::test::run_program("tovik", {"--nonsense"}, "", {"QT_QPA_PLATFORM=offscreen"}).exit_code, 2);
+}
