@@ -44,6 +44,14 @@ struct SortKey {
   std::u16string key_text;  // 16
 };
 
+// Paging of the search that made the current list: the first entry the latest
+// result page added, how many result pages the site has, how many were turned.
+struct SearchPaging {
+  int first_new_entry = 0;
+  int total_pages = 0;
+  int pages_turned = 0;
+};
+
 // Where the current list came from and what it holds.
 struct CacheListState {
   std::vector<SortKey> sort_keys;
@@ -54,6 +62,7 @@ struct CacheListState {
   bool showing_saved_list = false;
   bool named_list = false;
   bool list_from_file = false;
+  SearchPaging paging;
 
   std::size_t capacity() const { return summaries.size(); }
 };
