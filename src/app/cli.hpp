@@ -38,5 +38,8 @@ std::string json_string(const std::u16string& text);
 int cmd_paths(Context&);
 int cmd_settings(Context&);
 int cmd_message(Context&);
+int cmd_geo(Context&);
+int cmd_sun(Context&);
+int cmd_nmea(Context&);
 
 }  // namespace tovik::cli

@@ -15,6 +15,18 @@ const Command commands[] = {
     {"settings", "list | get NAME | set NAME VALUE",
      "show or change the settings (set REG_LOGIN_PW reads standard input)", cmd_settings},
     {"message", "N [ARGUMENT]", "the catalogue text N with the argument formatted in as \"[%s]\"", cmd_message},
+    {"geo",
+     "distance LAT1 LON1 LAT2 LON2 | bearing LAT1 LON1 LAT2 LON2 | destination LAT LON BEARING METRES | format "
+     "DEGREES | parse TEXT",
+     "distance in whole metres, initial bearing in degrees, destination point, degrees-and-minutes text, "
+     "or signed degrees of a coordinate text (signed decimal degrees)",
+     cmd_geo},
+    {"sun", "LAT LON [--at YYYY-MM-DDTHH:MM:SS]",
+     "the sun's elevation and azimuth in whole degrees at a local time (TZ), now when omitted", cmd_sun},
+    {"nmea", "FILE [--each]",
+     "feed a file of NMEA sentences (- for standard input) through the parser and print the fix state at the end, "
+     "or after every accepted sentence",
+     cmd_nmea},
 };
 
 const Command* find_command(const std::string& name) {

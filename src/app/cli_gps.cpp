@@ -1,0 +1,268 @@
+// tovik-cli commands of the GPS and navigation subsystem: geo (distance,
+// bearing, destination, coordinate texts), sun and nmea. Latitudes and
+// longitudes on the command line are signed decimal degrees; the plain output
+// is one line of values separated by spaces.
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/cli.hpp"
+#include "gps/calendar.hpp"
+#include "gps/coordinates.hpp"
+#include "gps/geodesy.hpp"
+#include "gps/gps_fix.hpp"
+#include "gps/sun.hpp"
+#include "platform/fs.hpp"
+#include "platform/text.hpp"
+#include "shell/messages.hpp"
+
+namespace tovik::cli {
+
+namespace {
+
+// A number argument; shows 1042 with the argument when it is not one.
+bool number_arg(const std::string& text, double& out) {
+  auto v = parse_double(text);
+  if (!v || !std::isfinite(*v)) return fail(console_owner(), 1042, u16(text));
+  out = *v;
+  return true;
+}
+
+bool latitude_arg(const std::string& text, double& out) {
+  if (!number_arg(text, out)) return false;
+  if (std::fabs(out) > 90.0) return fail(console_owner(), 1042, u16(text));
+  return true;
+}
+
+bool longitude_arg(const std::string& text, double& out) {
+  if (!number_arg(text, out)) return false;
+  if (std::fabs(out) > 180.0) return fail(console_owner(), 1042, u16(text));
+  return true;
+}
+
+std::string fixed(double v, int decimals) { return format_fixed(v, decimals); }
+
+int geo_pair(Context& ctx, bool bearing) {
+  if (ctx.args.size() != 5) return usage_error("geo");
+  PositionPair p;
+  if (!latitude_arg(ctx.args[1], p.from_latitude) || !longitude_arg(ctx.args[2], p.from_longitude) ||
+      !latitude_arg(ctx.args[3], p.to_latitude) || !longitude_arg(ctx.args[4], p.to_longitude))
+    return kFailed;
+  int v = bearing ? initial_bearing_deg(p) : hubeny_distance_m(p);
+  if (ctx.json)
+    std::cout << "{\"" << (bearing ? "degrees" : "metres") << "\":" << v << "}\n";
+  else
+    std::cout << v << "\n";
+  return kOk;
+}
+
+int geo_destination(Context& ctx) {
+  if (ctx.args.size() != 5) return usage_error("geo");
+  double lat, lon, bearing, metres;
+  if (!latitude_arg(ctx.args[1], lat) || !longitude_arg(ctx.args[2], lon) || !number_arg(ctx.args[3], bearing) ||
+      !number_arg(ctx.args[4], metres))
+    return kFailed;
+  LatLon r = vincenty_destination(lat, lon, bearing, metres);
+  if (ctx.json)
+    std::cout << "{\"lat\":" << fixed(r.latitude, 6) << ",\"lon\":" << fixed(r.longitude, 6) << "}\n";
+  else
+    std::cout << fixed(r.latitude, 6) << " " << fixed(r.longitude, 6) << "\n";
+  return kOk;
+}
+
+int geo_format(Context& ctx) {
+  if (ctx.args.size() != 2) return usage_error("geo");
+  double v;
+  if (!number_arg(ctx.args[1], v)) return kFailed;
+  std::string text = (v < 0 ? "-" : "") + u8(format_degrees_minutes(v, u"%d %d.%s"));
+  if (ctx.json)
+    std::cout << "{\"text\":" << json_string(text) << "}\n";
+  else
+    std::cout << text << "\n";
+  return kOk;
+}
+
+int geo_parse(Context& ctx) {
+  if (ctx.args.size() != 2) return usage_error("geo");
+  std::u16string text = u16(ctx.args[1]);
+  double v = parse_coordinate_text(text);
+  // 0.0 is no position: an empty or unreadable text.
+  if (v == 0.0 || std::fabs(v) > 180.0) {
+    fail(console_owner(), 1042, text);
+    return kFailed;
+  }
+  if (ctx.json)
+    std::cout << "{\"degrees\":" << fixed(v, 6) << "}\n";
+  else
+    std::cout << fixed(v, 6) << "\n";
+  return kOk;
+}
+
+// "YYYY-MM-DDTHH:MM:SS" as local calendar fields.
+bool parse_local_time(const std::string& s, CalendarTime& c) {
+  if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') return false;
+  auto part = [&](std::size_t at, std::size_t n, int& out) {
+    auto v = parse_int(std::string_view(s).substr(at, n));
+    if (!v || s[at] == '-' || s[at] == '+') return false;
+    out = static_cast<int>(*v);
+    return true;
+  };
+  int year, month;
+  if (!part(0, 4, year) || !part(5, 2, month) || !part(8, 2, c.day) || !part(11, 2, c.hour) || !part(14, 2, c.minute) ||
+      !part(17, 2, c.second))
+    return false;
+  if (month < 1 || month > 12 || c.day < 1 || c.day > 31 || c.hour > 23 || c.minute > 59 || c.second > 60) return false;
+  c.year = year - 1900;
+  c.month = month - 1;
+  return true;
+}
+
+// The fix state: one line of name=value items, or one JSON object.
+void print_state(const Context& ctx, const GpsState& s) {
+  const GpsFix& f = s.fix;
+  bool have = f.latitude != 0.0 && f.longitude != 0.0;
+  std::string lat = have ? fixed(signed_degrees(f.latitude, f.north), 6) : "";
+  std::string lon = have ? fixed(signed_degrees(f.longitude, f.east), 6) : "";
+  bool have_avg = s.average.count > 0;
+  std::string avg_lat = have_avg ? fixed(signed_degrees(s.average.latitude, s.average.north), 6) : "";
+  std::string avg_lon = have_avg ? fixed(signed_degrees(s.average.longitude, s.average.east), 6) : "";
+  std::string time = u8(std::u16string(f.utc_time)), date = u8(std::u16string(f.utc_date));
+  std::string out;
+  if (ctx.json) {
+    out = "{\"lat\":" + (have ? lat : "null") + ",\"lon\":" + (have ? lon : "null") +
+          ",\"quality\":" + format_int(f.fix_quality) + ",\"satellites_used\":" + format_int(f.satellites_used) +
+          ",\"used_prn\":[";
+    for (int i = 0; i < f.satellites_used && i < kUsedPrnCapacity; ++i)
+      out += (i ? "," : "") + format_int(f.used_prn[i]);
+    out += "],\"satellites_in_view\":" + format_int(f.satellites_in_view) + ",\"satellites\":[";
+    bool first = true;
+    for (int i = 0; i < kSatelliteCapacity; ++i) {
+      if (f.sat_prn[i] == 0) continue;
+      out += std::string(first ? "" : ",") + "{\"prn\":" + format_int(f.sat_prn[i]) +
+             ",\"elevation\":" + format_int(f.sat_elevation[i]) + ",\"azimuth\":" + format_int(f.sat_azimuth[i]) +
+             ",\"snr\":" + format_int(f.sat_snr[i]) + ",\"used\":" + (is_satellite_used(f, i) ? "true" : "false") + "}";
+      first = false;
+    }
+    out += "],\"pdop\":" + fixed(f.pdop, 2) + ",\"hdop\":" + fixed(f.hdop, 2) + ",\"course\":" + format_int(f.course) +
+           ",\"speed_kmh\":" + fixed(f.speed_kmh, 3) + ",\"time\":" + json_string(time) +
+           ",\"date\":" + json_string(date) + ",\"trail\":" + format_int(trail_length(f)) +
+           ",\"average\":{\"lat\":" + (have_avg ? avg_lat : "null") + ",\"lon\":" + (have_avg ? avg_lon : "null") +
+           ",\"count\":" + format_int(s.average.count) + "}}\n";
+  } else {
+    out = "lat=" + (have ? lat : "-") + " lon=" + (have ? lon : "-") + " quality=" + format_int(f.fix_quality) +
+          " used=" + format_int(f.satellites_used) + " view=" + format_int(f.satellites_in_view) +
+          " pdop=" + fixed(f.pdop, 2) + " hdop=" + fixed(f.hdop, 2) + " course=" + format_int(f.course) +
+          " speed_kmh=" + fixed(f.speed_kmh, 3) + " time=" + (time.empty() ? "-" : time) +
+          " date=" + (date.empty() ? "-" : date) + " trail=" + format_int(trail_length(f)) +
+          " average=" + (have_avg ? avg_lat + "," + avg_lon : "-") + " average_count=" + format_int(s.average.count) +
+          " satellites=";
+    bool first = true;
+    for (int i = 0; i < kSatelliteCapacity; ++i) {
+      if (f.sat_prn[i] == 0) continue;
+      out += std::string(first ? "" : ",") + format_int(f.sat_prn[i]) + "/" + format_int(f.sat_elevation[i]) + "/" +
+             format_int(f.sat_azimuth[i]) + "/" + format_int(f.sat_snr[i]) + (is_satellite_used(f, i) ? "/used" : "");
+      first = false;
+    }
+    if (first) out += "-";
+    out += "\n";
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+}  // namespace
+
+int cmd_geo(Context& ctx) {
+  if (ctx.args.empty()) return usage_error("geo");
+  const std::string& what = ctx.args[0];
+  if (what == "distance") return geo_pair(ctx, false);
+  if (what == "bearing") return geo_pair(ctx, true);
+  if (what == "destination") return geo_destination(ctx);
+  if (what == "format") return geo_format(ctx);
+  if (what == "parse") return geo_parse(ctx);
+  return usage_error("geo");
+}
+
+int cmd_sun(Context& ctx) {
+  std::vector<std::string> pos;
+  std::string at;
+  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
+    if (ctx.args[i] == "--at") {
+      if (i + 1 >= ctx.args.size()) return usage_error("sun");
+      at = ctx.args[++i];
+    } else {
+      pos.push_back(ctx.args[i]);
+    }
+  }
+  if (pos.size() != 2) return usage_error("sun");
+  double lat, lon;
+  if (!latitude_arg(pos[0], lat) || !longitude_arg(pos[1], lon)) return kFailed;
+  std::int64_t when;
+  if (at.empty()) {
+    when = current_utc_seconds();
+  } else {
+    CalendarTime c;
+    if (!parse_local_time(at, c)) return usage_error("sun");
+    when = calendar_to_seconds(c);
+  }
+  if (when < 0) {
+    fail(console_owner(), 1042, u16(at));
+    return kFailed;
+  }
+  SunPosition s = sun_position(lat, lon, when);
+  if (ctx.json)
+    std::cout << "{\"elevation\":" << s.elevation << ",\"azimuth\":" << s.azimuth << "}\n";
+  else
+    std::cout << s.elevation << " " << s.azimuth << "\n";
+  return kOk;
+}
+
+int cmd_nmea(Context& ctx) {
+  std::string file;
+  bool each = false;
+  for (auto& a : ctx.args) {
+    if (a == "--each")
+      each = true;
+    else if (!file.empty())
+      return usage_error("nmea");
+    else
+      file = a;
+  }
+  if (file.empty()) return usage_error("nmea");
+  std::string bytes;
+  if (file == "-") {
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) bytes.append(buf, n);
+  } else {
+    switch (read_file(u16(file), bytes)) {
+      case ReadResult::Ok: break;
+      case ReadResult::NotFound: {
+        fail(console_owner(), 1015, u16(file));
+        return kFailed;
+      }
+      case ReadResult::Failed: {
+        fail(console_owner(), 1012, u16(file));
+        return kFailed;
+      }
+    }
+  }
+  // A state of our own, started as at program start.
+  static GpsState state;
+  reset_fix(state, true);
+  reset_average_trace(state);
+  std::string_view all(bytes);
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (apply_nmea_sentence(state, line) && each) print_state(ctx, state);
+    start = end + 1;
+  }
+  if (!each) print_state(ctx, state);
+  return kOk;
+}
+
+}  // namespace tovik::cli
