@@ -14,12 +14,12 @@
 #include <string_view>
 
 #include "platform/http_client.hpp"
+#include "site/page_text.hpp"  // kPageTextCapacity: UTF-16 units, terminator included
 #include "shell/messages.hpp"
 
 namespace tovik {
 
 inline constexpr std::size_t kPageBytesCapacity = 500000;  // terminator included
-inline constexpr std::size_t kPageTextCapacity = 500000;   // UTF-16 units, terminator included
 inline constexpr std::size_t kFormBodyCapacity = 50000;    // terminator included
 inline constexpr std::size_t kReadChunk = 4096;
 inline constexpr std::size_t kProxyServerCapacity = 256;
