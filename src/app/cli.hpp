@@ -41,5 +41,6 @@ int cmd_message(Context&);
 int cmd_geo(Context&);
 int cmd_sun(Context&);
 int cmd_nmea(Context&);
+int cmd_fetch(Context&);
 
 }  // namespace tovik::cli

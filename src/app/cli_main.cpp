@@ -27,6 +27,7 @@ const Command commands[] = {
      "feed a file of NMEA sentences (- for standard input) through the parser and print the fix state at the end, "
      "or after every accepted sentence",
      cmd_nmea},
+    {"fetch", "URL NAME", "GET the address into HTTP_Log/NAME and print the number of bytes stored", cmd_fetch},
 };
 
 const Command* find_command(const std::string& name) {

@@ -1,0 +1,33 @@
+// tovik-cli commands of the website client.
+#include <cstdio>
+
+#include "app/cli.hpp"
+#include "platform/text.hpp"
+#include "shell/messages.hpp"
+#include "shell/paths.hpp"
+#include "site/transport.hpp"
+
+namespace tovik::cli {
+
+// fetch URL NAME: one GET through the transport, as every on-line operation
+// makes it, into HTTP_Log/NAME.
+int cmd_fetch(Context& ctx) {
+  if (ctx.args.size() != 2) return usage_error("fetch");
+  std::u16string name = utf8_to_u16(ctx.args[1]);
+  // The name is a file of HTTP_Log, never a path elsewhere.
+  if (name.empty() || name == u"." || name == u".." || name.find(u'/') != std::u16string::npos)
+    return usage_error("fetch");
+  Owner owner = console_owner();
+  if (!establish_connection(owner)) return kFailed;
+  InternetHandle internet = open_internet(owner);
+  if (!internet) return kFailed;
+  if (!fetch_url(owner, internet.get(), utf8_to_u16(ctx.args[0]), kHttpLogFolder, name, false)) return kFailed;
+  std::size_t stored = page_bytes_view().size();
+  if (ctx.json)
+    std::printf("{\"file\":%s,\"bytes\":%zu}\n", json_string(data_file_path(kHttpLogFolder, name)).c_str(), stored);
+  else
+    std::printf("%zu\n", stored);
+  return kOk;
+}
+
+}  // namespace tovik::cli
