@@ -1,0 +1,126 @@
+// Coordinate texts: parsing what users and the site write, and writing
+// degrees and decimal minutes without losing a carry.
+#include "gps/coordinates.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.hpp"
+
+namespace tovik {
+namespace {
+
+TEST(ParseCoordinateText, AcceptedForms) {
+  struct Case {
+    const char16_t* text;
+    double expected;
+  } cases[] = {
+      {u"35 41.638", 35.0 + 41.638 / 60},
+      {u"-35 41.638", -(35.0 + 41.638 / 60)},
+      {u"-0 30.000", -0.5},
+      {u"35 41 38.28", 35.0 + 41.0 / 60 + 38.28 / 3600},
+      {u"  35.5  ", 35.5},
+      {u"35  41.638", 35.0 + 41.638 / 60},  // two spaces read as one
+      {u"35 41 .638", 35.0 + 41.638 / 60},  // a space before the '.' goes
+      {u"35 41.6 38", 35.0 + 41.638 / 60},  // spaces after the '.' go
+      {u"35.5.7", 35.57},                   // only the first '.' stays
+      {u"-139.75", -139.75},
+      {u"-077 02.000", -(77.0 + 2.0 / 60)},
+      {u"", 0.0},
+      {u"   ", 0.0},
+      {u"abc", 0.0},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(parse_coordinate_text(c.text), c.expected, 1e-9) << u8(c.text);
+}
+
+TEST(FormatDegreesMinutes, KeepsEveryCarry) {
+  struct Case {
+    double value;
+    const char16_t* format;
+    const char16_t* expected;
+  } cases[] = {
+      {35.69396666, u"%d %d.%s", u"35 41.638"},
+      {35.5, u"%d %d.%s", u"35 30.0"},
+      {35.0 + 41.999996 / 60, u"%d %d.%s", u"35 42.0"},
+      // Whole minutes: rounding then truncating used to lose the minute.
+      {1.0 + 1.0 / 60, u"%d %d.%s", u"1 1.0"},
+      {10.0 + 7.0 / 60, u"%d %d.%s", u"10 7.0"},
+      {139.0 + 59.0 / 60, u"%d %d.%s", u"139 59.0"},
+      // Minutes that round up to 60 carry into the degrees.
+      {35.99999999, u"%d %d.%s", u"36 0.0"},
+      {-12.0 - 3.5 / 60, u"%d %d.%s", u"12 3.5"},  // the absolute value is written
+      {48.1173, u"%02d%02d.%s", u"4807.038"},
+      {11.516666666, u"%03d%02d.%s", u"01131.0"},
+      {0.0, u"%d %d.%s", u"0 0.0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(u8(format_degrees_minutes(c.value, c.format)), u8(c.expected)) << c.value;
+}
+
+TEST(FormatDegreesMinutes, EveryWholeMinuteOfADegree) {
+  for (int d : {0, 1, 35, 89, 179}) {
+    for (int m = 0; m < 60; ++m) {
+      double v = d + m / 60.0;
+      std::u16string want = format_text(u"%d %d.0", {static_cast<long long>(d), static_cast<long long>(m)});
+      ASSERT_EQ(u8(format_degrees_minutes(v, u"%d %d.%s")), u8(want));
+    }
+  }
+}
+
+TEST(FormatDegreesMinutes, FiveDecimalsNeverShowSixtyMinutes) {
+  EXPECT_EQ(u8(format_degrees_minutes_5(35.99999999)), "36 0.00000");
+  EXPECT_EQ(u8(format_degrees_minutes_5(1.0 + 1.0 / 60)), "1 1.00000");
+  EXPECT_EQ(u8(format_degrees_minutes_5(35.69396666)), "35 41.63800");
+  EXPECT_EQ(u8(format_degrees_minutes_5(0.5 + 0.00012 / 60)), "0 30.00012");
+}
+
+TEST(FormatCoordinateField, EmptyForNoPosition) {
+  EXPECT_EQ(format_coordinate_field(0.0), u"");
+  EXPECT_EQ(u8(format_coordinate_field(35.5)), "35 30.0");
+}
+
+TEST(FormatAndParse, RoundTripWithinAHundredThousandthOfAMinute) {
+  for (double v = -179.99; v < 180; v += 0.7312345) {
+    std::u16string text = (v < 0 ? u"-" : u"") + format_degrees_minutes(v, u"%d %d.%s");
+    EXPECT_NEAR(parse_coordinate_text(text), v, 0.5e-5 / 60 + 1e-12) << u8(text);
+  }
+}
+
+TEST(SignedDegrees, SignAndSixDecimals) {
+  EXPECT_DOUBLE_EQ(signed_degrees(48.1173, 1), 48.1173);
+  EXPECT_DOUBLE_EQ(signed_degrees(48.1173, 0), -48.1173);
+  EXPECT_DOUBLE_EQ(signed_degrees(11.516666666, 1), 11.516667);
+  EXPECT_DOUBLE_EQ(signed_degrees(3.6527166666, 0), -3.652717);
+}
+
+TEST(SplitSiteCoordinates, SiteTexts) {
+  auto [lat, lon] = split_site_coordinates(u"N 35\u00B0 41.638 E 139\u00B0 49.703");
+  EXPECT_EQ(u8(lat), "35 41.638");
+  EXPECT_EQ(u8(lon), "139 49.703");
+  auto [slat, slon] = split_site_coordinates(u"S 12\u00B0 03.500 W 077\u00B0 02.000");
+  EXPECT_EQ(u8(slat), "-12 03.500");
+  EXPECT_EQ(u8(slon), "-077 02.000");
+  EXPECT_NEAR(parse_coordinate_text(slon), -(77 + 2.0 / 60), 1e-12);
+  // Half-width katakana sequences the site may send in place of the '.'.
+  auto [klat, klon] = split_site_coordinates(u"N 35\u00B0 41\uFF82\uFF70638 E 139\u00B0 49\uFF70.703");
+  EXPECT_EQ(u8(klat), "35 41.638");
+  EXPECT_EQ(u8(klon), "139 49.703");
+}
+
+TEST(ReadCoordinateEntry, RefusesEmptyFieldsWithTheirMessages) {
+  test::RecordingSink sink;
+  EnteredPosition p;
+  CoordinateEntry e{0, u"", 0, u"139 49.703"};
+  EXPECT_FALSE(read_coordinate_entry(console_owner(), e, p));
+  e = CoordinateEntry{0, u"35 41.638", 0, u""};
+  EXPECT_FALSE(read_coordinate_entry(console_owner(), e, p));
+  EXPECT_EQ(sink.numbers(), (std::vector<int>{1040, 1041}));
+
+  e = CoordinateEntry{1, u"12 03.5", 1, u"77 2"};
+  ASSERT_TRUE(read_coordinate_entry(console_owner(), e, p));
+  EXPECT_EQ(p.north, 0);
+  EXPECT_EQ(p.east, 0);
+  EXPECT_NEAR(p.latitude, 12 + 3.5 / 60, 1e-12);
+  EXPECT_NEAR(p.longitude, 77 + 2.0 / 60, 1e-12);
+}
+
+}  // namespace
+}  // namespace tovik
