@@ -1,0 +1,249 @@
+#include "store/cache_list_files.hpp"
+
+#include <algorithm>
+
+#include "platform/fs.hpp"
+#include "platform/text.hpp"
+#include "shell/paths.hpp"
+#include "store/cache_paths.hpp"
+#include "store/cache_record.hpp"
+#include "store/tagged_record.hpp"
+
+namespace tovik {
+
+namespace {
+
+using S = CacheSummary;
+constexpr SummaryField kSummaryFields[] = {
+    {u"compass", nullptr, &S::compass, 0},
+    {u"compass_str", &S::compass_str, nullptr, 32},
+    {u"distance", &S::distance, nullptr, 32},
+    {u"myCache", nullptr, &S::myCache, 0},
+    {u"cache_type", nullptr, &S::cache_type, 0},
+    {u"cache_type_str", &S::cache_type_str, nullptr, 32},
+    {u"member_only", nullptr, &S::member_only, 0},
+    {u"cache_size", nullptr, &S::cache_size, 0},
+    {u"placed", &S::placed, nullptr, 32},
+    {u"placed_new", nullptr, &S::placed_new, 0},
+    {u"guid", &S::guid, nullptr, 128},
+    {u"cache_title", &S::cache_title, nullptr, 128},
+    {u"cache_code", &S::cache_code, nullptr, 256},
+    {u"byWhom", &S::byWhom, nullptr, 128},
+    {u"region", &S::region, nullptr, 128},
+    {u"last_found", &S::last_found, nullptr, 32},
+    {u"cid", &S::cid, nullptr, 32},
+    {u"latitude", &S::latitude, nullptr, 32},
+    {u"longitude", &S::longitude, nullptr, 32},
+    {u"difficulty", &S::difficulty, nullptr, 32},
+    {u"terrain", &S::terrain, nullptr, 32},
+    {u"owner_id", &S::owner_id, nullptr, 32},
+};
+
+std::u16string list_target_path() { return cache_list.showing_favourites ? favourites_path() : previous_list_path(); }
+
+std::u16string_view list_target_folder() { return cache_list.showing_favourites ? kCacheListFolder : kHttpLogFolder; }
+
+bool write_list_text(Owner owner, const std::u16string& path, std::u16string_view folder, const std::u16string& text) {
+  if (!create_data_folder(owner, u"/" + std::u16string(folder))) return false;
+  if (!write_file_atomic(path, to_store_bytes(text))) return fail(owner, 1013, path);
+  return true;
+}
+
+}  // namespace
+
+std::u16string previous_list_path() { return data_file_path(kHttpLogFolder, kPreviousListFile); }
+std::u16string favourites_path() { return data_file_path(kCacheListFolder, kFavouritesFile); }
+
+std::span<const SummaryField> summary_fields() { return kSummaryFields; }
+
+void normalise_summary(CacheSummary& s) {
+  for (const auto& f : kSummaryFields)
+    if (f.text && (s.*f.text).size() > f.capacity - 1) (s.*f.text).resize(f.capacity - 1);
+  if (s.difficulty.empty()) s.difficulty = u"0";
+  if (s.terrain.empty()) s.terrain = u"0";
+  if (s.owner_id.empty()) s.owner_id = u"000000";
+}
+
+void refresh_summary_from_record(CacheSummary& s) {
+  s.latitude = current_cache.latitude_decimal;
+  s.longitude = current_cache.longitude_decimal;
+  s.difficulty = std::u16string(rating_text(current_cache.difficulty));
+  s.terrain = std::u16string(rating_text(current_cache.terrain));
+  s.cache_size = current_cache.cache_size;
+  normalise_summary(s);
+}
+
+std::u16string compose_list_block(const CacheSummary& s, int n) {
+  std::u16string out = u"<Tvk_cache_list>\r\n\t<Tvk_idx>" + format_int16(n) + u"</Tvk_idx>\r\n";
+  for (const auto& f : kSummaryFields) {
+    out += u'\t';
+    if (f.number)
+      append_field(out, f.tag, static_cast<long long>(s.*f.number));
+    else
+      append_field(out, f.tag, s.*f.text);
+    out += u"\r\n";
+  }
+  out += u"</Tvk_cache_list>\r\n\r\n";
+  return out;
+}
+
+void parse_list_block(std::u16string_view content, CacheSummary& s) {
+  for (const auto& f : kSummaryFields) {
+    if (f.number)
+      s.*f.number = read_int_field(content, f.tag);
+    else
+      s.*f.text = read_text_field(content, f.tag, 256, f.capacity);
+  }
+  s.marked = 0;
+  normalise_summary(s);
+}
+
+void clear_cache_list(bool reset_paging) {
+  cache_list.cache_count = 0;
+  cache_list.paging.first_new_entry = 0;
+  if (reset_paging) {
+    cache_list.paging.total_pages = 0;
+    cache_list.paging.pages_turned = 0;
+  }
+  for (auto& s : cache_list.summaries) {
+    s.latitude.clear();
+    s.longitude.clear();
+  }
+}
+
+bool write_cache_list(Owner owner, std::u16string_view folder, std::u16string_view file, bool in_sort_order) {
+  std::u16string path = data_file_path(folder, file);
+  std::u16string text;
+  int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
+  int n = 0;
+  for (int k = 0; k < count; ++k) {
+    int entry = in_sort_order ? cache_list.sort_keys[k].entry : k;
+    if (entry < 0 || entry >= count) continue;  // a stale key names no entry
+    text += compose_list_block(cache_list.summaries[entry], ++n);
+  }
+  return write_list_text(owner, path, folder, text);
+}
+
+bool read_cache_list(Owner owner, std::u16string_view path, bool report_empty, bool reset_paging) {
+  clear_cache_list(reset_paging);
+  std::string bytes;
+  switch (read_file(path, bytes)) {
+    case ReadResult::NotFound: return fail(owner, 1010, path);
+    case ReadResult::Failed: return fail(owner, 1012, path);
+    case ReadResult::Ok: break;
+  }
+  std::u16string text = from_store_bytes(bytes);
+  std::size_t limit = cache_list.capacity();
+  std::size_t i = 0, from = 0;
+  while (i < limit) {
+    auto block = next_block(text, u"cache_list", from);
+    if (!block) break;
+    // A block longer than the work buffer is read from its first part.
+    std::u16string_view content =
+        std::u16string_view(text).substr(block->begin, std::min(block->end - block->begin, kListBlockCapacity - 1));
+    parse_list_block(content, cache_list.summaries[i++]);
+    from = block->next;
+  }
+  if (i == 0) {
+    if (report_empty) fail(owner, 1130, u"Cache");
+    return false;
+  }
+  cache_list.cache_count = static_cast<int>(i);
+  return true;
+}
+
+bool load_previous_list(Owner owner) {
+  if (!path_is_file(previous_list_path())) return fail(owner, 1136, previous_list_path());
+  bool ok = read_cache_list(owner, previous_list_path(), true, true);
+  cache_list.list_title = u"Previous";
+  cache_list.showing_favourites = cache_list.showing_saved_list = cache_list.named_list = false;
+  cache_list.list_from_file = true;
+  return ok;
+}
+
+bool load_favourites_list(Owner owner) {
+  if (!path_is_file(favourites_path())) return fail(owner, 1136, favourites_path());
+  bool ok = read_cache_list(owner, favourites_path(), true, true);
+  cache_list.list_title = u"Favorites";
+  cache_list.showing_favourites = cache_list.named_list = true;
+  cache_list.showing_saved_list = false;
+  cache_list.list_from_file = true;
+  return ok;
+}
+
+bool load_saved_list(Owner owner, std::u16string_view title) {
+  auto path = saved_list_path(owner, title);
+  if (!path) return false;
+  if (!path_is_file(*path)) return fail(owner, 1136, *path);
+  if (!read_cache_list(owner, *path, true, true)) return false;
+  cache_list.list_title = cut_to_capacity(title, 256);
+  cache_list.showing_favourites = false;
+  cache_list.showing_saved_list = cache_list.named_list = true;
+  cache_list.list_from_file = true;
+  return write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false);
+}
+
+bool save_current_list_as(Owner owner, std::u16string_view title) {
+  if (title.empty()) return fail(owner, 1017, title);
+  auto path = saved_list_path(owner, title);
+  if (!path) return false;
+  if (path_is_file(*path) && !ask(owner, 1018, title)) return false;
+  return write_cache_list(owner, kCacheListFolder, std::u16string(title) + u".xml", false);
+}
+
+bool remove_marked_entries(Owner owner) {
+  std::u16string path = list_target_path();
+  std::u16string text;
+  int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
+  int n = 0;
+  for (int k = 0; k < count; ++k)
+    if (cache_list.summaries[k].marked != 1) text += compose_list_block(cache_list.summaries[k], ++n);
+  if (!write_list_text(owner, path, list_target_folder(), text)) return false;
+  if (!path_is_file(path)) return fail(owner, 1136, path);
+  read_cache_list(owner, path, false, cache_list.list_from_file);
+  if (cache_list.cache_count == 0) remove_file(path);
+  return copy_back(owner);
+}
+
+bool rewrite_in_display_order(Owner owner) {
+  std::u16string path = list_target_path();
+  std::u16string_view folder = list_target_folder();
+  std::u16string_view file = cache_list.showing_favourites ? kFavouritesFile : kPreviousListFile;
+  if (!write_cache_list(owner, folder, file, true)) return false;
+  if (!path_is_file(path)) return fail(owner, 1136, path);
+  if (!read_cache_list(owner, path, true, cache_list.list_from_file)) return false;
+  return copy_back(owner);
+}
+
+bool copy_back(Owner owner) {
+  if (!cache_list.showing_saved_list) return true;
+  auto target = saved_list_path(owner, cache_list.list_title);
+  if (!target) return false;
+  if (cache_list.cache_count == 0) {
+    remove_file(*target);
+    return true;
+  }
+  std::string bytes;
+  if (read_file(previous_list_path(), bytes) != ReadResult::Ok) return fail(owner, 1010, *target);
+  if (!create_data_folder(owner, u"/" + std::u16string(kCacheListFolder))) return false;
+  if (!write_file_atomic(*target, bytes)) return fail(owner, 1010, *target);
+  return true;
+}
+
+bool save_summary_index_files(Owner owner, bool all) {
+  if (!create_data_folder(owner, u"/" + std::u16string(kCacheDbFolder))) return false;
+  int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
+  int first = all ? 0 : std::max(0, count - 20);
+  for (int k = first; k < count; ++k) {
+    std::u16string code = cache_list.summaries[k].cache_code;
+    make_file_name_safe(code);
+    auto path = cache_path(owner, code, u"idx");
+    if (!path) continue;  // a code that names no file is skipped
+    if (!create_cache_folder(owner, code)) return false;
+    if (!write_file_atomic(*path, to_store_bytes(compose_list_block(cache_list.summaries[k], 1))))
+      return fail(owner, 1013, *path);
+  }
+  return true;
+}
+
+}  // namespace tovik

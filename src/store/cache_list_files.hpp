@@ -1,0 +1,77 @@
+// The list files: the previous list, saved lists, the favourites and the
+// one-entry summary files of the cache folders. A list file is UTF-16LE text
+// made only of <Tvk_cache_list> blocks, one per entry in row order.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "shell/messages.hpp"
+#include "store/cache_list.hpp"
+
+namespace tovik {
+
+inline constexpr std::u16string_view kPreviousListFile = u"08_CachePrev.xml";       // in HTTP_Log
+inline constexpr std::u16string_view kFavouritesFile = u"Favorites.xml";            // in Cache_List
+inline constexpr std::u16string_view kFavouritesWorkFile = u"17_FavoritesTmp.xml";  // in HTTP_Log
+inline constexpr std::size_t kListBlockCapacity = 200000;
+
+std::u16string previous_list_path();
+std::u16string favourites_path();
+
+// One row of the list format's tag table.
+struct SummaryField {
+  std::u16string_view tag;
+  std::u16string CacheSummary::*text;  // nullptr for a number
+  int CacheSummary::*number;
+  std::size_t capacity;
+};
+std::span<const SummaryField> summary_fields();
+
+// Empty difficulty, terrain and owner id are stored as "0", "0" and "000000";
+// every text is cut to its capacity.
+void normalise_summary(CacheSummary& summary);
+// The refresh after a download: coordinates, ratings and size from the record.
+void refresh_summary_from_record(CacheSummary& summary);
+
+// One block numbered n, and the fields of a block's content.
+std::u16string compose_list_block(const CacheSummary& summary, int n);
+void parse_list_block(std::u16string_view content, CacheSummary& summary);
+
+// cache_count = 0 and every slot's coordinates emptied; with reset_paging the
+// search's page counters too.
+void clear_cache_list(bool reset_paging);
+
+// Writes the current list to data root/folder/file, in array order or in the
+// order of the sort keys' `entry`. An empty list gives an empty file.
+bool write_cache_list(Owner owner, std::u16string_view folder, std::u16string_view file, bool in_sort_order);
+// Replaces the current list with the blocks of a list file (at most
+// REG_CACHE_LIST_MAX). False when none was read (with report_empty, 1130).
+bool read_cache_list(Owner owner, std::u16string_view path, bool report_empty, bool reset_paging);
+
+// The loading commands with the origin of the list they make. 1136 when the
+// previous or favourites file does not exist (the list is then unchanged).
+bool load_previous_list(Owner owner);
+bool load_favourites_list(Owner owner);
+bool load_saved_list(Owner owner, std::u16string_view title);
+
+// "Save Cache List As": false keeps the dialog open (empty or unusable title:
+// 1017; existing title: question 1018, overwritten only on Yes).
+bool save_current_list_as(Owner owner, std::u16string_view title);
+
+// Appends the rows whose sort key `entry` is 1 to the favourites, dropping the
+// oldest when REG_CACHE_LIST_MAX would be exceeded.
+bool add_chosen_to_favourites(Owner owner);
+// Rewrites the list file without the entries marked 1 and reloads it.
+bool remove_marked_entries(Owner owner);
+// Rewrites the list file in the order of the sort keys and reloads it.
+bool rewrite_in_display_order(Owner owner);
+// For a saved list: the previous list copied over Cache_List/title.xml, or
+// that file deleted when the list is empty.
+bool copy_back(Owner owner);
+
+// Writes CODE.idx (one block numbered 1) for every entry, or for the last 20.
+bool save_summary_index_files(Owner owner, bool all);
+
+}  // namespace tovik

@@ -1,0 +1,76 @@
+#include "store/cache_paths.hpp"
+
+#include "platform/text.hpp"
+#include "shell/paths.hpp"
+
+namespace tovik {
+
+bool is_safe_file_name(std::u16string_view name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char16_t c = name[i];
+    if (c < 0x20 || c == 0x7F || c == u'/' || c == u'\\') return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF) return false;
+      bytes += 4;
+      ++i;
+      continue;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF) return false;
+    bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+  }
+  return bytes <= 255;
+}
+
+std::optional<std::u16string> cache_folder_path(Owner owner, std::u16string_view code) {
+  if (!is_safe_file_name(code)) {
+    fail(owner, 1130, u"Cache");
+    return std::nullopt;
+  }
+  return data_path(format_text(u"/%s/%s", {kCacheDbFolder, code}));
+}
+
+std::optional<std::u16string> cache_path(Owner owner, std::u16string_view code, std::u16string_view ext) {
+  // The whole file name must fit as well, extension included.
+  if (!is_safe_file_name(code) || !is_safe_file_name(std::u16string(code) + u"." + std::u16string(ext))) {
+    fail(owner, 1130, u"Cache");
+    return std::nullopt;
+  }
+  return cache_file_path(kCacheDbFolder, code, ext);
+}
+
+bool create_cache_folder(Owner owner, std::u16string_view code) {
+  if (!cache_folder_path(owner, code)) return false;
+  return create_data_subfolder(owner, kCacheDbFolder, code);
+}
+
+std::optional<std::u16string> saved_list_path(Owner owner, std::u16string_view title) {
+  std::u16string file = std::u16string(title) + u".xml";
+  if (!is_safe_file_name(title) || !is_safe_file_name(file)) {
+    fail(owner, 1017, title);
+    return std::nullopt;
+  }
+  return data_file_path(kCacheListFolder, file);
+}
+
+void make_file_name_safe(std::u16string& text) {
+  for (char16_t& c : text) {
+    switch (c) {
+      case u'\\':
+      case u'/':
+      case u':':
+      case u',':
+      case u';':
+      case u'*':
+      case u'?':
+      case u'"':
+      case u'<':
+      case u'>':
+      case u'|': c = u'_'; break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace tovik

@@ -1,0 +1,34 @@
+// Every path of the store that is built from outside text goes through here.
+// A cache code comes from a page, a GPX file or a list file, a list title from
+// the user; neither may name a file outside its folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/messages.hpp"
+
+namespace tovik {
+
+// A code or title names a file only when it is not empty, not "." or "..",
+// holds no "/", "\", NUL, control character or unpaired surrogate, and takes
+// at most 255 bytes in UTF-8. Real codes are letters and digits.
+bool is_safe_file_name(std::u16string_view name);
+
+// data root/Cache_DB/CODE/CODE.EXT, or nothing for a code that cannot name a
+// file (with an owner, message 1130 with "[Cache]").
+std::optional<std::u16string> cache_path(Owner owner, std::u16string_view code, std::u16string_view ext);
+// data root/Cache_DB/CODE, refused the same way.
+std::optional<std::u16string> cache_folder_path(Owner owner, std::u16string_view code);
+// Creates Cache_DB and Cache_DB/CODE when missing (1016 on failure).
+bool create_cache_folder(Owner owner, std::u16string_view code);
+
+// data root/Cache_List/TITLE.xml, or nothing for a title that cannot name a
+// file (with an owner, message 1017).
+std::optional<std::u16string> saved_list_path(Owner owner, std::u16string_view title);
+
+// In place, each of \ / : , ; * ? " < > | becomes "_".
+void make_file_name_safe(std::u16string& text);
+
+}  // namespace tovik
