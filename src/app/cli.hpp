@@ -42,5 +42,9 @@ int cmd_geo(Context&);
 int cmd_sun(Context&);
 int cmd_nmea(Context&);
 int cmd_fetch(Context&);
+int cmd_show(Context&);
+int cmd_list(Context&);
+int cmd_lists(Context&);
+int cmd_favorites(Context&);
 
 }  // namespace tovik::cli

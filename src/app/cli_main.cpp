@@ -28,6 +28,10 @@ const Command commands[] = {
      "or after every accepted sentence",
      cmd_nmea},
     {"fetch", "URL NAME", "GET the address into HTTP_Log/NAME and print the number of bytes stored", cmd_fetch},
+    {"show", "CODE", "the stored record of a cache: fields, logs, inventory, waypoints, user waypoints, markers", cmd_show},
+    {"list", "[TITLE]", "the previous list, or the saved list TITLE", cmd_list},
+    {"lists", "", "the titles of the saved lists", cmd_lists},
+    {"favorites", "", "the favourites list", cmd_favorites},
 };
 
 const Command* find_command(const std::string& name) {

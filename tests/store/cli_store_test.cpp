@@ -1,0 +1,114 @@
+// tovik-cli show, list, lists and favorites on a store made by the test.
+#include <gtest/gtest.h>
+
+#include "store/cache_list_files.hpp"
+#include "store/cache_record.hpp"
+#include "store_fixture.hpp"
+
+using namespace tovik;
+using tovik::test::StoreTest;
+
+namespace {
+
+class CliStoreTest : public StoreTest {
+ protected:
+  test::ProcessResult cli(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data-root", root.path() + "/data"});
+    return test::run_program("tovik-cli", args, "",
+                             {"XDG_CONFIG_HOME=" + root.file("config"), "XDG_DATA_HOME=" + root.file("xdg"),
+                              "TOVIK_CONFIG=", "TZ=UTC", "LC_ALL=C.UTF-8"});
+  }
+  void make_store() {
+    CacheRecord& r = current_cache;
+    r.cache_code = u"GC77";
+    r.cache_type = 4;
+    r.cache_title = u"Caf\u00E9 \"Puzzle\"";
+    r.difficulty = 5;
+    r.terrain = 99;  // out of range: shown as unknown
+    r.description = u"two\r\nlines";
+    CacheWaypoint w{u"FN Final Location", u"35 41.000", u"139 49.000", u"dig"};
+    append_waypoint_block(r.waypoint, w);
+    r.log_count = 2;
+    r.logs[0] = {2, u"2025-01-02", u"Seeker", u"no luck", 0};
+    r.logs[1] = {42, u"2025-01-03", u"Other", u"odd type", 1};
+    r.inventory_count = 1;
+    r.inventory[0] = {u"g-1", u"Travel Bug"};
+    ASSERT_TRUE(save_cache_record(console_owner(), kCacheDbFolder, u"GC77"));
+    ASSERT_TRUE(set_cache_marker(console_owner(), u"GC77", u"fnd", true));
+    ASSERT_TRUE(set_cache_marker(console_owner(), u"GC77", u"dis", true));
+    ASSERT_TRUE(write_favourite_points(console_owner(), u"GC77", 12));
+    std::u16string wpt;
+    append_waypoint_block(wpt, {u"My spot", u"35 40.000", u"139 48.000", u"mine"});
+    test::write_text_file(data("Cache_DB/GC77/GC77.wpt"), utf16le(wpt));
+
+    cache_list.cache_count = 2;
+    cache_list.summaries[0].cache_code = u"GC77";
+    cache_list.summaries[0].cache_title = u"First";
+    cache_list.summaries[0].cache_type = 4;
+    cache_list.summaries[1].cache_code = u"GC78";
+    cache_list.summaries[1].cache_title = u"Second";
+    ASSERT_TRUE(write_cache_list(console_owner(), kHttpLogFolder, kPreviousListFile, false));
+    ASSERT_TRUE(save_current_list_as(console_owner(), u"Weekend trip"));
+  }
+};
+
+}  // namespace
+
+TEST_F(CliStoreTest, ShowPrintsTheRecordInBothForms) {
+  make_store();
+  auto r = cli({"show", "GC77"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* line :
+       {"cache_code: GC77\n", "cache_type: 4 Mystery/Puzzle Cache\n", "cache_title: Caf\xC3\xA9 \"Puzzle\"\n",
+        "difficulty: 5 (2.5)\n", "terrain: 99 (?)\n", "description: two\n    lines\n",
+        "log 1: Didn't find it (2) | 2025-01-02 | Seeker\n", "log 2:  (42) | 2025-01-03 | Other | images\n",
+        "inventory 1: Travel Bug | g-1\n", "waypoint 1: FN Final Location | 35 41.000 139 49.000 | dig\n",
+        "user_waypoint 1: My spot | 35 40.000 139 48.000 | mine\n", "markers: dis fnd\n", "fav: 12\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n--- in ---\n" << r.out;
+
+  r = cli({"--json", "show", "GC77"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> lines;
+  for (std::size_t p = 0, n; (n = r.out.find('\n', p)) != std::string::npos; p = n + 1)
+    lines.push_back(r.out.substr(p, n - p));
+  ASSERT_EQ(lines.size(), 7u) << r.out;  // cache, 2 logs, inventory, waypoint, user waypoint, markers
+  EXPECT_NE(lines[0].find("\"record\":\"cache\",\"cache_code\":\"GC77\",\"cache_type\":4,"), std::string::npos);
+  EXPECT_NE(lines[0].find("\"description\":\"two\\r\\nlines\""), std::string::npos);
+  EXPECT_NE(lines[1].find("\"log_type_name\":\"Didn't find it\""), std::string::npos);
+  EXPECT_EQ(lines[6], "{\"record\":\"markers\",\"dis\":true,\"fit\":false,\"fnd\":true,\"dnf\":false,\"fav\":12}");
+}
+
+TEST_F(CliStoreTest, ListsAndTheirFailures) {
+  auto r = cli({"list"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Tovik: Cache List does not exist. ["), std::string::npos) << r.err;
+  r = cli({"show", "../GC77"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Tovik: [Cache] not found."), std::string::npos) << r.err;
+  r = cli({"show", "GC404"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Tovik: File not found. ["), std::string::npos) << r.err;
+
+  make_store();
+  r = cli({"list"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "GC77\tFirst\tMystery/Puzzle Cache\tD0/T0\t \nGC78\tSecond\t\tD0/T0\t \n");
+  r = cli({"--json", "list", "Weekend trip"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 30), "{\"idx\":1,\"compass\":0,\"compass_");
+  EXPECT_NE(r.out.find("\"cache_code\":\"GC78\""), std::string::npos);
+  r = cli({"lists"});
+  EXPECT_EQ(r.out, "Weekend trip\n");
+  r = cli({"list", "../../etc/passwd"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Tovik: Please enter title. [../../etc/passwd]"), std::string::npos) << r.err;
+  EXPECT_EQ(cli({"show"}).exit_code, 2);
+
+  r = cli({"favorites"});
+  EXPECT_EQ(r.exit_code, 1);
+  cache_list.sort_keys[1].entry = 1;
+  ASSERT_TRUE(add_chosen_to_favourites(console_owner()));
+  r = cli({"favorites"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "GC78\tSecond\t\tD0/T0\t \n");
+}
