@@ -22,7 +22,11 @@ using test::FakeSite;
 
 class TransportTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { site_ = new FakeSite(); }
+  static void SetUpTestSuite() {
+    // A proxy of the machine's environment must never see loopback requests.
+    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+    site_ = new FakeSite();
+  }
   static void TearDownTestSuite() {
     delete site_;
     site_ = nullptr;
