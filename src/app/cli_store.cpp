@@ -194,7 +194,7 @@ int cmd_list(Context& ctx) {
 
 int cmd_lists(Context& ctx) {
   if (!ctx.args.empty()) return usage_error("lists");
-  for (const auto& name : list_folder(data_path(u"/" + std::u16string(kCacheListFolder)), false)) {
+  for (const auto& name : list_folder(data_path(kCacheListFolder), false)) {
     if (!name.ends_with(u".xml")) continue;
     std::u16string title = name.substr(0, name.size() - 4);
     if (ctx.json)

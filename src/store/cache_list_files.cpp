@@ -44,7 +44,7 @@ std::u16string list_target_path() { return cache_list.showing_favourites ? favou
 std::u16string_view list_target_folder() { return cache_list.showing_favourites ? kCacheListFolder : kHttpLogFolder; }
 
 bool write_list_text(Owner owner, const std::u16string& path, std::u16string_view folder, const std::u16string& text) {
-  if (!create_data_folder(owner, u"/" + std::u16string(folder))) return false;
+  if (!create_data_folder(owner, folder)) return false;
   if (!write_file_atomic(path, to_store_bytes(text))) return fail(owner, 1013, path);
   return true;
 }
@@ -225,13 +225,13 @@ bool copy_back(Owner owner) {
   }
   std::string bytes;
   if (read_file(previous_list_path(), bytes) != ReadResult::Ok) return fail(owner, 1010, *target);
-  if (!create_data_folder(owner, u"/" + std::u16string(kCacheListFolder))) return false;
+  if (!create_data_folder(owner, kCacheListFolder)) return false;
   if (!write_file_atomic(*target, bytes)) return fail(owner, 1010, *target);
   return true;
 }
 
 bool save_summary_index_files(Owner owner, bool all) {
-  if (!create_data_folder(owner, u"/" + std::u16string(kCacheDbFolder))) return false;
+  if (!create_data_folder(owner, kCacheDbFolder)) return false;
   int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
   int first = all ? 0 : std::max(0, count - 20);
   for (int k = first; k < count; ++k) {

@@ -61,7 +61,7 @@ int complete_blocks(std::u16string_view text) {
 }  // namespace
 
 bool add_chosen_to_favourites(Owner owner) {
-  if (!create_data_folder(owner, u"/" + std::u16string(kCacheListFolder))) return false;
+  if (!create_data_folder(owner, kCacheListFolder)) return false;
   const int limit = static_cast<int>(std::max<uint32_t>(settings.REG_CACHE_LIST_MAX, 1));
   std::u16string favourites = favourites_path();
 
@@ -108,7 +108,7 @@ bool add_chosen_to_favourites(Owner owner) {
   append_chosen(out, written, limit);
 
   std::u16string work = data_file_path(kHttpLogFolder, kFavouritesWorkFile);
-  if (!create_data_folder(owner, u"/" + std::u16string(kHttpLogFolder))) return false;
+  if (!create_data_folder(owner, kHttpLogFolder)) return false;
   std::string new_bytes = to_store_bytes(out);
   if (!write_file_atomic(work, new_bytes)) return fail(owner, 1013, work);
   std::error_code ec;
