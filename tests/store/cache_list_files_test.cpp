@@ -279,3 +279,19 @@ TEST_F(StoreTest, SummaryIndexFilesForTheLastPageOrAll) {
   EXPECT_TRUE(exists(data("Cache_DB/GC100/GC100.idx")));
   EXPECT_EQ(list_folder(utf8_to_u16(data("Cache_DB")), true).size(), 24u);
 }
+
+TEST_F(StoreTest, EntryRefreshedFromTheDownloadedRecord) {
+  CacheSummary s = summary(0);
+  current_cache.latitude_decimal = u"-12.05833";
+  current_cache.longitude_decimal = u"-77.03333";
+  current_cache.difficulty = 3;
+  current_cache.terrain = 12;  // out of range: "?"
+  current_cache.cache_size = 4;
+  refresh_summary_from_record(s);
+  EXPECT_EQ(s.latitude, u"-12.05833");
+  EXPECT_EQ(s.longitude, u"-77.03333");
+  EXPECT_EQ(s.difficulty, u"1.5");
+  EXPECT_EQ(s.terrain, u"?");
+  EXPECT_EQ(s.cache_size, 4);
+  EXPECT_EQ(s.cache_title, u"Title 0");
+}
