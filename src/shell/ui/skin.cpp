@@ -126,7 +126,11 @@ void fit_list_view_to_screen(QWidget* view, QAbstractItemView* list, const QWidg
   if (!list) return;
   int scroll_bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
   int column = std::max(0, list->width() - scroll_bar);
-  if (auto* tree = qobject_cast<QTreeView*>(list)) tree->setColumnWidth(0, column);
+  if (auto* tree = qobject_cast<QTreeView*>(list)) {
+    // A stretched last section would take the width back.
+    tree->header()->setStretchLastSection(false);
+    tree->setColumnWidth(0, column);
+  }
   if (auto* table = qobject_cast<QTableView*>(list)) table->setColumnWidth(0, column);
   if (list->currentIndex().isValid()) list->scrollTo(list->currentIndex());
 }
