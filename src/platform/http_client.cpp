@@ -43,16 +43,14 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix) {
 
 HttpFailure classify(CURL* easy, CURLcode code) {
   switch (code) {
-    case CURLE_OK:
-      return HttpFailure::None;
+    case CURLE_OK: return HttpFailure::None;
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
     case CURLE_TOO_MANY_REDIRECTS:
     case CURLE_NOT_BUILT_IN:
     case CURLE_BAD_FUNCTION_ARGUMENT:
     case CURLE_OUT_OF_MEMORY:
-    case CURLE_FAILED_INIT:
-      return HttpFailure::Open;
+    case CURLE_FAILED_INIT: return HttpFailure::Open;
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
@@ -64,10 +62,8 @@ HttpFailure classify(CURL* easy, CURLcode code) {
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_CRL_BADFILE:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-      return HttpFailure::Connect;
-    default:
-      break;
+    case CURLE_SSL_INVALIDCERTSTATUS: return HttpFailure::Connect;
+    default: break;
   }
   if (code == CURLE_OPERATION_TIMEDOUT) {
     curl_off_t connect = 0;
@@ -285,7 +281,11 @@ std::unique_ptr<HttpSession> HttpSession::open(const HttpSessionOptions& options
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
   if (!s->options_.ca_file.empty()) set(CURLOPT_CAINFO, s->options_.ca_file.c_str());
-  if (!s->options_.proxy.empty()) set(CURLOPT_PROXY, s->options_.proxy.c_str());
+  if (!s->options_.proxy.empty()) {
+    // The configured proxy takes every request, whatever no_proxy says.
+    set(CURLOPT_PROXY, s->options_.proxy.c_str());
+    set(CURLOPT_NOPROXY, "");
+  }
   set(CURLOPT_CONNECTTIMEOUT, std::max(1L, s->options_.connect_timeout_s));
   set(CURLOPT_LOW_SPEED_LIMIT, 1L);
   set(CURLOPT_LOW_SPEED_TIME, std::max(1L, s->options_.low_speed_time_s));

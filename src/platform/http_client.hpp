@@ -18,7 +18,8 @@ namespace tovik {
 
 struct HttpSessionOptions {
   std::string user_agent;
-  // Proxy for every request ("host:port" or a URL). Empty: the environment's
+  // Proxy for every request ("host:port" or a URL), no_proxy of the
+  // environment notwithstanding. Empty: the environment's
   // (http_proxy, https_proxy, no_proxy …), as curl reads it.
   std::string proxy;
   // File of CA certificates that peers must chain to; empty: the system store.
