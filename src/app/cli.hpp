@@ -46,5 +46,7 @@ int cmd_show(Context&);
 int cmd_list(Context&);
 int cmd_lists(Context&);
 int cmd_favorites(Context&);
+int cmd_login(Context&);
+int cmd_search(Context&);
 
 }  // namespace tovik::cli

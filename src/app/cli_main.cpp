@@ -32,6 +32,11 @@ const Command commands[] = {
     {"list", "[TITLE]", "the previous list, or the saved list TITLE", cmd_list},
     {"lists", "", "the titles of the saved lists", cmd_lists},
     {"favorites", "", "the favourites list", cmd_favorites},
+    {"login", "", "log in to the listing site with the stored account", cmd_login},
+    {"search", "near LAT LON | code CODE | name TEXT | owner NAME | finder NAME [--type N] [--max N]",
+     "search the listing site; the result becomes the previous list (type: the filter index 0-13, max: the "
+     "download cache max index 0-8)",
+     cmd_search},
 };
 
 const Command* find_command(const std::string& name) {

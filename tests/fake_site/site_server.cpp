@@ -18,6 +18,8 @@ const PageHandler* Router::find(const std::string& method, const std::string& pa
 
 void add_all_pages(Router& router) {
   add_basic_pages(router);
+  add_account_pages(router);
+  add_search_pages(router);
   // Later families: login, search, details, logs, trackables, LOC file, images,
   // static maps, geocoding.
 }

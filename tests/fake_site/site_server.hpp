@@ -41,6 +41,8 @@ class Router {
 
 // The page families.
 void add_basic_pages(Router& router);
+void add_account_pages(Router& router);
+void add_search_pages(Router& router);
 
 void add_all_pages(Router& router);
 

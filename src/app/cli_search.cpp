@@ -1,0 +1,105 @@
+// tovik-cli commands of the listing site's account and search: login, search.
+#include <iostream>
+
+#include "app/cli.hpp"
+#include "platform/text.hpp"
+#include "shell/messages.hpp"
+#include "shell/settings.hpp"
+#include "site/login.hpp"
+#include "site/search.hpp"
+#include "site/transport.hpp"
+#include "store/cache_list.hpp"
+#include "store/cache_record.hpp"
+
+namespace tovik::cli {
+
+int cmd_login(Context& ctx) {
+  if (!ctx.args.empty()) return usage_error("login");
+  Owner owner = console_owner();
+  if (settings.REG_LOGIN_ID.empty() || settings.REG_LOGIN_PW.empty()) {
+    show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
+    return kFailed;
+  }
+  if (!establish_connection(owner)) return kFailed;
+  InternetHandle internet = log_in(owner);
+  if (!internet) return kFailed;
+  if (ctx.json)
+    std::cout << "{\"logged_in_as\":" << json_string(settings.REG_LOGIN_ID) << "}\n";
+  else
+    std::cout << "logged in as " << u16_to_utf8(settings.REG_LOGIN_ID) << "\n";
+  return kOk;
+}
+
+namespace {
+void print_list(const Context& ctx) {
+  for (int i = 0; i < cache_list.cache_count; ++i) {
+    const CacheSummary& s = cache_list.summaries[static_cast<std::size_t>(i)];
+    bool found = cache_file_exists(s.cache_code, u"fit");
+    bool archived = cache_file_exists(s.cache_code, u"dis");
+    if (ctx.json) {
+      std::cout << "{\"code\":" << json_string(s.cache_code) << ",\"title\":" << json_string(s.cache_title)
+                << ",\"type\":" << s.cache_type << ",\"size\":" << s.cache_size
+                << ",\"difficulty\":" << json_string(s.difficulty) << ",\"terrain\":" << json_string(s.terrain)
+                << ",\"distance\":" << json_string(s.distance) << ",\"compass\":" << json_string(s.compass_str)
+                << ",\"latitude\":" << json_string(s.latitude) << ",\"longitude\":" << json_string(s.longitude)
+                << ",\"owner\":" << json_string(s.byWhom) << ",\"guid\":" << json_string(s.guid)
+                << ",\"my_cache\":" << (s.myCache ? "true" : "false")
+                << ",\"member_only\":" << (s.member_only ? "true" : "false")
+                << ",\"new\":" << (s.placed_new ? "true" : "false") << ",\"found\":" << (found ? "true" : "false")
+                << ",\"struck\":" << (archived ? "true" : "false") << "}\n";
+    } else {
+      std::cout << u16_to_utf8(s.cache_code) << "\t" << s.cache_type << "\t" << s.cache_size << "\t"
+                << u16_to_utf8(s.difficulty) << "/" << u16_to_utf8(s.terrain) << "\t" << u16_to_utf8(s.distance) << "\t"
+                << u16_to_utf8(s.latitude) << " " << u16_to_utf8(s.longitude) << "\t" << u16_to_utf8(s.cache_title)
+                << "\t" << u16_to_utf8(s.byWhom) << "\n";
+    }
+  }
+}
+}  // namespace
+
+int cmd_search(Context& ctx) {
+  std::vector<std::string> a;
+  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
+    const std::string& arg = ctx.args[i];
+    if ((arg == "--type" || arg == "--max") && i + 1 < ctx.args.size()) {
+      auto n = parse_int(std::string_view(ctx.args[++i]));
+      if (!n || *n < 0 || *n > (arg == "--type" ? 13 : 8)) return usage_error("search");
+      (arg == "--type" ? settings.REG_MAIN_LST : settings.REG_CACHE_DOWNLOAD_MAX) = static_cast<uint32_t>(*n);
+    } else {
+      a.push_back(arg);
+    }
+  }
+  if (a.empty()) return usage_error("search");
+  Owner owner = console_owner();
+  if (settings.REG_LOGIN_ID.empty() || settings.REG_LOGIN_PW.empty()) {
+    show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
+    return kFailed;
+  }
+  cache_list.list_from_file = false;
+  bool ok = false;
+  const std::string& kind = a[0];
+  if (kind == "near" && a.size() == 3) {
+    auto lat = parse_double(std::string_view(a[1])), lon = parse_double(std::string_view(a[2]));
+    if (!lat || !lon || *lat < -90 || *lat > 90 || *lon < -180 || *lon > 180) return usage_error("search");
+    search_state.origins[0] = {utf8_to_u16(format_fixed(*lat, 5)), utf8_to_u16(format_fixed(*lon, 5))};
+    cache_list.list_title = format_text(u"%s%s %s%s", {*lat < 0 ? u"S" : u"N", search_state.origins[0].latitude,
+                                                       *lon < 0 ? u"W" : u"E", search_state.origins[0].longitude});
+    ok = search_near(owner, 0, 3);
+  } else if (kind == "code" && a.size() == 2) {
+    settings.REG_MAIN_TXT[1] = cut_to_capacity(utf8_to_u16(a[1]), kSettingTextCapacity);
+    cache_list.list_title = settings.REG_MAIN_TXT[1];
+    ok = search_by_code(owner, 1);
+  } else if ((kind == "name" || kind == "owner" || kind == "finder") && a.size() == 2) {
+    int mode = kind == "name" ? 4 : kind == "owner" ? 5 : 6;
+    settings.REG_MAIN_TXT[mode] = cut_to_capacity(utf8_to_u16(a[1]), kSettingTextCapacity);
+    cache_list.list_title = settings.REG_MAIN_TXT[mode];
+    ok = search_by_form(owner, mode);
+  } else {
+    return usage_error("search");
+  }
+  if (!ok) return kFailed;
+  print_list(ctx);
+  return kOk;
+}
+
+}  // namespace tovik::cli
