@@ -52,7 +52,7 @@ std::string code_for(int i) {
 }
 
 std::string rating(int halves) {
-  char buf[8];
+  char buf[24];
   if (halves % 2)
     std::snprintf(buf, sizeof buf, "%d.5", halves / 2);
   else
@@ -94,7 +94,7 @@ std::vector<FixtureCache> build() {
     c.longitude = kCenterLongitude + r_km / (111.2 * std::cos(kCenterLatitude * M_PI / 180)) * std::sin(theta);
     c.latitude = std::round(c.latitude * 1e5) / 1e5;
     c.longitude = std::round(c.longitude * 1e5) / 1e5;
-    char date[16];
+    char date[32];
     std::snprintf(date, sizeof date, "%d/%d/%d", 1 + i % 12, 1 + (i * 7) % 28, 2008 + i % 17);
     c.placed = date;
     std::snprintf(date, sizeof date, "%d/%d/2026", 1 + (i * 3) % 12, 1 + (i * 11) % 28);
