@@ -220,6 +220,7 @@ TEST_F(TransportTest, OnlyCountedFetchesAddToTheDownloadTotal) {
 }
 
 TEST_F(TransportTest, CookiesOfOneHandleAreSentByTheNext) {
+  clear_http_cookies();  // the store lives for the process: start from an empty one
   ASSERT_TRUE(get(site_->https_url() + "/cookie/set?session=abc123", "a.html"));
   reopen();  // a new internet handle, as the next operation makes
   ASSERT_TRUE(get(site_->https_url() + "/echo", "b.html"));
