@@ -266,6 +266,9 @@ void treasure_box(QPainter& p, const QRectF& r, const QColor& c) {
   p.setBrush(c);
   p.drawRect(QRectF(r.left(), r.top() + r.height() * 0.35, r.width(), r.height() * 0.65));
   p.drawRoundedRect(QRectF(r.left(), r.top(), r.width(), r.height() * 0.3), r.width() * 0.1, r.width() * 0.1);
+  p.setBrush(c.darker(170));
+  p.drawRect(
+      QRectF(r.center().x() - r.width() * 0.11, r.top() + r.height() * 0.22, r.width() * 0.22, r.height() * 0.28));
 }
 
 // ------------------------------------------------------------ cache types (25)
@@ -1077,13 +1080,16 @@ void draw_logo(QPainter& p, const QRectF& cell) {
   p.drawEllipse(c, rad * 0.55, rad * 0.55);
   p.setBrush(kOrange);
   p.drawPolygon(star_polygon(c, rad * 0.42, rad * 0.18, 4));
-  QRectF word(mark.right() + h * 0.12, cell.top(), cell.width(), h * 0.78);
-  p.setFont(font_px(h * 0.58, true));
+  // Small logos have no room for the tagline: the wordmark takes the height.
+  const bool tagline = h >= 40;
+  QRectF word(mark.right() + h * 0.12, cell.top(), cell.width(), tagline ? h * 0.78 : h);
+  const double word_px = h * (tagline ? 0.58 : 0.7);
+  p.setFont(font_px(word_px, true));
   p.setPen(kDarkGreen);
   p.drawText(word, Qt::AlignLeft | Qt::AlignVCenter, "Tovik");
-  QFontMetricsF fm(font_px(h * 0.58, true));
-  double word_w = fm.horizontalAdvance("Tovik");
-  p.setFont(font_px(qMax(6.0, h * 0.2), false));
+  if (!tagline) return;
+  double word_w = QFontMetricsF(font_px(word_px, true)).horizontalAdvance("Tovik");
+  p.setFont(font_px(h * 0.2, false));
   p.setPen(kGrey);
   p.drawText(QRectF(word.left() + 1, cell.top() + h * 0.68, word_w + h, h * 0.3), Qt::AlignLeft | Qt::AlignTop,
              "offline caching");

@@ -161,6 +161,51 @@ TEST_F(ShippedSkin, SearchControlsStayClearOfTheImagesAndTheSoftKeys) {
   EXPECT_TRUE(sink.numbers().empty());
 }
 
+// With TOVIK_SKIN_PREVIEW=<folder>, draws each screen's search picture with its
+// control boxes into that folder, to look at after changing the skin.
+TEST_F(ShippedSkin, PreviewOfTheSearchScreen) {
+  const QString folder = qEnvironmentVariable("TOVIK_SKIN_PREVIEW");
+  if (folder.isEmpty()) GTEST_SKIP() << "set TOVIK_SKIN_PREVIEW to a folder to draw the previews";
+  for (Screen s : kScreens) {
+    ASSERT_TRUE(load_skin(console_owner(), s.w, s.h));
+    const OrientationLayout& o = skin.layout_now();
+    SearchPicture p = search_picture(s.w, s.h);
+    QImage screen(s.w, s.h, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    QPainter painter(&screen);
+    draw_skin_cell(painter, p.logo.x(), p.logo.y(), SkinRole::Logo, 0);
+    draw_skin_cell(painter, p.header.x(), p.header.y(), SkinRole::SearchHeader, 0, 3);
+    draw_skin_cell(painter, p.body.x(), p.body.y(), SkinRole::SearchBody, 0);
+    draw_skin_cell(painter, p.left_arrow.x(), p.left_arrow.y(), SkinRole::SearchArrows, 0, 1);
+    draw_skin_cell(painter, p.right_arrow.x(), p.right_arrow.y(), SkinRole::SearchArrows, 1, 0);
+    draw_skin_cell(painter, p.status.x(), p.status.y(), SkinRole::StatusIcon, 0, 2);
+    for (int slot = 0; slot < 10; ++slot) {
+      int bar = std::min(10, 4 + slot * 3) * scale();
+      painter.fillRect(p.status.x() + slot * 3 * scale(), p.status.bottom() + 1 - bar, scale() == 2 ? 5 : 2, bar,
+                       slot % 3 ? QColor(0, 0, 255) : QColor(200, 200, 200));
+    }
+    auto box = [&](const LayoutRect& r, const std::u16string& text) {
+      QRect q = qrect(r);
+      painter.setPen(Qt::black);
+      painter.fillRect(q, QColor(220, 220, 220));
+      painter.drawRect(q.adjusted(0, 0, -1, -1));
+      painter.drawText(q, Qt::AlignCenter, QString::fromStdU16String(text));
+    };
+    box(o.MAIN_SEARCH_LAT, u"N");
+    box(o.MAIN_SEARCH_LAT_TXT, u"35 41.638");
+    box(o.MAIN_SEARCH_LON, u"E");
+    box(o.MAIN_SEARCH_LON_TXT, u"139 41.972");
+    box(o.MAIN_SEARCH_LST.rect, u"All Geocaches");
+    box(o.MAIN_SEARCH_BTN.rect, o.MAIN_SEARCH_BTN.text);
+    box(o.MAIN_SEARCH_SWT.rect, o.MAIN_SEARCH_SWT.text_shown);
+    box(o.MAIN_SEARCH_HST.rect, u"-- Select one --");
+    box(o.MAIN_SEARCH_ADD.rect, o.MAIN_SEARCH_ADD.text);
+    painter.fillRect(0, s.h - 26 * scale(), s.w, 26 * scale(), QColor(60, 60, 60));
+    painter.end();
+    ASSERT_TRUE(screen.save(folder + QString("/search_%1x%2.png").arg(s.w).arg(s.h), "PNG"));
+  }
+}
+
 class TempSkin : public ::testing::Test {
  protected:
   TempDir dir;
