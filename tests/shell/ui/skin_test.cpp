@@ -161,6 +161,25 @@ TEST_F(ShippedSkin, SearchControlsStayClearOfTheImagesAndTheSoftKeys) {
   EXPECT_TRUE(sink.numbers().empty());
 }
 
+TEST_F(ShippedSkin, DetailButtonsFitTheDetailViewGrid) {
+  // The cache detail view stands 3 x 3 buttons (240 x 240 and landscape) or
+  // 2 x 4 below its header of T + 8m + 5L + 1 and above twice the soft-key bar.
+  // The 220 class has no such room at any usable button size.
+  for (Screen s : kScreens) {
+    SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
+    ASSERT_TRUE(load_skin(console_owner(), s.w, s.h));
+    const bool three = (s.w == 240 && s.h == 240) || s.w > s.h;
+    const int columns = three ? 3 : 2, rows = three ? 3 : 4;
+    const QSize button = skin.cell_size(SkinRole::DetailButton);
+    EXPECT_LE(button.width() * columns, s.w);
+    if (skin.size_class == SizeClass::S220) continue;
+    const int m = 2 * scale(), bar = 26 * scale();
+    const int header =
+        skin.image(SkinRole::CacheTypeIcon).height + 8 * m + 5 * skin.image(SkinRole::CacheSizeIcon).height + 1;
+    EXPECT_GE(std::min(s.h, 640) - 2 * bar - button.height() * rows - header, 0);
+  }
+}
+
 // With TOVIK_SKIN_PREVIEW=<folder>, draws each screen's search picture with its
 // control boxes into that folder, to look at after changing the skin.
 TEST_F(ShippedSkin, PreviewOfTheSearchScreen) {
