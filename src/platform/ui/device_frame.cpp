@@ -61,10 +61,12 @@ static void fill_items(QMenu* menu, const std::vector<MenuItem>& items, DeviceSc
 }
 
 void fill_menu(QMenu* menu, int menu_resource_id, DeviceScreen* screen) {
-  // Submenus of the last build go too; a rebuild may run inside one of their
-  // actions, so they are let go now and deleted later.
+  // Submenus of the last build go too. A rebuild may run inside one of their
+  // actions, so they are deleted later; their actions lose their names at
+  // once, so nothing finds the old ones.
   for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
-    sub->setParent(nullptr);
+    for (QAction* a : sub->findChildren<QAction*>()) a->setObjectName(QString());
+    sub->setObjectName(QString());
     sub->deleteLater();
   }
   menu->clear();

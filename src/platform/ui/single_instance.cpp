@@ -16,7 +16,7 @@ SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(pa
 bool SingleInstance::another_is_running() {
   QLocalSocket socket;
   socket.connectToServer(name_);
-  if (!socket.waitForConnected(500)) return false;
+  if (!socket.waitForConnected(2000)) return false;
   socket.write("raise\n");
   socket.waitForBytesWritten(500);
   socket.disconnectFromServer();
@@ -27,7 +27,12 @@ bool SingleInstance::listen() {
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_->listen(name_)) {
-    // A socket left by a crashed instance: nobody answered, so take it over.
+    // The name is taken: by a running instance that was slow to answer, or by
+    // a socket a crashed one left behind. Only the second is taken over.
+    if (another_is_running()) {
+      another_ = true;
+      return false;
+    }
     QLocalServer::removeServer(name_);
     if (!server_->listen(name_)) return false;
   }

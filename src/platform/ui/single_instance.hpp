@@ -15,8 +15,10 @@ class SingleInstance : public QObject {
   explicit SingleInstance(const QString& key, QObject* parent = nullptr);
   // True when another instance answered (and was asked to come forward).
   bool another_is_running();
-  // Starts listening; false when the socket cannot be made.
+  // Starts listening; false when the socket cannot be made, or when another
+  // instance turned out to hold it after all (then found_another() is true).
   bool listen();
+  bool found_another() const { return another_; }
   QString server_name() const { return name_; }
 
  signals:
@@ -25,6 +27,7 @@ class SingleInstance : public QObject {
  private:
   QString name_;
   QLocalServer* server_ = nullptr;
+  bool another_ = false;
 };
 
 }  // namespace tovik

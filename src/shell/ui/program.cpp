@@ -96,7 +96,13 @@ int program_main(int argc, char** argv) {
     set_message_sink(nullptr);
     return 0;
   }
-  if (!instance.listen()) std::fprintf(stderr, "tovik: cannot listen on %s\n", qPrintable(instance.server_name()));
+  if (!instance.listen()) {
+    if (instance.found_another()) {
+      set_message_sink(nullptr);
+      return 0;
+    }
+    std::fprintf(stderr, "tovik: cannot listen on %s\n", qPrintable(instance.server_name()));
+  }
 
   if (!start_up_core(console_owner(), options)) {
     set_message_sink(nullptr);

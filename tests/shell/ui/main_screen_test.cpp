@@ -16,11 +16,13 @@ using namespace tovik;
 
 namespace {
 QApplication& app() {
+  // Lives until the process ends: widgets freed after main() must not meet a
+  // destroyed application.
   static int argc = 1;
   static char name[] = "tests";
   static char* argv[] = {name, nullptr};
-  static QApplication a(argc, argv);
-  return a;
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
 }
 
 class MainScreenTest : public ::testing::Test {
