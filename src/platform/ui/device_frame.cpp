@@ -106,7 +106,9 @@ SoftKeyBar::SoftKeyBar(QWidget* parent) : QWidget(parent) {
 void SoftKeyBar::set_screen(DeviceScreen* screen) {
   screen_ = screen;
   left_->setText(screen ? screen->left_key_text() : QString());
-  right_->setVisible(screen && screen->menu_resource_id() != 0);
+  bool own_right = screen && screen->right_key_command() != 0;
+  right_->setText(own_right ? screen->right_key_text() : QString::fromStdU16String(load_catalogue_text(101)));
+  right_->setVisible(own_right || (screen && screen->menu_resource_id() != 0));
   rebuild_menu();
 }
 
@@ -117,6 +119,7 @@ void SoftKeyBar::press_left() {
 }
 
 void SoftKeyBar::press_right() {
+  if (screen_ && screen_->right_key_command() != 0) return screen_->on_command(screen_->right_key_command());
   if (!screen_ || screen_->menu_resource_id() == 0) return;
   rebuild_menu();  // greying and checks as they are now
   QPoint at = right_->mapToGlobal(QPoint(right_->width(), 0));

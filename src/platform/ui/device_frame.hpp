@@ -37,6 +37,10 @@ class DeviceScreen : public QWidget {
   // Text and command of the left soft key.
   virtual QString left_key_text() const;
   virtual int left_key_command() const { return kCommandBack; }
+  // A right soft key with a command of its own (dialogs: "Cancel"); 0 = the
+  // right key is "Menu" and opens menu_resource_id().
+  virtual int right_key_command() const { return 0; }
+  virtual QString right_key_text() const { return QString(); }
   virtual void on_command(int id);
   virtual CommandState command_state(int id) const { return {}; }
   // The Back key (Escape). Views close themselves; the main screen decides.
