@@ -3,6 +3,7 @@
 #include "platform/install_config.hpp"
 #include "platform/registry.hpp"
 #include "shell/settings.hpp"
+#include "store/cache_list.hpp"
 #include "support/test_support.hpp"
 
 using namespace tovik;
@@ -189,4 +190,12 @@ TEST_F(SettingsTest, ProcessWideSaveAndLoadGoThroughTheRegistryFile) {
   EXPECT_EQ(settings.history[4][0], u"Bridge");
   set_registry_file_path(u"");
   settings = Settings();
+}
+
+TEST(CacheListArrays, AllocationThatCannotBeHadLeavesThemEmpty) {
+  EXPECT_TRUE(tovik::allocate_cache_list(200));
+  EXPECT_EQ(tovik::cache_list.capacity(), 200u);
+  EXPECT_FALSE(tovik::allocate_cache_list(SIZE_MAX / 2));
+  EXPECT_EQ(tovik::cache_list.capacity(), 0u);
+  EXPECT_EQ(tovik::cache_list.sort_keys.size(), 0u);
 }
