@@ -79,7 +79,11 @@ bool path_exists(std::u16string_view path, bool want_folder) {
 bool create_data_folder(Owner owner, std::u16string_view relative) {
   std::u16string full = data_path(relative);
   if (path_is_folder(full)) return true;
-  if (make_folders(data_root(), 0700) && make_folder(full, 0755)) return true;
+  // The response files may hold account pages: their folder is the user's alone.
+  std::u16string_view rel = relative;
+  while (!rel.empty() && rel.front() == u'/') rel.remove_prefix(1);
+  unsigned mode = rel == kHttpLogFolder ? 0700 : 0755;
+  if (make_folders(data_root(), 0700) && make_folder(full, mode)) return true;
   return fail(owner, 1016, full);
 }
 

@@ -98,6 +98,14 @@ TEST_F(PathsTest, CreateDataFolderExistingMissingAndImpossible) {
   EXPECT_TRUE(create_data_folder(console_owner(), u"Cache_DB"));  // untouched
   EXPECT_TRUE(path_is_file(dir.upath() + u"/root/Cache_DB/marker"));
   EXPECT_TRUE(create_data_subfolder(console_owner(), kCacheDbFolder, u"GC1"));
+  ASSERT_TRUE(create_data_folder(console_owner(), u"/GPX"));
+  ASSERT_TRUE(create_data_folder(console_owner(), kHttpLogFolder));
+  struct stat st;
+  ASSERT_EQ(::stat((dir.path() + "/root/HTTP_Log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((dir.path() + "/root").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ::rmdir((dir.path() + "/root/HTTP_Log").c_str());
   EXPECT_TRUE(path_is_folder(dir.upath() + u"/root/Cache_DB/GC1"));
   // A file stands where the folder should be.
   tovik::test::write_text_file(dir.file("root/HTTP_Log"), "x");
