@@ -48,5 +48,7 @@ int cmd_lists(Context&);
 int cmd_favorites(Context&);
 int cmd_login(Context&);
 int cmd_search(Context&);
+int cmd_download(Context&);
+int cmd_reparse(Context&);
 
 }  // namespace tovik::cli

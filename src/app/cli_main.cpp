@@ -37,6 +37,15 @@ const Command commands[] = {
      "search the listing site; the result becomes the previous list (type: the filter index 0-13, max: the "
      "download cache max index 0-8)",
      cmd_search},
+    {"download",
+     "CODE... | --all [--skip-cached] [--skip-images] [--skip-description-images] [--skip-log-images] [--logs N]",
+     "download caches of the previous list with their images (CODE: each one reloaded; --all: every entry on the "
+     "worker, progress on standard error; logs: the log count index 0-6)",
+     cmd_download},
+    {"reparse", "FILE [--code CODE]",
+     "read a stored details page (HTTP_Log/09_CacheDetail.html) into the store as a download would, without going "
+     "on line",
+     cmd_reparse},
 };
 
 const Command* find_command(const std::string& name) {

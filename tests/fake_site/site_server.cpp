@@ -20,6 +20,8 @@ void add_all_pages(Router& router) {
   add_basic_pages(router);
   add_account_pages(router);
   add_search_pages(router);
+  add_details_pages(router);
+  add_media_pages(router);
   // Later families: login, search, details, logs, trackables, LOC file, images,
   // static maps, geocoding.
 }

@@ -43,6 +43,8 @@ class Router {
 void add_basic_pages(Router& router);
 void add_account_pages(Router& router);
 void add_search_pages(Router& router);
+void add_details_pages(Router& router);  // cache details, profile overviews
+void add_media_pages(Router& router);    // images, static maps
 
 void add_all_pages(Router& router);
 

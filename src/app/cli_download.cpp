@@ -1,0 +1,144 @@
+// tovik-cli commands of the download flow: download (caches of the previous
+// list, one by one or all on the worker thread) and reparse (a stored details
+// page read into the store again, without going on line).
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "app/cli.hpp"
+#include "platform/text.hpp"
+#include "shell/messages.hpp"
+#include "shell/paths.hpp"
+#include "shell/settings.hpp"
+#include "site/download.hpp"
+#include "site/transport.hpp"
+#include "store/cache_list.hpp"
+#include "store/cache_list_files.hpp"
+#include "store/cache_record.hpp"
+
+namespace tovik::cli {
+
+namespace {
+
+struct DownloadArgs {
+  bool all = false;
+  std::vector<std::string> codes;
+};
+
+// The options are off unless asked for.
+bool read_download_args(const Context& ctx, DownloadArgs& out) {
+  download_options = {false, false, false, false};
+  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
+    const std::string& a = ctx.args[i];
+    if (a == "--all")
+      out.all = true;
+    else if (a == "--skip-cached")
+      download_options.skip_cached_caches = true;
+    else if (a == "--skip-images")
+      download_options.skip_existing_images = true;
+    else if (a == "--skip-description-images")
+      download_options.skip_description_images = true;
+    else if (a == "--skip-log-images")
+      download_options.skip_log_images = true;
+    else if (a == "--logs" && i + 1 < ctx.args.size()) {
+      auto n = parse_int(std::string_view(ctx.args[++i]));
+      if (!n || *n < 0 || *n > 6) return false;
+      settings.REG_CACHE_LOG_MAX = static_cast<uint32_t>(*n);
+    } else if (!a.empty() && a[0] == '-')
+      return false;
+    else
+      out.codes.push_back(a);
+  }
+  return out.all != !out.codes.empty();
+}
+
+void print_saved(const Context& ctx) {
+  const CacheRecord& r = current_cache;
+  if (ctx.json)
+    std::cout << "{\"code\":" << json_string(r.cache_code) << ",\"title\":" << json_string(r.cache_title)
+              << ",\"logs\":" << r.log_count << ",\"waypoints\":" << r.waypoint_cnt
+              << ",\"inventory\":" << r.inventory_count << ",\"images\":" << (r.contain_image ? "true" : "false")
+              << "}\n";
+  else
+    std::cout << u16_to_utf8(r.cache_code) << "\t" << u16_to_utf8(r.cache_title) << "\t" << r.log_count << " logs\n";
+}
+
+int download_all(Context& ctx) {
+  Owner owner = console_owner();
+  if (!start_download_all(owner)) return kFailed;
+  std::u16string last;
+  while (download_running()) {
+    std::u16string text = download_progress_text();
+    if (text != last) {
+      std::cerr << "\r" << u16_to_utf8(text) << "   " << std::flush;
+      last = text;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  finish_download_all();
+  if (!last.empty()) std::cerr << "\n";
+  if (!download_counters.logged_in) return kFailed;
+  if (!write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return kFailed;
+  if (ctx.json) {
+    std::cout << "{\"caches\":" << download_counters.caches_downloaded << ",\"entries\":" << download_counters.entries
+              << ",\"member_only\":" << download_counters.member_only << ",\"images\":" << download_counters.images
+              << ",\"smileys\":" << download_counters.smileys << ",\"attributes\":" << download_counters.attributes
+              << ",\"bytes\":" << format_fixed(downloaded_bytes.load() + download_counters.image_bytes.load(), 0)
+              << "}\n";
+  } else {
+    std::cout << u16_to_utf8(download_result_text()) << "\n";
+  }
+  return kOk;
+}
+
+}  // namespace
+
+int cmd_download(Context& ctx) {
+  DownloadArgs args;
+  if (!read_download_args(ctx, args)) return usage_error("download");
+  Owner owner = console_owner();
+  if (!load_previous_list(owner)) return kFailed;
+  if (args.all) return download_all(ctx);
+  int status = kOk;
+  for (const std::string& code : args.codes) {
+    std::u16string wanted = utf8_to_u16(code);
+    int entry = -1;
+    for (int i = 0; i < cache_list.cache_count; ++i)
+      if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == wanted) entry = i;
+    if (entry < 0) {
+      fail(owner, 1130, wanted);
+      status = kFailed;
+      continue;
+    }
+    if (!open_cache(owner, entry, true)) {
+      status = kFailed;
+      continue;
+    }
+    refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(entry)]);
+    print_saved(ctx);
+  }
+  if (!write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return kFailed;
+  return status;
+}
+
+int cmd_reparse(Context& ctx) {
+  std::string file, code;
+  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
+    if (ctx.args[i] == "--code" && i + 1 < ctx.args.size())
+      code = ctx.args[++i];
+    else if (file.empty() && !ctx.args[i].empty() && ctx.args[i][0] != '-')
+      file = ctx.args[i];
+    else
+      return usage_error("reparse");
+  }
+  if (file.empty()) return usage_error("reparse");
+  Owner owner = console_owner();
+  // The list entry of the cache is refreshed as a download refreshes it.
+  bool have_list = path_exists(previous_list_path(), false) && load_previous_list(kNoOwner);
+  if (!reparse_stored_page(owner, utf8_to_u16(file), utf8_to_u16(code))) return kFailed;
+  if (have_list && !write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return kFailed;
+  print_saved(ctx);
+  return kOk;
+}
+
+}  // namespace tovik::cli

@@ -1,0 +1,274 @@
+#include "site/download.hpp"
+
+#include <thread>
+
+#include "platform/fs.hpp"
+#include "platform/text.hpp"
+#include "shell/paths.hpp"
+#include "shell/settings.hpp"
+#include "site/details_page.hpp"
+#include "site/encoding.hpp"
+#include "site/images.hpp"
+#include "site/login.hpp"
+#include "site/page_text.hpp"
+#include "site/transport.hpp"
+#include "store/cache_list.hpp"
+#include "store/cache_list_files.hpp"
+#include "store/cache_record.hpp"
+
+namespace tovik {
+
+DownloadOptions download_options;
+DownloadCounters download_counters;
+
+namespace {
+
+constexpr std::u16string_view kDetailFile = u"09_CacheDetail.html";
+std::thread worker_thread;
+
+bool valid_entry(int i) {
+  return i >= 0 && i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity();
+}
+
+// The images of the current cache: descriptions, then every log's comment.
+void download_cache_images(HttpSession* internet, bool count) {
+  const CacheRecord& r = current_cache;
+  download_images(internet, r.short_description, download_options.skip_description_images, count, r.cache_code);
+  download_images(internet, r.description, download_options.skip_description_images, count, r.cache_code);
+  int logs = checked_code(r.log_count, static_cast<int>(kMaxLogs));
+  for (int n = 0; n < logs; ++n)
+    download_images(internet, r.logs[static_cast<std::size_t>(n)].log_post_comment, download_options.skip_log_images,
+                    count, r.cache_code);
+}
+
+// "[%.0fKB]" below 1 MB, "[%.1fMB]" from there on, without the brackets.
+std::u16string bytes_text(double total) {
+  if (total < 1048576.0) return utf8_to_u16(format_fixed(total / 1024.0, 0)) + u"KB";
+  return utf8_to_u16(format_fixed(total / 1048576.0, 1)) + u"MB";
+}
+
+}  // namespace
+
+void set_single_open_options() { download_options = {true, true, true, true}; }
+
+void set_download_all_options() {
+  download_options.skip_cached_caches = settings.REG_DOWNLOAD_ALL_SKIP_DOWNLOADED_CACHE == 1;
+  download_options.skip_existing_images = settings.REG_DOWNLOAD_ALL_SKIP_DOWNLOADED_IMAGE == 1;
+  download_options.skip_description_images = settings.REG_DOWNLOAD_ALL_SKIP_SPOILER_DESCRIPTION == 1;
+  download_options.skip_log_images = settings.REG_DOWNLOAD_ALL_SKIP_SPOILER_LOG == 1;
+}
+
+void set_reload_options() {
+  download_options.skip_cached_caches = false;
+  download_options.skip_existing_images = settings.REG_RELOAD_SKIP_DOWNLOADED_IMAGE == 1;
+  download_options.skip_description_images = settings.REG_RELOAD_SKIP_SPOILER_DESCRIPTION == 1;
+  download_options.skip_log_images = settings.REG_RELOAD_SKIP_SPOILER_LOG == 1;
+}
+
+void reset_download_counters() {
+  download_counters.current_index = 0;
+  download_counters.entries = 0;
+  download_counters.caches_downloaded = 0;
+  download_counters.member_only = 0;
+  download_counters.images = 0;
+  download_counters.smileys = 0;
+  download_counters.attributes = 0;
+  download_counters.image_bytes = 0;
+  download_counters.abort = false;
+  download_counters.logged_in = false;
+  download_counters.running = false;
+  downloaded_bytes = 0;
+}
+
+bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_view expected_code) {
+  std::string bytes;
+  if (read_file(path, bytes, kPageBytesCapacity - 1) != ReadResult::Ok) return fail(owner, 1010, path);
+  // The transport keeps no NUL byte of a body; neither does this.
+  std::size_t length = 0;
+  for (char c : bytes)
+    if (c != '\0') page_bytes[length++] = c;
+  page_bytes[length] = 0;
+  utf8_to_utf16(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
+  std::u16string_view page = page_text_view();
+  if (is_member_only_page(owner, page)) return false;
+  if (!parse_cache_page(owner, page)) return fail(owner, 1130, u"Cache");
+  if (!expected_code.empty() && current_cache.cache_code != expected_code) return fail(owner, 1130, u"Cache");
+  for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i)
+    if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == current_cache.cache_code) {
+      refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(i)]);
+      break;
+    }
+  return save_cache_record(owner, kCacheDbFolder, current_cache.cache_code);
+}
+
+bool open_cache(Owner owner, int i, bool force) {
+  if (!valid_entry(i)) return false;
+  const CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
+  load_user_waypoints(owner, entry.cache_code);
+  if (!force) {
+    if (load_cache_record(owner, entry.cache_code)) return true;
+    if (settings.REG_OFFLINE_MODE == 1) {
+      show_message(owner, 1190, BoxStyle::Warning, u"", {});
+      return false;
+    }
+  }
+  if (!establish_connection(owner)) return false;
+  InternetHandle internet = log_in(owner);
+  if (!internet) return false;
+  if (!fetch_url(owner, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, false)) return false;
+  std::u16string_view page = page_text_view();
+  if (is_member_only_page(owner, page)) return false;
+  if (!parse_cache_page(owner, page)) return fail(owner, 1130, u"Cache");
+  if (!save_cache_record(owner, kCacheDbFolder, current_cache.cache_code)) return false;
+  download_cache_images(internet.get(), false);
+  return true;
+}
+
+void download_worker(Owner owner) {
+  struct Clear {
+    ~Clear() { download_counters.running = false; }
+  } clear_running;
+  download_counters.entries = cache_list.cache_count;
+  if (!establish_connection(owner)) return;
+  InternetHandle internet = log_in(owner);
+  if (!internet) return;
+  download_counters.logged_in = true;
+  for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i) {
+    download_counters.current_index = i + 1;
+    if (download_counters.abort) break;
+    CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
+    if (download_options.skip_cached_caches && cache_file_exists(entry.cache_code, u"xml")) continue;
+    if (entry.guid.empty()) continue;
+    if (!fetch_url(kNoOwner, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, true)) continue;
+    std::u16string_view page = page_text_view();
+    if (page.find(kMemberOnlyText) != std::u16string_view::npos) {
+      ++download_counters.member_only;
+      continue;
+    }
+    if (!parse_cache_page(owner, page)) continue;
+    refresh_summary_from_record(entry);
+    // A cache counts only once its record is in the store.
+    if (!save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code)) continue;
+    download_cache_images(internet.get(), true);
+    ++download_counters.caches_downloaded;
+  }
+}
+
+bool start_download_all(Owner owner) {
+  if (download_counters.running) return false;
+  if (worker_thread.joinable()) worker_thread.join();
+  reset_download_counters();
+  download_counters.entries = cache_list.cache_count;
+  download_counters.running = true;
+  worker_thread = std::thread(download_worker, owner);
+  return true;
+}
+
+void request_download_abort() { download_counters.abort = true; }
+bool download_running() { return download_counters.running; }
+
+void finish_download_all() {
+  if (worker_thread.joinable()) worker_thread.join();
+}
+
+std::u16string download_progress_text() {
+  if (download_counters.abort) return load_catalogue_text(108);
+  int index = download_counters.current_index;
+  if (!download_counters.running || index == 0) return u"Initializing...";
+  double total = downloaded_bytes.load() + download_counters.image_bytes.load();
+  return load_catalogue_text(106) + u" (" + format_int16(index) + u"/" + format_int16(download_counters.entries) +
+         u") [" + bytes_text(total) + u"]";
+}
+
+std::u16string download_result_text() {
+  double total = downloaded_bytes.load() + download_counters.image_bytes.load();
+  std::u16string text = format_int16(download_counters.caches_downloaded) + u" cache(s) / ";
+  if (total < 1048576.0)
+    text += utf8_to_u16(format_fixed(total / 1024.0, 1)) + u" KB";
+  else
+    text += utf8_to_u16(format_fixed(total / 1048576.0, 1)) + u" MB";
+  struct Line {
+    int value;
+    std::u16string_view what;
+  } lines[] = {{download_counters.member_only, u" member only cache(s)"},
+               {download_counters.images, u" image(s)"},
+               {download_counters.smileys, u" smiley(s)"},
+               {download_counters.attributes, u" attributes(s)"}};
+  for (auto& l : lines)
+    if (l.value != 0) text += u"\n" + format_int16(l.value) + std::u16string(l.what);
+  return text;
+}
+
+namespace {
+
+// The two tables of an overview page as the document body.
+std::u16string overview_document(std::u16string_view page, bool trackables) {
+  std::u16string doc;
+  const std::u16string_view table_start = u"<table class=\"Table\">";
+  std::size_t from = page.find(table_start);
+  for (int n = 0; n < 2 && from != std::u16string_view::npos; ++n) {
+    auto span = find_between(page, u"<table ", u"</table>", from);
+    if (!span) break;
+    std::u16string_view inner = page.substr(span->begin, std::min<std::size_t>(span->end - span->begin, 199999));
+    doc += u"<hr><table " + std::u16string(inner) + (n == 0 ? u"</table><br><br>" : u"</table><br><br><br>");
+    from = page.find(table_start, span->next);
+  }
+  if (doc.empty())
+    return u"<html><body><hr><b>" + load_catalogue_text(trackables ? 1181 : 1180) + u"</b><hr></body></html>";
+  const std::u16string base = site_base_address();
+  std::u16string out;
+  replace_all(doc, u"class=\"lnk\" href=\"/seek/", u"<a href=\"" + base + u"/seek/", out);
+  replace_all(out, u"<a href=\"/track/", u"<a href=\"" + base + u"/track/", doc);
+  replace_all(doc, u"List of Geocaches found", u"List of Geocaches found<br>", out);
+  replace_all(out, u"List of items owned", u"List of items owned<br>", doc);
+  if (!trackables) {
+    replace_all(doc, u"<img src=\"/images/wpttypes/", u"<img src=\"" + base + u"/images/WptTypes/", out);
+    doc = out;
+  }
+  return doc;
+}
+
+}  // namespace
+
+bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16string& document) {
+  std::u16string_view file = trackables ? u"20_TrackableOverview.html" : u"19_CacheOverview.html";
+  std::u16string path = data_file_path(kHttpLogFolder, file);
+  if (use_stored) {
+    if (path_is_file(path)) {
+      std::string bytes;
+      if (read_file(path, bytes, kPageBytesCapacity) == ReadResult::Ok) {
+        document = overview_document(utf8_to_u16(bytes), trackables);
+        return true;
+      }
+      fail(owner, 1010, path);
+    } else if (settings.REG_OFFLINE_MODE == 1) {
+      show_message(owner, 1190, BoxStyle::Warning, u"", {});
+      return false;
+    }
+  }
+  if (!establish_connection(owner)) return false;
+  InternetHandle internet = log_in(owner);
+  if (!internet) return false;
+  if (!fetch_url(owner, internet.get(), site_base_address() + u"/profile/Default.aspx", kHttpLogFolder,
+                 u"18_OverviewAuth.html", false))
+    return false;
+  if (!capture_viewstate(owner, page_bytes_view(), search_form_state.viewstate)) return fail(owner, 1130, u"VIEWSTATE");
+  std::string body = std::string("__EVENTTARGET=") +
+                     (trackables ? "ctl00%24ContentBody%24ProfilePanel1%24lnkCollectibles"
+                                 : "ctl00%24ContentBody%24ProfilePanel1%24lnkUserStats") +
+                     "&__EVENTARGUMENT=&__VIEWSTATE=" + search_form_state.viewstate;
+  if (!post_form(owner, internet.get(), u"/profile/Default.aspx", body, file)) return false;
+  document = overview_document(page_text_view(), trackables);
+  download_images(internet.get(), document, false, false);
+  return true;
+}
+
+bool download_page_images(Owner owner, std::u16string_view text) {
+  if (!establish_connection(owner)) return false;
+  InternetHandle internet = open_internet(owner);
+  if (!internet) return false;
+  download_images(internet.get(), text, false, false);
+  return true;
+}
+
+}  // namespace tovik

@@ -1,0 +1,94 @@
+// Moving caches from the listing site into the local store: one cache when the
+// user opens or reloads it, or every cache of the current list on a worker
+// thread while a progress window polls the counters below; and the two profile
+// overviews (found caches, trackables).
+//
+// The download-all run, for a progress window:
+//   start_download_all(owner)       resets the counters, sets running, starts the thread
+//   every 50 ms: download_running(), download_progress_text(), download_progress_position()
+//   "Abort":     request_download_abort()
+//   when running is clear: finish_download_all() joins the thread;
+//   download_result_text() is the summary to show.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+#include "platform/http_client.hpp"
+#include "shell/messages.hpp"
+
+namespace tovik {
+
+// Options of the current run, set before it starts.
+struct DownloadOptions {
+  bool skip_cached_caches = true;
+  bool skip_existing_images = true;
+  bool skip_description_images = true;
+  bool skip_log_images = true;
+};
+extern DownloadOptions download_options;
+// All four on: what opening a cache from the list uses.
+void set_single_open_options();
+// From the REG_DOWNLOAD_ALL_SKIP_* settings, or the REG_RELOAD_SKIP_* ones
+// (a reload never skips the cache itself).
+void set_download_all_options();
+void set_reload_options();
+
+// Counters and flags of a download-all run; the worker writes them, the
+// progress window reads them. Page bytes are the transport's downloaded_bytes.
+struct DownloadCounters {
+  std::atomic<int> current_index{0};  // 1-based; 0 before the first cache
+  std::atomic<int> entries{0};        // the number of entries of the run
+  std::atomic<int> caches_downloaded{0};
+  std::atomic<int> member_only{0};
+  std::atomic<int> images{0};
+  std::atomic<int> smileys{0};
+  std::atomic<int> attributes{0};
+  std::atomic<double> image_bytes{0};
+  std::atomic<bool> logged_in{false};  // the run's login succeeded
+  std::atomic<bool> running{false};
+  std::atomic<bool> abort{false};
+};
+extern DownloadCounters download_counters;
+// Zeroes the counters, the flags and downloaded_bytes.
+void reset_download_counters();
+
+// Makes the cache of entry i of the current list the current cache: the stored
+// record, or (force, or no record) the details page fetched, read, saved with
+// its images. False after its message.
+bool open_cache(Owner owner, int i, bool force);
+
+// A details page stored earlier (HTTP_Log/09_CacheDetail.html, say) read from
+// its file into the page buffers and stored exactly as a download stores it (parse,
+// save; no images, no network). With
+// an expected code, a page of another cache is refused (1130 "Cache"). The
+// entry of the current list with the page's code, if any, is refreshed.
+bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_view expected_code);
+
+// The thread body of a download-all run (also callable directly). Messages of
+// the login go to owner; everything per cache is silent.
+void download_worker(Owner owner);
+// Starts the worker on its own thread. False when one is still running.
+bool start_download_all(Owner owner);
+void request_download_abort();
+bool download_running();
+// Waits for the worker thread to end (after running became false).
+void finish_download_all();
+
+// "Downloading (i/n) [xKB]", "[x.yMB]" from 1,048,576 bytes of pages and
+// images on, "Aborting..." once abort was asked, "Initializing..." before the
+// first cache.
+std::u16string download_progress_text();
+// "%d cache(s) / %.1f KB" (or MB) and the non-zero counts, one a line.
+std::u16string download_result_text();
+
+// The user's found caches (trackables false) or trackables overview as an HTML
+// document; use_stored reads HTTP_Log/19_CacheOverview.html or
+// 20_TrackableOverview.html when it exists.
+bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16string& document);
+
+// Fetches the images a shown text refers to, with a connection of its own.
+bool download_page_images(Owner owner, std::u16string_view text);
+
+}  // namespace tovik

@@ -1,0 +1,363 @@
+#include "site/images.hpp"
+
+#include <array>
+
+#include "platform/fs.hpp"
+#include "platform/install_config.hpp"
+#include "platform/text.hpp"
+#include "shell/paths.hpp"
+#include "shell/settings.hpp"
+#include "site/details_page.hpp"
+#include "site/download.hpp"
+#include "site/transport.hpp"
+#include "store/cache_paths.hpp"
+
+namespace tovik {
+
+namespace {
+
+constexpr std::size_t npos = std::u16string_view::npos;
+
+bool contains(std::u16string_view text, std::u16string_view part) { return text.find(part) != npos; }
+
+std::u16string without_trailing_slash(const std::string& url) {
+  std::u16string s = utf8_to_u16(url);
+  while (!s.empty() && s.back() == u'/') s.pop_back();
+  return s;
+}
+
+bool starts_with_nocase(std::u16string_view text, std::u16string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char16_t c = text[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool is_web_address(std::u16string_view address) {
+  return starts_with_nocase(address, u"http://") || starts_with_nocase(address, u"https://");
+}
+
+void replace_every(std::u16string& text, std::u16string_view pattern, std::u16string_view replacement) {
+  std::size_t pos = 0;
+  while ((pos = text.find(pattern, pos)) != npos) {
+    text.replace(pos, pattern.size(), replacement);
+    pos += replacement.size();
+  }
+}
+
+std::u16string_view map_type_word(uint32_t type) {
+  static const std::u16string_view words[] = {u"mobile", u"satellite", u"terrain", u"hybrid"};
+  return words[type < 4 ? type : 0];
+}
+
+// The name rule of area maps applied to a name whose "&" and "?" are already "_".
+bool is_area_map_name(std::u16string_view name) {
+  return contains(name, u"staticmap_center=") && contains(name, u"_zoom=") && contains(name, u"_size=640x640") &&
+         contains(name, u"_maptype=") && contains(name, u"_format=jpg");
+}
+
+std::u16string plain_name(std::u16string_view address) {
+  std::u16string name(last_path_component(address));
+  replace_every(name, u"&", u"_");
+  replace_every(name, u"?", u"_");
+  replace_every(name, u"%20", u"_");
+  return name;
+}
+
+void shorten_area_map_name(std::u16string& name) {
+  replace_every(name, u"staticmap_center=", u"staticmap_c=");
+  replace_every(name, u"_zoom=", u"_z=");
+  replace_every(name, u"_size=640x640", u"");
+  replace_every(name, u"_maptype=mobile", u"_t=m");
+  replace_every(name, u"_maptype=satellite", u"_t=s");
+  replace_every(name, u"_maptype=terrain", u"_t=t");
+  replace_every(name, u"_maptype=hybrid", u"_t=h");
+  replace_every(name, u"_format=jpg", u".jpg");
+  std::u16string key = utf8_to_u16(install_setting("maps.static_map_key"));
+  if (!key.empty()) replace_every(name, u"_key=" + key, u"");
+  // An address written with an empty key ends in "_key=".
+  if (ends_with(name, u"_key=")) name.resize(name.size() - 5);
+  replace_every(name, u".jpg_key=", u".jpg");
+}
+
+// Addresses come from pages written by cache owners: the name may only ever
+// name a file inside its folder.
+void make_plain_file_name(std::u16string& name) {
+  for (char16_t& c : name)
+    if (c == u'\\' || c == u'/' || c < 0x20 || c == 0x7f) c = u'_';
+  if (name.empty() || name == u"." || name == u"..") name = u"_";
+  // At most 255 bytes of UTF-8, never cutting a character (or a surrogate pair) in two.
+  std::size_t bytes = 0, keep = 0;
+  while (keep < name.size()) {
+    char16_t c = name[keep];
+    std::size_t units = (c >= 0xD800 && c <= 0xDBFF && keep + 1 < name.size()) ? 2 : 1;
+    std::size_t size = units == 2 ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    if (bytes + size > 255) break;
+    bytes += size;
+    keep += units;
+  }
+  name.resize(keep);
+}
+
+std::u16string folder_under_root(std::u16string_view folder) { return data_path(folder); }
+
+// The count of a successful download of a site image.
+void count_site_image(ImageKind kind) {
+  if (kind == ImageKind::Smiley) ++download_counters.smileys;
+  if (kind == ImageKind::Attribute || kind == ImageKind::SiteImage) ++download_counters.attributes;
+}
+
+bool is_broken_area_map(std::u16string_view path) {
+  auto size = image_file_size(path);
+  return !size || !(size->width == kLargestShownImage && size->height == kLargestShownImage);
+}
+
+uint32_t be32(const unsigned char* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+}  // namespace
+
+std::u16string site_base_address() { return without_trailing_slash(install_setting("site.secure_url")); }
+std::u16string static_map_base_address() { return without_trailing_slash(install_setting("maps.static_map_url")); }
+
+void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude) {
+  static const int captions[] = {2111, 2112, 2113, 2114, 2115, 2115};
+  document += kStaticMapStartMarker;
+  bool any = false;
+  for (int m = 0; m < 6; ++m) {
+    if (settings.REG_STATIC_MAP[m] != 1) continue;
+    if (!any) document += u"<hr><b>" + load_catalogue_text(2110) + u"</b><hr>";
+    any = true;
+    document += u"<img src='" + static_map_base_address() + u"/staticmap?center=" + std::u16string(latitude) + u"," +
+                std::u16string(longitude) + u"&zoom=" + format_int16(settings.REG_STATIC_MAP_ZOOM_LEVEL[m]) +
+                u"&size=640x640&maptype=" + std::u16string(map_type_word(settings.REG_STATIC_MAP_TYPE[m])) +
+                u"&format=jpg'>";
+    document += u"<br><b>" + load_catalogue_text(captions[m]) + (m == 5 ? u"+2" : u"") + u"</b><br><br>";
+  }
+  if (any) document += u"<br>";
+  document += kStaticMapEndMarker;
+}
+
+ClassifiedImage classify_image_address(std::u16string_view address) {
+  ClassifiedImage out;
+  out.address = std::u16string(address);
+  const std::u16string base = site_base_address();
+  if (!is_web_address(address)) {
+    std::size_t at = address.find(u"/images/");
+    if (at != npos) out.address = base + std::u16string(address.substr(at));
+  }
+  std::u16string_view a = out.address;
+  if (contains(a, base + u"/images/icons/"))
+    out.kind = ImageKind::Smiley;
+  else if (contains(a, base + u"/images/attributes/"))
+    out.kind = ImageKind::Attribute;
+  else if (contains(a, base + u"/images/WptTypes/"))
+    out.kind = ImageKind::WaypointType;
+  else if (contains(a, base + u"/images/"))
+    out.kind = ImageKind::SiteImage;
+  else
+    out.kind = ImageKind::CacheImage;
+  out.fetchable = is_web_address(a);
+  return out;
+}
+
+std::optional<std::u16string> image_folder(ImageKind kind, std::u16string_view code) {
+  switch (kind) {
+    case ImageKind::Smiley: return folder_under_root(kSmileyFolder);
+    case ImageKind::Attribute:
+    case ImageKind::SiteImage: return folder_under_root(kAttributesFolder);
+    case ImageKind::WaypointType: return folder_under_root(kWptTypesFolder);
+    case ImageKind::CacheImage: return cache_folder_path(kNoOwner, code);
+  }
+  return std::nullopt;
+}
+
+std::u16string stored_image_name(std::u16string_view address, std::u16string_view folder) {
+  std::u16string name = plain_name(address);
+  if (is_area_map_name(name)) shorten_area_map_name(name);
+  make_plain_file_name(name);
+  return join_path(folder, name);
+}
+
+bool is_area_map_address(std::u16string_view address) { return is_area_map_name(plain_name(address)); }
+
+std::u16string fetch_address(std::u16string_view address) {
+  std::u16string out(address);
+  std::u16string key = utf8_to_u16(install_setting("maps.static_map_key"));
+  if (!key.empty() && is_area_map_address(address) && !contains(address, u"&key=")) out += u"&key=" + key;
+  return out;
+}
+
+std::optional<ImageSize> image_data_size(std::string_view bytes) {
+  auto b = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t n = bytes.size();
+  if (n >= 24 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8) && bytes.substr(12, 4) == "IHDR") {
+    uint32_t w = be32(b + 16), h = be32(b + 20);
+    if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) return std::nullopt;
+    return ImageSize{static_cast<int>(w), static_cast<int>(h)};
+  }
+  if (n >= 10 && (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a")) {
+    int w = b[6] | (b[7] << 8), h = b[8] | (b[9] << 8);
+    if (w == 0 || h == 0) return std::nullopt;
+    return ImageSize{w, h};
+  }
+  if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+    std::size_t pos = 2;
+    while (pos + 4 <= n) {
+      if (b[pos] != 0xFF) return std::nullopt;
+      unsigned char marker = b[pos + 1];
+      if (marker == 0xFF) {
+        ++pos;
+        continue;
+      }
+      if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+        pos += 2;
+        continue;
+      }
+      if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
+      std::size_t length = (std::size_t(b[pos + 2]) << 8) | b[pos + 3];
+      if (length < 2) return std::nullopt;
+      bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+      if (sof) {
+        if (pos + 9 > n) return std::nullopt;
+        int h = (b[pos + 5] << 8) | b[pos + 6], w = (b[pos + 7] << 8) | b[pos + 8];
+        if (w == 0 || h == 0) return std::nullopt;
+        return ImageSize{w, h};
+      }
+      pos += 2 + length;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<ImageSize> image_file_size(std::u16string_view path) {
+  std::string bytes;
+  // Headers are small; a JPEG's frame header may follow large metadata.
+  if (read_file(path, bytes, 1 << 20) != ReadResult::Ok) return std::nullopt;
+  return image_data_size(bytes);
+}
+
+ImageSize fit_image_size(ImageSize s) {
+  if (s.width <= kLargestShownImage && s.height <= kLargestShownImage) return s;
+  if (s.width <= 0 || s.height <= 0) return s;
+  long long w = static_cast<long long>(s.width) * kLargestShownImage / s.height;
+  if (w <= kLargestShownImage) return {static_cast<int>(w < 1 ? 1 : w), kLargestShownImage};
+  long long h = static_cast<long long>(s.height) * kLargestShownImage / s.width;
+  return {kLargestShownImage, static_cast<int>(h < 1 ? 1 : h)};
+}
+
+bool download_file(HttpSession* internet, std::u16string_view address, std::u16string_view folder,
+                   std::u16string_view path, bool count) {
+  if (!internet || !is_web_address(address)) return false;
+  std::unique_ptr<HttpRequest> request = internet->get(u16_to_utf8(fetch_address(address)));
+  if (!request || !request->send()) return false;
+  long status = request->status();
+  if (status < 200 || status > 299) return false;
+  std::string body;
+  char chunk[kReadChunk];
+  for (;;) {
+    std::size_t n = request->read(chunk, kReadChunk);
+    if (n == 0) {
+      // A transfer that broke off (or fell short of its stated length) is no image.
+      if (request->read_failed()) return false;
+      break;
+    }
+    body.append(chunk, n);
+    if (count) download_counters.image_bytes.store(download_counters.image_bytes.load() + static_cast<double>(n));
+  }
+  if (body.empty()) return false;
+  if (!make_folders(folder)) return false;
+  return write_file_atomic(path, body, 0644);
+}
+
+void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count, std::u16string_view code) {
+  struct Form {
+    std::u16string_view open;
+    char16_t quote;
+  };
+  static const Form forms[] = {{u"src=\"", u'"'}, {u"src='", u'\''}, {u"src=\r\n\"", u'"'}, {u"src=\r\n'", u'\''}};
+  for (const Form& form : forms) {
+    std::size_t pos = 0;
+    for (;;) {
+      std::size_t at = text.find(form.open, pos);
+      if (at == npos) break;
+      std::size_t begin = at + form.open.size();
+      std::size_t close = text.find(form.quote, begin);
+      if (close == npos) break;
+      pos = close + 1;
+      ClassifiedImage image = classify_image_address(text.substr(begin, close - begin));
+      if (!image.fetchable) continue;  // file:, data:, javascript: and relative addresses
+      auto folder = image_folder(image.kind, code);
+      if (!folder) continue;
+      std::u16string path = stored_image_name(image.address, *folder);
+      bool exists = path_is_file(path);
+      if (image.kind != ImageKind::CacheImage) {
+        if (exists) continue;
+        if (download_file(internet, image.address, *folder, path, count)) count_site_image(image.kind);
+        continue;
+      }
+      bool map = is_area_map_address(image.address);
+      bool broken_map = map && exists && is_broken_area_map(path);
+      if (skip && !broken_map) continue;
+      if (download_options.skip_existing_images && exists && !broken_map) continue;
+      if (!create_cache_folder(kNoOwner, code)) continue;
+      if (download_file(internet, image.address, *folder, path, count)) ++download_counters.images;
+    }
+  }
+}
+
+void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count) {
+  download_images(internet, text, skip, count, current_cache.cache_code);
+}
+
+bool download_image_on_demand(std::u16string_view address, std::u16string_view path) {
+  establish_connection(kNoOwner);
+  InternetHandle internet = open_internet(kNoOwner);
+  if (!internet) return false;
+  auto folder = cache_folder_path(kNoOwner, current_cache.cache_code);
+  if (!folder) return false;
+  std::u16string target = join_path(*folder, last_path_component(path));
+  return download_file(internet.get(), address, *folder, target, false);
+}
+
+StoredImage locate_stored_image(std::u16string_view address, std::u16string_view code, int scale) {
+  StoredImage out;
+  struct Icon {
+    std::u16string_view marker;
+    bool waypoint;
+  };
+  static const Icon icons[] = {{u"###TVK_CACHE_LOG_TYPE###", false},
+                               {u"###TVK_TRACKABLE_LOG_TYPE###", false},
+                               {u"###TVK_WAYPOINT_TYPE###", true}};
+  for (const Icon& icon : icons) {
+    std::size_t at = address.find(icon.marker);
+    if (at == npos) continue;
+    long long cell = leading_int(address.substr(at + icon.marker.size()));
+    if (icon.waypoint) {
+      // The waypoint list's own strip, on every screen.
+      out.source = StoredImage::Source::WaypointIconCell;
+      out.path = common_skin_path(u"LARGE_ICON_QVGA.png");
+      out.cells_across = 2;
+    } else {
+      out.source = StoredImage::Source::LogIconCell;
+      out.path = common_skin_path(scale >= 2 ? u"CACHE_LOG_TYPE_ICON_VGA.png" : u"CACHE_LOG_TYPE_ICON_QVGA.png");
+      out.cells_across = 21;
+    }
+    out.cell = cell >= 0 && cell < out.cells_across ? static_cast<int>(cell) : 0;
+    return out;
+  }
+  ClassifiedImage image = classify_image_address(address);
+  auto folder = image_folder(image.kind, code);
+  if (folder) out.path = stored_image_name(image.address, *folder);
+  if (!folder || !path_is_file(out.path)) {
+    out.path = common_skin_path(image.kind == ImageKind::Smiley ? u"NO_SMILEY.gif" : u"NO_IMAGE.png");
+    out.is_default = true;
+  }
+  return out;
+}
+
+}  // namespace tovik

@@ -1,0 +1,107 @@
+// Images of the detail documents: the area-map section, downloading what a
+// document refers to into the image folders, the names of the stored files,
+// and finding the stored file (or the skin's default image, or a cell of an
+// icon strip) when the HTML viewer asks for an image. Documents keep the web
+// addresses; the stored file is found from the address whenever it is needed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/http_client.hpp"
+#include "store/cache_record.hpp"
+
+namespace tovik {
+
+inline constexpr std::u16string_view kStaticMapStartMarker = u"<!-- HERE IS STATIC MAP MARKER START -->";
+inline constexpr std::u16string_view kStaticMapEndMarker = u"<!-- HERE IS STATIC MAP MARKER END -->";
+inline constexpr std::u16string_view kSmileyFolder = u"Smiley";
+inline constexpr std::u16string_view kAttributesFolder = u"Attributes";
+inline constexpr std::u16string_view kWptTypesFolder = u"WptTypes";
+inline constexpr int kLargestShownImage = 640;
+
+// The listing site's base address (site.secure_url) and the static map
+// service's (maps.static_map_url), without a trailing "/".
+std::u16string site_base_address();
+std::u16string static_map_base_address();
+
+// Appends the area-map section for the enabled maps of the settings. The map
+// addresses are written without the service's key: it is added only when a map
+// is fetched, so stored documents never hold it.
+void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude);
+
+enum class ImageKind {
+  Smiley,        // the site's /images/icons/: folder Smiley
+  Attribute,     // the site's /images/attributes/: folder Attributes
+  WaypointType,  // the site's /images/WptTypes/: folder WptTypes
+  SiteImage,     // any other image of the site's /images/: folder Attributes
+  CacheImage,    // anything else: the cache's own folder
+};
+
+struct ClassifiedImage {
+  ImageKind kind = ImageKind::CacheImage;
+  std::u16string address;  // absolute when it was a relative address of the site's images
+  bool fetchable = false;  // an http or https address
+};
+ClassifiedImage classify_image_address(std::u16string_view address);
+
+// The folder of a kind: data root/Smiley, …, or data root/Cache_DB/CODE.
+// Nothing for a cache image of a code that cannot name a folder.
+std::optional<std::u16string> image_folder(ImageKind kind, std::u16string_view code);
+
+// folder/name of an address: its last path component with "&", "?" and "%20"
+// as "_", area maps shortened ("staticmap_c=LAT,LON_z=Z_t=m.jpg", the key
+// dropped), and made a plain file name of the folder: "\", "/" and control
+// characters as "_", "", "." and ".." as "_", at most 255 bytes.
+std::u16string stored_image_name(std::u16string_view address, std::u16string_view folder);
+// Whether the address is one of the static map service's area maps.
+bool is_area_map_address(std::u16string_view address);
+// The address actually requested: an area map gets the service's key.
+std::u16string fetch_address(std::u16string_view address);
+
+struct ImageSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const ImageSize&, const ImageSize&) = default;
+};
+// The pixel size from the header of a PNG, GIF or JPEG file; nothing for any
+// other or unreadable file.
+std::optional<ImageSize> image_file_size(std::u16string_view path);
+std::optional<ImageSize> image_data_size(std::string_view bytes);
+// The size an image is shown at: unchanged up to 640 x 640, else scaled to fit
+// keeping its aspect ratio (height 640, unless the width would exceed 640).
+ImageSize fit_image_size(ImageSize size);
+
+// One image into path (its folder is created): true only after a complete
+// transfer with a 2xx status, written to a temporary file and renamed. Only
+// http and https addresses are fetched; a failure leaves no file and shows
+// nothing. count adds the bytes to the run's image byte total.
+bool download_file(HttpSession* internet, std::u16string_view address, std::u16string_view folder,
+                   std::u16string_view path, bool count);
+
+// Downloads every image the text refers to (see the download options of the
+// run); counts successful downloads in the run's counters. code: the cache
+// whose folder takes its own images.
+void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count, std::u16string_view code);
+void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count);
+
+// One image into the current cache's folder with a connection of its own.
+bool download_image_on_demand(std::u16string_view address, std::u16string_view path);
+
+// What the HTML viewer is handed for an image address.
+struct StoredImage {
+  enum class Source {
+    File,             // the file at `path`, shown scaled by fit_image_size
+    LogIconCell,      // cell `cell` of the log type icon strip at `path` (21 cells)
+    WaypointIconCell  // cell `cell` of the large icon strip at `path` (2 cells)
+  } source = Source::File;
+  std::u16string path;
+  int cell = 0;
+  int cells_across = 1;
+  bool is_default = false;  // the skin's default image stands in for a missing file
+};
+// scale: the screen unit (1 below 480 pixels, 2 on VGA).
+StoredImage locate_stored_image(std::u16string_view address, std::u16string_view code, int scale);
+
+}  // namespace tovik
