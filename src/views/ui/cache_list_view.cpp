@@ -1,0 +1,590 @@
+#include "views/ui/cache_list_view.hpp"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStyledItemDelegate>
+#include <ctime>
+
+#include "gps/coordinates.hpp"
+#include "platform/text.hpp"
+#include "platform/ui/dialog_base.hpp"
+#include "platform/ui/fonts.hpp"
+#include "platform/ui/progress_window.hpp"
+#include "platform/ui/wait_cursor.hpp"
+#include "shell/paths.hpp"
+#include "shell/settings.hpp"
+#include "shell/ui/skin.hpp"
+#include "site/download.hpp"
+#include "site/search.hpp"
+#include "store/cache_list_files.hpp"
+#include "store/cache_record.hpp"
+#include "views/cache_sort.hpp"
+#include "views/ui/cache_detail_view.hpp"
+#include "views/ui/download_dialogs.hpp"
+
+namespace tovik {
+
+CacheListViewState list_view_state;
+
+namespace {
+
+QPointer<CacheListView> open_list;
+
+QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+int list_size() { return std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity())); }
+
+bool offline() { return settings.REG_OFFLINE_MODE == 1; }
+
+// The target-location dialog: a position typed as degrees and minutes (or
+// decimal degrees) with its hemispheres.
+class LocationDialog : public DialogBase {
+ public:
+  LocationDialog() : DialogBase(131) {
+    add_label(QStringLiteral("Latitude"));
+    north_ = add_combo_box("north", {QStringLiteral("N"), QStringLiteral("S")}, 0);
+    latitude_ = add_line_edit("latitude", QString(), 32);
+    add_label(QStringLiteral("Longitude"));
+    east_ = add_combo_box("east", {QStringLiteral("E"), QStringLiteral("W")}, 0);
+    longitude_ = add_line_edit("longitude", QString(), 32);
+    add_stretch();
+  }
+  double latitude = 0.0, longitude = 0.0;
+
+ protected:
+  bool accept_values() override {
+    CoordinateEntry entry{north_->currentIndex(), latitude_->text().toStdU16String(), east_->currentIndex(),
+                          longitude_->text().toStdU16String()};
+    EnteredPosition p;
+    if (!read_coordinate_entry(this, entry, p)) return false;
+    latitude = signed_degrees(p.latitude, p.north);
+    longitude = signed_degrees(p.longitude, p.east);
+    return true;
+  }
+
+ private:
+  QComboBox* north_;
+  QComboBox* east_;
+  QLineEdit* latitude_;
+  QLineEdit* longitude_;
+};
+
+bool dialog_location(DeviceScreen* owner, double& latitude, double& longitude) {
+  auto* d = new LocationDialog;
+  DeviceFrame* f = owner->frame();
+  QPointer<LocationDialog> keep(d);
+  // The dialog deletes itself when it ends; take the values on the way out.
+  double lat = 0, lon = 0;
+  QObject::connect(d, &DialogBase::finished, owner, [&lat, &lon, keep](int) {
+    if (keep) lat = keep->latitude, lon = keep->longitude;
+  });
+  if (d->exec(f) != kDialogOk) return false;
+  latitude = lat;
+  longitude = lon;
+  return latitude != 0.0 && longitude != 0.0;
+}
+
+CacheListView::LocationPrompt location_prompt = dialog_location;
+
+// "Save Cache List As": the title of the saved list.
+class SaveListDialog : public DialogBase {
+ public:
+  SaveListDialog() : DialogBase(140) {
+    add_label(QStringLiteral("List Title"));
+    title_ = add_line_edit("title", qs(cache_list.list_title), 256);
+    add_stretch();
+  }
+
+ protected:
+  bool accept_values() override {
+    WaitCursor wait;
+    return save_current_list_as(this, title_->text().toStdU16String());
+  }
+
+ private:
+  QLineEdit* title_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------ model
+
+int CacheListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : list_size() + 1; }
+
+QVariant CacheListModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::SizeHintRole && index.isValid()) return QSize(1, row_height);
+  return {};
+}
+
+void CacheListModel::reset_count() {
+  beginResetModel();
+  endResetModel();
+}
+
+// ------------------------------------------------------------------ rows
+
+class CacheRowDelegate : public QStyledItemDelegate {
+ public:
+  CacheRowDelegate(CacheListView* view) : QStyledItemDelegate(view), view_(view) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    // Composed off screen and copied in one step.
+    QImage row(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&row);
+    view_->paint_row(p, QRect(QPoint(0, 0), option.rect.size()), index.row(),
+                     option.state.testFlag(QStyle::State_Selected));
+    p.end();
+    painter->drawImage(option.rect.topLeft(), row);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return QSize(option.rect.width(), 40 * scale());
+  }
+
+ private:
+  CacheListView* view_;
+};
+
+void CacheListView::paint_row(QPainter& p, const QRect& box, int row, bool selected) const {
+  const int s = scale();
+  const int m = 2 * s, H = box.height(), g = 3 * s, W = box.width();
+  const QPalette pal = list_->palette();
+  const QColor yellow(255, 255, 128);
+  QColor text = pal.color(QPalette::Text);
+  bool highlighted = selected && !list_view_state.move_mode;
+  if (highlighted) {
+    p.fillRect(box, pal.color(QPalette::Highlight));
+    text = pal.color(QPalette::HighlightedText);
+  } else if (selected) {
+    p.fillRect(box, yellow);
+    text = QColor(0, 0, 255);
+  } else {
+    p.fillRect(box, list_view_state.refresh_period_ms != 0 ? yellow : pal.color(QPalette::Base));
+  }
+  if (!highlighted) {
+    p.setPen(pal.color(QPalette::Highlight));
+    p.drawLine(0, H - 1, W - 1, H - 1);
+  }
+  p.setPen(text);
+  const QFont normal = font_at_pixels(11 * s);
+  p.setFont(normal);
+  const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+
+  if (row >= list_size()) {
+    FooterText f = footer_text();
+    QRect inner(m, m, W - 2 * m, H - 2 * m);
+    if (cache_list.list_from_file) inner.setBottom(inner.bottom() - m);
+    if (f.bottom.empty()) {
+      p.drawText(inner, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, qs(f.top));
+    } else {
+      p.drawText(inner, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, qs(f.top));
+      p.drawText(inner, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, qs(f.bottom));
+    }
+    return;
+  }
+
+  const CacheSummary& c = cache_list.summaries[row];
+  const QSize cc = skin.cell_size(SkinRole::CacheCompassIcon);
+  const QSize tc = skin.cell_size(SkinRole::CacheTypeIcon);
+  const QSize sc = skin.cell_size(SkinRole::CacheSizeIcon);
+  const QSize ic = skin.cell_size(SkinRole::CacheIcon);
+
+  // Favourite points, difficulty and terrain: small text, right and bottom.
+  QFont small = font_at_pixels(std::max(1, (s == 2 ? 5 : 6) * 96 * s / 72));
+  p.setFont(small);
+  p.drawText(QRect(QPoint(0, 0), QPoint(W - m - 1, H - sc.height() - m - 1)),
+             Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
+             qs(rating_line(favourite_points_quiet(c.cache_code), c)));
+  p.setFont(normal);
+
+  // Numbers from a list file pick cells: out-of-range ones draw the unknown cell.
+  draw_skin_cell(p, m, m, SkinRole::CacheCompassIcon, checked_code(c.compass, 8));
+  p.drawText(QRect(QPoint(cc.width() + 2 * m, m), QPoint(H - 1, m + cc.height() - 1)), flags, qs(c.compass_str));
+  p.drawText(QRect(QPoint(H + g + m, m), QPoint(W - m - 1, m + cc.height() - 1)), flags,
+             qs(c.cache_title) + QStringLiteral(" / ") + qs(c.byWhom));
+  p.drawText(QRect(QPoint(m, m + cc.height()), QPoint(H - 1, H - 1)), flags, qs(c.distance));
+
+  const int type_x = H + g + m, type_y = H - tc.height() - m;
+  draw_skin_cell(p, type_x, type_y, SkinRole::CacheTypeIcon, checked_code(c.cache_type, 14));
+  int status = status_icon_cell(c.myCache, c.cache_code);
+  if (status >= 0) draw_skin_cell(p, type_x + tc.width() + m, type_y, SkinRole::CacheTypeIcon, status);
+  p.drawText(QRect(QPoint(3 * m + 2 * tc.width() + g + H, m + cc.height()), QPoint(W - m - 1, H - 1)), flags,
+             QStringLiteral("(") + qs(c.cache_code) + QStringLiteral(")"));
+
+  draw_skin_cell(p, W - sc.width() - m, H - sc.height() - m, SkinRole::CacheSizeIcon, checked_code(c.cache_size, 7));
+  int stored = stored_state_cell(c, std::time(nullptr));
+  if (stored >= 0)
+    draw_skin_cell(p, W - 2 * m - sc.width() - ic.width(), H - ic.height() - m, SkinRole::CacheIcon, stored);
+  if (c.placed_new == 1)
+    draw_skin_cell(p, W - 2 * ic.width() - sc.width() - 3 * m, H - ic.height() - m, SkinRole::CacheIcon, 1);
+}
+
+QImage CacheListView::render_row(int row, int width) const {
+  QImage image(width, 40 * scale(), QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&image);
+  paint_row(p, image.rect(), row, row == selected_row());
+  return image;
+}
+
+// ------------------------------------------------------------------ view
+
+CacheListView::CacheListView(QWidget* parent) : DeviceScreen(parent) {
+  setObjectName("TOVIK_CACHE_LIST_WND_CLASS");
+  list_ = new QListView(this);
+  list_->setObjectName("cache_list");
+  model_ = new CacheListModel(this);
+  model_->row_height = 40 * scale();
+  list_->setModel(model_);
+  list_->setItemDelegate(new CacheRowDelegate(this));
+  list_->setUniformItemSizes(true);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->installEventFilter(this);
+  list_->viewport()->installEventFilter(this);
+  // A tap on the row that is already selected is the action key on it.
+  connect(list_, &QListView::clicked, this, [this](const QModelIndex& i) {
+    if (i.row() == row_before_press_) row_action(i.row());
+  });
+  connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { soft_keys_changed(); });
+  connect(list_, &QListView::doubleClicked, this, [this](const QModelIndex& i) { row_action(i.row()); });
+  refresh_timer_.setSingleShot(true);
+  connect(&refresh_timer_, &QTimer::timeout, this, &CacheListView::fire_refresh_timer);
+  open_list = this;
+}
+
+CacheListView::~CacheListView() {
+  refresh_timer_.stop();
+  list_view_state.refresh_period_ms = 0;
+  list_view_state.move_mode = false;
+}
+
+void CacheListView::set_location_prompt(LocationPrompt prompt) { location_prompt = prompt ? prompt : dialog_location; }
+
+void CacheListView::resizeEvent(QResizeEvent* event) {
+  list_->setGeometry(rect());
+  DeviceScreen::resizeEvent(event);
+}
+
+bool CacheListView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) row_before_press_ = selected_row();
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+      on_command(kCommandRowAction);
+      return true;
+    }
+  }
+  return DeviceScreen::eventFilter(watched, event);
+}
+
+QString CacheListView::left_key_text() const {
+  return qs(load_catalogue_text(list_view_state.refresh_period_ms != 0 ? 2300 : 2301));
+}
+
+int CacheListView::selected_row() const {
+  QModelIndex i = list_->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+void CacheListView::select_row(int row) {
+  row = std::clamp(row, 0, list_size());
+  QModelIndex i = model_->index(row, 0);
+  list_->setCurrentIndex(i);
+  list_->scrollTo(i);
+}
+
+void CacheListView::list_changed(int row) {
+  model_->reset_count();
+  select_row(row);
+  list_->viewport()->update();
+  soft_keys_changed();
+}
+
+bool CacheListView::row_has_position(int row) const {
+  if (row < 0 || row >= list_size()) return false;
+  const CacheSummary& c = cache_list.summaries[row];
+  return !c.latitude.empty() && !c.longitude.empty();
+}
+
+CommandState CacheListView::command_state(int id) const {
+  using namespace list_cmd;
+  CommandState st;
+  const int periods[] = {Period10s, Period30s, Period1m, Period3m};
+  const int period_ms[] = {10000, 30000, 60000, 180000};
+  for (int k = 0; k < 4; ++k)
+    if (id == periods[k]) {
+      st.checkable = true;
+      st.checked = list_view_state.refresh_period_ms == period_ms[k];
+    }
+  if (id == kCommandBack) return st;
+  const int n = list_size();
+  if (list_view_state.move_mode || n == 0 || list_view_state.refresh_period_ms != 0) {
+    st.enabled = false;
+    return st;
+  }
+  const int row = selected_row();
+  const bool cache_row = row >= 0 && row < n;
+  switch (id) {
+    // Their windows come with later work: greyed, never a silent no-op.
+    case ExportGpx:
+    case ExportPoi:
+    case ExportOzi:
+    case FoundIt:
+    case DidNotFind:
+    case PostLog:
+    case FieldNotes:
+    case GoogleMap:
+    case Camera: st.enabled = false; return st;
+    case SelectedCache:
+    case FindNearby: st.enabled = cache_row && row_has_position(row); break;
+    case AddToFavourites: st.enabled = cache_row && !cache_list.showing_favourites; break;
+    case Remove:
+    case MoveTo: st.enabled = cache_row; break;
+    default: break;
+  }
+  const bool needs_two = id == CurrentLocation || id == ManualLocation || id == SelectedCache || id == MoveTo ||
+                         (id >= SortName && id <= SortTerrain && id != 33093) || id == SortFound ||
+                         id == SortMemberOnly || id == Period10s || id == Period30s || id == Period1m || id == Period3m;
+  if (needs_two && n < 2) st.enabled = false;
+  if (offline() && (id == DownloadAll || id == FindNearby)) st.enabled = false;
+  return st;
+}
+
+void CacheListView::on_command(int id) {
+  using namespace list_cmd;
+  if (id != kCommandBack && id != kCommandRowAction && !command_state(id).enabled) return;
+  switch (id) {
+    case kCommandBack:
+      if (list_view_state.refresh_period_ms != 0)
+        stop_refresh();
+      else
+        close_view();
+      return;
+    case kCommandRowAction: row_action(selected_row()); return;
+    case DownloadAll: download_all(); return;
+    case ReloadFromDetail: reload_from_details(); return;
+    case SaveAs: save_list_as(); return;
+    case CurrentLocation: sort_current_location(); return;
+    case Period10s: start_period(10000); return;
+    case Period30s: start_period(30000); return;
+    case Period1m: start_period(60000); return;
+    case Period3m: start_period(180000); return;
+    case ManualLocation: {
+      // The navigation target stays as it was: the dialog only gives a point.
+      double lat = 0, lon = 0;
+      if (location_prompt(this, lat, lon)) sort_by_distance_from(lat, lon);
+      return;
+    }
+    case SelectedCache: {
+      int row = selected_row();
+      if (row < 0 || row >= list_size()) return;
+      ReferencePoint p = entry_position(cache_list.summaries[row]);
+      sort_by_distance_from(p.latitude, p.longitude);
+      return;
+    }
+    case SortName:
+    case SortCode:
+    case SortType:
+    case SortSize:
+    case SortOwner:
+    case SortDate:
+    case SortDifficulty:
+    case SortTerrain:
+    case SortFound:
+    case SortMemberOnly: sort_by_field(id); return;
+    case FindNearby: find_nearby(selected_row()); return;
+    case AddToFavourites: add_to_favourites(selected_row()); return;
+    case Remove: remove_entries(false); return;
+    case RemoveAll: remove_entries(true); return;
+    case MoveTo:
+      list_view_state.move_source = selected_row();
+      list_view_state.move_mode = true;
+      list_->viewport()->update();
+      soft_keys_changed();
+      return;
+    default: return;
+  }
+}
+
+void CacheListView::sort_by_distance_from(double latitude, double longitude) {
+  WaitCursor wait;
+  sort_list_by_distance(this, {latitude, longitude});
+  list_changed(0);
+}
+
+void CacheListView::sort_current_location() {
+  ReferencePoint r = gps_reference();
+  if (!r.known()) {
+    fail(this, 1043, u"");
+    stop_refresh();
+    return;
+  }
+  sort_by_distance_from(r.latitude, r.longitude);
+}
+
+void CacheListView::start_period(int ms) {
+  list_view_state.refresh_period_ms = ms;
+  soft_keys_changed();
+  refresh_timer_.start(ms);
+  sort_current_location();
+}
+
+void CacheListView::stop_refresh() {
+  list_view_state.refresh_period_ms = 0;
+  refresh_timer_.stop();
+  list_->viewport()->update();
+  soft_keys_changed();
+}
+
+void CacheListView::fire_refresh_timer() {
+  refresh_timer_.stop();
+  if (list_view_state.refresh_period_ms == 0) return;
+  sort_current_location();
+  if (list_view_state.refresh_period_ms != 0) refresh_timer_.start(list_view_state.refresh_period_ms);
+}
+
+void CacheListView::sort_by_field(int command) {
+  using namespace list_cmd;
+  ListSortField field = ListSortField::Name;
+  switch (command) {
+    case SortCode: field = ListSortField::Code; break;
+    case SortType: field = ListSortField::Type; break;
+    case SortSize: field = ListSortField::Size; break;
+    case SortOwner: field = ListSortField::Owner; break;
+    case SortDate: field = ListSortField::Date; break;
+    case SortDifficulty: field = ListSortField::Difficulty; break;
+    case SortTerrain: field = ListSortField::Terrain; break;
+    case SortFound: field = ListSortField::FoundState; break;
+    case SortMemberOnly: field = ListSortField::MemberOnly; break;
+    default: break;
+  }
+  WaitCursor wait;
+  sort_list_by_field(this, field, gps_reference());
+  list_changed(0);
+}
+
+void CacheListView::row_action(int row) {
+  if (row < 0) return;
+  if (list_view_state.move_mode) {
+    int selected = row;
+    move_list_entry(this, list_view_state.move_source, row, selected);
+    list_view_state.move_mode = false;
+    list_changed(selected);
+    return;
+  }
+  if (row < list_size()) {
+    open_row(row);
+    return;
+  }
+  if (!can_fetch_next_page()) return;
+  int first = list_size();
+  bool ok;
+  {
+    WaitCursor wait;
+    ok = next_result_page(this);
+  }
+  if (ok) list_changed(first);
+}
+
+void CacheListView::open_row(int row) {
+  set_single_open_options();
+  bool ok;
+  {
+    WaitCursor wait;
+    ok = open_cache(this, row, false);
+  }
+  if (!ok) return;
+  refresh_summary_from_record(cache_list.summaries[row]);
+  list_->viewport()->update();
+  soft_keys_changed();
+  if (DeviceFrame* f = frame()) open_cache_detail_view(f, row);
+}
+
+void CacheListView::find_nearby(int row) {
+  if (row < 0 || row >= list_size()) return;
+  CacheSummary c = cache_list.summaries[row];
+  cache_list.showing_favourites = cache_list.showing_saved_list = cache_list.named_list = false;
+  cache_list.list_from_file = false;
+  cache_list.list_title = u"Find nearby";
+  bool ok;
+  {
+    WaitCursor wait;
+    if (c.cache_code.size() > 2 && starts_with(c.cache_code, u"GC")) {
+      settings.REG_MAIN_TXT[1] = c.cache_code;
+      ok = search_by_code(this, 1);
+    } else {
+      search_state.origins[0] = {c.latitude, c.longitude};
+      ok = search_near(this, 0, 0);
+    }
+  }
+  if (ok) list_changed(0);
+}
+
+void CacheListView::add_to_favourites(int row) {
+  if (row < 0 || row >= list_size()) return;
+  for (int i = 0; i < list_size(); ++i) cache_list.sort_keys[i].entry = i == row ? 1 : 0;
+  add_chosen_to_favourites(this);
+}
+
+void CacheListView::remove_entries(bool all) {
+  int row = selected_row();
+  if (!ask(this, all ? 2070 : 2013, u"")) return;
+  for (int i = 0; i < list_size(); ++i) cache_list.summaries[i].marked = all || i == row ? 1 : 0;
+  remove_marked_entries(this);
+  for (int i = 0; i < list_size(); ++i) cache_list.summaries[i].marked = 0;
+  int n = list_size();
+  list_changed(row >= 0 && row < n ? row : (n > 0 ? n - 1 : 0));
+}
+
+void CacheListView::reload_from_details() {
+  if (!ask(this, 2117, u"")) return;
+  {
+    WaitCursor wait;
+    for (int i = 0; i < list_size(); ++i)
+      if (load_cache_record(kNoOwner, cache_list.summaries[i].cache_code))
+        refresh_summary_from_record(cache_list.summaries[i]);
+    write_cache_list(this, kHttpLogFolder, kPreviousListFile, false);
+  }
+  list_changed(std::max(0, selected_row()));
+}
+
+void CacheListView::save_list_as() {
+  if (DeviceFrame* f = frame()) (new SaveListDialog)->exec(f);
+}
+
+void CacheListView::download_all() {
+  DeviceFrame* f = frame();
+  if (!f) return;
+  if (download_all_dialog(f) != kDialogOk) return;
+  if (!start_download_all(this)) return;
+  download_progress_window(this);
+  finish_download_all();
+  soft_keys_changed();
+  write_cache_list(this, kHttpLogFolder, kPreviousListFile, false);
+  if (MessageSink* sink = message_sink())
+    sink->show(this, 110, BoxStyle::Information, download_result_text(), load_catalogue_text(110));
+  list_->viewport()->update();
+}
+
+// ------------------------------------------------------------------ opening
+
+CacheListView* open_cache_list_view(DeviceFrame* frame, bool favourites, bool saved_list) {
+  cache_list.showing_favourites = favourites;
+  cache_list.showing_saved_list = saved_list;
+  cache_list.named_list = favourites || saved_list;
+  list_view_state = CacheListViewState{};
+  if (open_list) open_list->close_view();
+  auto* view = new CacheListView;
+  frame->open_view(view);
+  view->list_changed(0);
+  view->list()->setFocus();
+  return view;
+}
+
+CacheListView* cache_list_view() { return open_list; }
+
+}  // namespace tovik
