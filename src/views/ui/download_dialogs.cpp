@@ -151,9 +151,13 @@ QStringList cache_max_items() {
   return items;
 }
 
-int download_all_dialog(DeviceFrame* frame) { return (new DownloadAllDialog)->exec(frame); }
-int reload_settings_dialog(DeviceFrame* frame) { return (new ReloadSettingsDialog)->exec(frame); }
-int download_settings_dialog(DeviceFrame* frame) { return (new DownloadSettingsDialog)->exec(frame); }
+DialogBase* new_download_all_dialog() { return new DownloadAllDialog; }
+DialogBase* new_reload_settings_dialog() { return new ReloadSettingsDialog; }
+DialogBase* new_download_settings_dialog() { return new DownloadSettingsDialog; }
+
+int download_all_dialog(DeviceFrame* frame) { return new_download_all_dialog()->exec(frame); }
+int reload_settings_dialog(DeviceFrame* frame) { return new_reload_settings_dialog()->exec(frame); }
+int download_settings_dialog(DeviceFrame* frame) { return new_download_settings_dialog()->exec(frame); }
 
 void download_progress_window(QWidget* owner) {
   ProgressSource source;

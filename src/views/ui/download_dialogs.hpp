@@ -25,6 +25,12 @@ int reload_settings_dialog(DeviceFrame* frame);
 // search fetches.
 int download_settings_dialog(DeviceFrame* frame);
 
+// The dialogs themselves, for a caller that opens them without waiting.
+class DialogBase;
+DialogBase* new_download_all_dialog();
+DialogBase* new_reload_settings_dialog();
+DialogBase* new_download_settings_dialog();
+
 // Dialog 157 over `owner` until the download-all worker has ended.
 void download_progress_window(QWidget* owner);
 

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "platform/fs.hpp"
+#include "platform/ui/fonts.hpp"
 #include "platform/ui/tap_and_hold.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/settings.hpp"
@@ -67,6 +68,7 @@ StoreTextBrowser::StoreTextBrowser(QWidget* parent) : QTextBrowser(parent) {
   setOpenExternalLinks(false);
   setContextMenuPolicy(Qt::NoContextMenu);
   setUndoRedoEnabled(false);
+  setFont(ui_font(11));
 }
 
 QVariant StoreTextBrowser::loadResource(int type, const QUrl& name) {
