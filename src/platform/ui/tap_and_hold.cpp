@@ -112,7 +112,9 @@ TapAndHold* install_edit_menu(QLineEdit* edit) {
 bool edit_menu_command(QLineEdit* edit, int command) {
   switch (command) {
     case kCommandEditCopy:
-      if (edit->hasSelectedText()) set_clipboard_text(edit->selectedText().toStdU16String());
+      // A masked box never gives its text away.
+      if (edit->hasSelectedText() && edit->echoMode() == QLineEdit::Normal)
+        set_clipboard_text(edit->selectedText().toStdU16String());
       return true;
     case kCommandEditPaste: {
       std::u16string text;
@@ -122,7 +124,7 @@ bool edit_menu_command(QLineEdit* edit, int command) {
       return true;
     }
     case kCommandEditCut:
-      if (edit->hasSelectedText() && !edit->isReadOnly()) {
+      if (edit->hasSelectedText() && !edit->isReadOnly() && edit->echoMode() == QLineEdit::Normal) {
         set_clipboard_text(edit->selectedText().toStdU16String());
         edit->del();
       }

@@ -4,20 +4,22 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 
 #include "platform/ui/keep_awake.hpp"
+#include "shell/menus.hpp"
 #include "shell/messages.hpp"
 #include "shell/settings.hpp"
+#include "shell/ui/login_dialog.hpp"
+#include "shell/ui/search_screen.hpp"
 
 namespace tovik {
 
 MainScreen::MainScreen(QWidget* parent) : DeviceScreen(parent) {
   setObjectName("main_screen");
   setFocusPolicy(Qt::StrongFocus);
-  int mode = static_cast<int>(settings.REG_SEARCH_MODE_REMEMBER_LAST == 1 ? settings.REG_SEARCH_MODE_LAST
-                                                                          : settings.REG_SEARCH_MODE);
-  set_search_mode(mode);
+  search_ = new SearchScreen(this);
+  search_->send_command = [this](int id) { on_command(id); };
+  setFocusProxy(search_);
   start_timer(kTimerGpsRepaint, 1000);
   start_timer(kTimerLogBlink, 500);
   start_timer(kTimerKeepAwake, 10000);
@@ -61,13 +63,14 @@ void MainScreen::timer_action(int id) {
     case kTimerGpsRepaint:
       if (settings.REG_GPS_ACTIVATE != 1) return;
       ++actions_[id];
-      repaint();
+      search_->repaint();
       break;
     case kTimerLogBlink:
       if (!settings.nmea_logging) return;
       ++actions_[id];
       blink_ = !blink_;
-      repaint();
+      search_->set_blink(blink_);
+      search_->repaint();
       break;
     case kTimerKeepAwake:
       if (settings.REG_GPS_ACTIVATE != 1) return;
@@ -77,10 +80,13 @@ void MainScreen::timer_action(int id) {
   }
 }
 
-void MainScreen::set_search_mode(int mode) {
-  search_mode_ = ((mode % kSearchModes) + kSearchModes) % kSearchModes;
-  shown_search_mode = search_mode_;
-  update();
+void MainScreen::set_search_mode(int mode) { search_->set_search_mode(mode); }
+int MainScreen::search_mode() const { return search_->search_mode(); }
+int MainScreen::paint_count() const { return search_->paint_count(); }
+
+void MainScreen::resizeEvent(QResizeEvent*) {
+  search_->setGeometry(rect());
+  search_->relayout_search_controls();
 }
 
 bool MainScreen::handles(int id) {
@@ -89,7 +95,9 @@ bool MainScreen::handles(int id) {
     case kCommandAbout:
     case kCommandOfflineMode:
     case kCommandMiles:
-    case kCommandKilometers: return true;
+    case kCommandKilometers:
+    case kCommandLogin:
+    case kCommandRefillHistory: return true;
   }
   return false;
 }
@@ -130,8 +138,10 @@ void MainScreen::on_command(int id) {
     case kCommandOfflineMode:
       settings.REG_OFFLINE_MODE = settings.REG_OFFLINE_MODE == 1 ? 0 : 1;
       save_settings(false);
-      update();
+      search_->settings_changed();
       return;
+    case kCommandLogin: edit_login(frame()); return;
+    case kCommandRefillHistory: search_->fill_history_box(); return;
     case kCommandMiles:
     case kCommandKilometers: {
       uint32_t want = id == kCommandMiles ? 1 : 0;
@@ -141,6 +151,14 @@ void MainScreen::on_command(int id) {
       }
       return;
     }
+  }
+  // A command whose window comes with a later version (the status icon's GPS
+  // switch reaches here too) says so rather than doing nothing.
+  if (!handles(id)) {
+    std::u16string name;
+    if (const MenuResource* menu = menu_resource(menu_resource_id()))
+      if (const MenuItem* item = find_menu_command(*menu, id)) name = item->text;
+    show_message(this, 1192, BoxStyle::Information, u"[%s]", {name});
   }
 }
 
@@ -153,43 +171,12 @@ void MainScreen::on_back_key() {
 
 void MainScreen::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
-    case Qt::Key_Left: set_search_mode(search_mode_ - 1); return;
-    case Qt::Key_Right: set_search_mode(search_mode_ + 1); return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: QApplication::sendEvent(search_, e); return;
   }
   DeviceScreen::keyPressEvent(e);
-}
-
-void MainScreen::paint_buffer(QImage& buffer) {
-  QPainter p(&buffer);
-  p.fillRect(buffer.rect(), Qt::white);
-  int unit = std::min(width(), height()) >= 480 ? 2 : 1;
-  QFont title = font();
-  title.setPixelSize(24 * unit);
-  title.setBold(true);
-  p.setFont(title);
-  p.setPen(QColor(30, 90, 40));
-  p.drawText(QRect(0, 10 * unit, width(), 40 * unit), Qt::AlignCenter,
-             QString::fromStdU16String(load_catalogue_text(1)));
-  QFont body = font();
-  body.setPixelSize(12 * unit);
-  p.setFont(body);
-  p.setPen(Qt::black);
-  QString mode = QString::fromStdU16String(load_catalogue_text(2000 + search_mode_));
-  p.drawText(QRect(0, 60 * unit, width(), 20 * unit), Qt::AlignCenter,
-             QStringLiteral("%1  [%2/%3]").arg(mode).arg(search_mode_ + 1).arg(kSearchModes));
-  QString gps = settings.REG_GPS_ACTIVATE == 1 ? QStringLiteral("GPS on") : QStringLiteral("GPS off");
-  if (settings.nmea_logging && blink_) gps += QStringLiteral("  \u25CF LOG");
-  if (settings.REG_OFFLINE_MODE == 1) gps += QStringLiteral("  (offline)");
-  p.setPen(QColor(90, 90, 90));
-  p.drawText(QRect(0, 84 * unit, width(), 20 * unit), Qt::AlignCenter, gps);
-}
-
-void MainScreen::paintEvent(QPaintEvent*) {
-  // Drawn off screen and copied in one step.
-  QImage buffer(size(), QImage::Format_RGB32);
-  paint_buffer(buffer);
-  QPainter(this).drawImage(0, 0, buffer);
-  ++paints_;
 }
 
 }  // namespace tovik

@@ -1,15 +1,17 @@
 // The main window's screen: the search screen with the main menu (menu 102)
-// and the three timers of the main window. The search controls themselves are
-// laid out from the skin; until the skin is loaded the screen paints plainly.
+// and the three timers of the main window. The search screen itself (its
+// picture and controls, laid out from the skin) is SearchScreen, which fills
+// this one.
 #pragma once
 
-#include <QImage>
 #include <QTimer>
 #include <map>
 
 #include "platform/ui/device_frame.hpp"
 
 namespace tovik {
+
+class SearchScreen;
 
 // Timers of the main window.
 inline constexpr int kTimerGpsRepaint = 1000;  // 1 s: repaint while the GPS is on
@@ -26,6 +28,7 @@ inline constexpr int kCommandGpsOn = 32777;
 inline constexpr int kCommandGpsOff = 32778;
 inline constexpr int kCommandLoggingStart = 32807;
 inline constexpr int kCommandLoggingStop = 32808;
+inline constexpr int kCommandLogin = 32885;
 
 class MainScreen : public DeviceScreen {
   Q_OBJECT
@@ -37,12 +40,13 @@ class MainScreen : public DeviceScreen {
   CommandState command_state(int id) const override;
   void on_back_key() override;
 
-  int search_mode() const { return search_mode_; }
+  int search_mode() const;
   void set_search_mode(int mode);
   bool blink() const { return blink_; }
+  SearchScreen* search_screen() const { return search_; }
   // How often each timer's action ran and how often the screen was painted.
   int timer_actions(int timer_id) const;
-  int paint_count() const { return paints_; }
+  int paint_count() const;
   // Fires a timer at once, as its period ending would.
   void fire_timer(int timer_id);
   bool timer_active(int timer_id) const;
@@ -51,17 +55,15 @@ class MainScreen : public DeviceScreen {
   static bool handles(int id);
 
  protected:
-  void paintEvent(QPaintEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
  private:
   void start_timer(int id, int period_ms);
   void timer_action(int id);
-  void paint_buffer(QImage& buffer);
 
-  int search_mode_ = 0;
+  SearchScreen* search_ = nullptr;
   bool blink_ = false;
-  int paints_ = 0;
   std::map<int, QTimer*> timers_;
   std::map<int, int> actions_;
 };

@@ -4,9 +4,15 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,6 +24,8 @@
 #include "shell/lifecycle.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/main_screen.hpp"
+#include "shell/ui/search_screen.hpp"
+#include "shell/ui/skin.hpp"
 
 namespace tovik {
 
@@ -41,22 +49,101 @@ bool parse_screen(const std::string& text, QSize& out) {
 
 void print_usage(FILE* to) {
   std::fputs(
-      "usage: tovik [--screen WxH] [--data-root DIR] [--config FILE]\n"
+      "usage: tovik [--screen WxH] [--data-root DIR] [--config FILE] [--demo]\n"
       "       tovik --help | --version\n\n"
       "  --screen WxH     the device screen shown in the window (default: the installation\n"
       "                   setting device.screen, 480x640); 240x320, 320x240, 640x480,\n"
       "                   240x240, 320x320, 220x176 ... as the skins allow\n"
       "  --data-root DIR  the data root for this run\n"
-      "  --config FILE    installation settings file (also $TOVIK_CONFIG)\n",
+      "  --config FILE    installation settings file (also $TOVIK_CONFIG)\n"
+      "  --demo           start the test listing site on 127.0.0.1 and use it with a\n"
+      "                   throw-away data root, registry and account\n",
       to);
 }
+
+// The demo: the test listing site as a child process, and a temporary folder
+// that holds the data root, the registry and the installation settings the
+// site wrote. Both go when the program ends.
+class Demo {
+ public:
+  ~Demo() {
+    if (site_.state() != QProcess::NotRunning) {
+      site_.terminate();
+      if (!site_.waitForFinished(3000)) site_.kill(), site_.waitForFinished(1000);
+    }
+    if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
+  }
+
+  // Starts the site and waits for its "ready" line. False with a line on
+  // standard error.
+  bool start(RunOptions& options) {
+    char templ[] = "/tmp/tovik-demo-XXXXXX";
+    if (!::mkdtemp(templ)) {
+      std::fprintf(stderr, "tovik: cannot create a folder for the demo: %s\n", std::strerror(errno));
+      return false;
+    }
+    folder_ = QString::fromLocal8Bit(templ);
+    QString site = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + "/tovik-test-site";
+    if (!QFileInfo(site).isExecutable()) {
+      std::fprintf(stderr, "tovik: the demo needs %s (build the target tovik-test-site)\n", qPrintable(site));
+      return false;
+    }
+    QString config = folder_ + "/tovik.conf";
+    site_.setProgram(site);
+    site_.setArguments({"--state-dir", folder_ + "/site", "--config-out", config, "--exit-with-parent"});
+    site_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    site_.start();
+    if (!site_.waitForStarted(5000)) {
+      std::fprintf(stderr, "tovik: cannot start %s\n", qPrintable(site));
+      return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    bool ready = false;
+    while (!ready && clock.elapsed() < 15000) {
+      if (!site_.canReadLine() && !site_.waitForReadyRead(500)) {
+        if (site_.state() == QProcess::NotRunning) break;
+        continue;
+      }
+      while (site_.canReadLine())
+        if (site_.readLine().trimmed() == "ready") ready = true;
+    }
+    if (!ready) {
+      std::fprintf(stderr, "tovik: the test listing site did not get ready\n");
+      return false;
+    }
+    options.config_file = config.toStdU16String();
+    options.data_root = (folder_ + "/data").toStdU16String();
+    QDir().mkpath(folder_ + "/data");
+    set_registry_file_path((folder_ + "/registry").toStdU16String());
+    return true;
+  }
+
+  // The settings of the demo run: the site's account, and the GPS off (with
+  // no receiver the lists measure from the search point).
+  static void apply_settings() {
+    settings.REG_LOGIN_ID = cut_to_capacity(utf8_to_u16(install_setting("demo.login_id")), kSettingTextCapacity);
+    settings.REG_LOGIN_PW = cut_to_capacity(utf8_to_u16(install_setting("demo.password")), kSettingTextCapacity);
+    settings.REG_GPS_ACTIVATE = 0;
+    save_settings(false);
+  }
+
+ private:
+  QString folder_;
+  QProcess site_;
+};
 }  // namespace
 
 int program_main(int argc, char** argv) {
   RunOptions options;
   std::string screen_text;
+  bool demo = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--demo") {
+      demo = true;
+      continue;
+    }
     if (a == "--help" || a == "-h") {
       print_usage(stdout);
       return 0;
@@ -90,6 +177,12 @@ int program_main(int argc, char** argv) {
   MessageBoxSink sink;
   set_message_sink(&sink);
 
+  Demo demo_run;
+  if (demo && !demo_run.start(options)) {
+    set_message_sink(nullptr);
+    return 1;
+  }
+
   // A second start brings the first window to the front and ends.
   SingleInstance instance(QString::fromStdU16String(registry_file_path()));
   if (instance.another_is_running()) {
@@ -108,6 +201,7 @@ int program_main(int argc, char** argv) {
     set_message_sink(nullptr);
     return 0;
   }
+  if (demo) Demo::apply_settings();
   if (screen_text.empty()) screen_text = install_setting("device.screen");
   QSize screen;
   if (!parse_screen(screen_text, screen)) {
@@ -115,6 +209,14 @@ int program_main(int argc, char** argv) {
     set_message_sink(nullptr);
     return 2;
   }
+
+  // Without the skin of the screen there is nothing to show.
+  if (!load_skin(console_owner(), screen.width(), screen.height())) {
+    shut_down_core();
+    set_message_sink(nullptr);
+    return 0;
+  }
+  install_results_opener();
 
   DeviceFrame frame(screen);
   frame.setObjectName("device_frame");
@@ -139,6 +241,7 @@ int program_main(int argc, char** argv) {
 
   frame.show();
   int code = app.exec();
+  release_skin();
   shut_down_core();
   set_message_sink(nullptr);
   return code;

@@ -10,6 +10,7 @@
 #include "platform/ui/device_frame.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/main_screen.hpp"
+#include "shell/ui/skin.hpp"
 #include "support/test_support.hpp"
 
 using namespace tovik;
@@ -31,6 +32,8 @@ class MainScreenTest : public ::testing::Test {
     app();
     set_registry_file_path(dir.upath() + u"/registry");
     settings = Settings();
+    // The program loads the skin before it builds the main screen.
+    ASSERT_TRUE(load_skin(console_owner(), 480, 640));
     frame = std::make_unique<DeviceFrame>(QSize(480, 640));
     screen = new MainScreen;
     frame->open_view(screen);
@@ -39,6 +42,7 @@ class MainScreenTest : public ::testing::Test {
   }
   void TearDown() override {
     frame.reset();
+    release_skin();
     set_registry_file_path(u"");
     settings = Settings();
     shown_search_mode = -1;
@@ -76,7 +80,7 @@ TEST_F(MainScreenTest, MainMenuCarriesCommandIdsAndGreysWhatIsNotThereYet) {
   } cases[] = {{32773, "Exit", true},         {32772, "About", true},
                {33063, "Offline Mode", true}, {32801, "Miles", true},
                {32802, "Kilometers", true},   {32914, "Prev Cache List", false},
-               {32788, "GPS Monitor", false}, {32885, "Login ID/Password", false}};
+               {32788, "GPS Monitor", false}, {32885, "Login ID/Password", true}};
   for (auto& c : cases) {
     QAction* a = action(c.id);
     ASSERT_NE(a, nullptr) << c.id;
@@ -167,6 +171,7 @@ TEST_F(MainScreenTest, ViewsOpenOverTheirOwnerAndCloseBackToIt) {
 
 TEST_F(MainScreenTest, ExitClosesTheWindowAndScreensLookRight) {
   for (QSize size : {QSize(480, 640), QSize(240, 320)}) {
+    ASSERT_TRUE(load_skin(console_owner(), size.width(), size.height()));
     DeviceFrame f(size);
     f.open_view(new MainScreen);
     f.show();
