@@ -1,0 +1,114 @@
+// The views against the test listing site on loopback: a search's list,
+// opening a cache that is not stored yet, an image fetched on a tap, and a
+// download-all run under its dialog and progress window.
+#include <QLineEdit>
+#include <QListView>
+#include <QTimer>
+#include <cstdlib>
+
+#include "platform/fs.hpp"
+#include "platform/http_client.hpp"
+#include "platform/install_config.hpp"
+#include "platform/ui/dialog_base.hpp"
+#include "site/download.hpp"
+#include "site/images.hpp"
+#include "site/search.hpp"
+#include "support/fake_site_runner.hpp"
+#include "views/html_links.hpp"
+#include "views/ui/cache_detail_view.hpp"
+#include "views/ui/cache_list_view.hpp"
+#include "views/ui/html_view.hpp"
+#include "views_fixture.hpp"
+
+using namespace tovik;
+
+namespace {
+
+class OnlineViewsTest : public test::ViewsTest {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+    site_ = new test::FakeSite();
+  }
+  static void TearDownTestSuite() {
+    delete site_;
+    site_ = nullptr;
+  }
+  void SetUp() override {
+    test::ViewsTest::SetUp();
+    ASSERT_TRUE(site_->running());
+    ASSERT_TRUE(site_->use_config());
+    settings.REG_OFFLINE_MODE = 0;
+    settings.REG_LOGIN_ID = u"tovik-demo";
+    settings.REG_LOGIN_PW = u"demo-pass-42";
+    clear_http_cookies();
+    search_state.origins[0] = {u"35.69397", u"139.82838"};
+    ASSERT_TRUE(search_near(&sink, 0, 3));
+    ASSERT_GT(cache_list.cache_count, 2);
+  }
+  void TearDown() override {
+    test::ViewsTest::TearDown();
+    reset_install_config();
+  }
+  static test::FakeSite* site_;
+};
+test::FakeSite* OnlineViewsTest::site_ = nullptr;
+
+}  // namespace
+
+TEST_F(OnlineViewsTest, OpeningACacheDownloadsItAndATappedImageIsFetched) {
+  CacheListView* list = open_cache_list_view(frame.get(), false, false);
+  EXPECT_EQ(list->list()->model()->rowCount(), cache_list.cache_count + 1);
+  list->select_row(0);
+  QTest::keyClick(list->list(), Qt::Key_Return);
+  auto* detail = qobject_cast<CacheDetailView*>(frame->top_view());
+  ASSERT_TRUE(detail) << ::testing::PrintToString(sink.numbers());
+  EXPECT_EQ(current_cache.cache_code, cache_list.summaries[0].cache_code);
+  EXPECT_TRUE(cache_file_exists(current_cache.cache_code, u"xml"));
+
+  // A single open skips the description's images; a tap on one fetches it.
+  const std::u16string& doc = detail->detail_document();
+  std::size_t at = doc.find(u"href='Tvk_IMAGE-");
+  if (at == std::u16string::npos) GTEST_SKIP() << "the first cache has no pictures";
+  std::size_t start = at + 6, end = doc.find(u'\'', start);
+  std::u16string link = doc.substr(start, end - start);
+  detail->on_command(detail_cmd::Description);
+  auto* html = qobject_cast<HtmlView*>(frame->top_view());
+  ASSERT_TRUE(html);
+  auto folder = image_folder(ImageKind::CacheImage, current_cache.cache_code);
+  ASSERT_TRUE(folder);
+  std::u16string path = stored_image_name(image_link_address(link), *folder);
+  remove_file(path);
+  int answered = html->browser()->answered();
+  sink.clear();
+  html->follow_link(QString::fromStdU16String(link));
+  EXPECT_TRUE(sink.numbers().empty()) << ::testing::PrintToString(sink.numbers());
+  EXPECT_TRUE(path_is_file(path));
+  EXPECT_GT(html->browser()->answered(), answered);
+}
+
+TEST_F(OnlineViewsTest, DownloadAllRunsUnderTheDialogAndTheProgressWindow) {
+  CacheListView* list = open_cache_list_view(frame.get(), false, false);
+  // The dialog and then the progress window are modal: answer them from the loop.
+  QTimer::singleShot(0, [this] {
+    auto* dialog = qobject_cast<DialogBase*>(frame->top_view());
+    ASSERT_TRUE(dialog);
+    dialog->findChild<QLineEdit*>("title")->setText("Nearby");
+    EXPECT_TRUE(dialog->accept());
+  });
+  list->on_command(list_cmd::DownloadAll);
+  EXPECT_FALSE(download_running());
+  auto msgs = sink.messages();
+  ASSERT_FALSE(msgs.empty());
+  EXPECT_EQ(msgs.back().number, 110);
+  EXPECT_EQ(msgs.back().caption, u"Cache download result");
+  EXPECT_NE(msgs.back().text.find(u"cache(s) /"), std::u16string::npos);
+  // Every cache is stored but the member-only ones, which the run counts.
+  int stored = 0;
+  for (int i = 0; i < cache_list.cache_count; ++i)
+    stored += cache_file_exists(cache_list.summaries[i].cache_code, u"xml");
+  EXPECT_EQ(stored + download_counters.member_only, cache_list.cache_count) << u8(msgs.back().text);
+  EXPECT_EQ(stored, download_counters.caches_downloaded);
+  EXPECT_TRUE(path_is_file(root.upath() + u"/data/Cache_List/Nearby.xml"));
+  EXPECT_EQ(frame->top_view(), list);
+}
