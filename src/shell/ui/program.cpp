@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -77,12 +78,12 @@ class Demo {
   // Starts the site and waits for its "ready" line. False with a line on
   // standard error.
   bool start(RunOptions& options) {
-    char templ[] = "/tmp/tovik-demo-XXXXXX";
-    if (!::mkdtemp(templ)) {
+    QByteArray templ = QFile::encodeName(QDir::tempPath() + "/tovik-demo-XXXXXX");
+    if (!::mkdtemp(templ.data())) {
       std::fprintf(stderr, "tovik: cannot create a folder for the demo: %s\n", std::strerror(errno));
       return false;
     }
-    folder_ = QString::fromLocal8Bit(templ);
+    folder_ = QFile::decodeName(templ);
     QString site = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + "/tovik-test-site";
     if (!QFileInfo(site).isExecutable()) {
       std::fprintf(stderr, "tovik: the demo needs %s (build the target tovik-test-site)\n", qPrintable(site));
@@ -116,6 +117,8 @@ class Demo {
     options.data_root = (folder_ + "/data").toStdU16String();
     QDir().mkpath(folder_ + "/data");
     set_registry_file_path((folder_ + "/registry").toStdU16String());
+    std::printf("tovik: demo in %s\n", qPrintable(folder_));
+    std::fflush(stdout);
     return true;
   }
 
@@ -174,6 +177,25 @@ int program_main(int argc, char** argv) {
   app.setApplicationName(QStringLiteral("Tovik"));
   app.setQuitOnLastWindowClosed(true);
 
+  // SIGTERM and SIGINT end the program as "Exit" does, so the settings are
+  // saved; one that comes during start-up ends it before the window shows.
+  bool stop_requested = false;
+  DeviceFrame* running_frame = nullptr;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) == 0) {
+    auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&] {
+      char c;
+      (void)!::read(signal_pipe[0], &c, 1);
+      stop_requested = true;
+      if (running_frame) running_frame->close();
+    });
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_stop_signal;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+  }
+
   MessageBoxSink sink;
   set_message_sink(&sink);
 
@@ -223,22 +245,16 @@ int program_main(int argc, char** argv) {
   auto* main_screen = new MainScreen;
   frame.open_view(main_screen);
   QObject::connect(&instance, &SingleInstance::raise_requested, &frame, &DeviceFrame::bring_to_front);
+  running_frame = &frame;
+  QCoreApplication::processEvents();  // a signal of the start-up is seen now
 
-  // SIGTERM and SIGINT end the program as "Exit" does, so the settings are saved.
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) == 0) {
-    auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, &frame);
-    QObject::connect(notifier, &QSocketNotifier::activated, &frame, [&frame] {
-      char c;
-      (void)!::read(signal_pipe[0], &c, 1);
-      frame.close();
-    });
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = on_stop_signal;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+  // A stop signal that came during start-up ends the program once the frame is up.
+  if (stop_requested) {
+    release_skin();
+    shut_down_core();
+    set_message_sink(nullptr);
+    return 0;
   }
-
   frame.show();
   int code = app.exec();
   release_skin();

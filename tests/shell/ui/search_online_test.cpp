@@ -1,0 +1,154 @@
+// Searches started from the search screen against the test listing site: the
+// inputs go into the settings, the search runs and the results open in the
+// cache list view; a failed search leaves the screen as it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <cstdlib>
+
+#include "platform/http_client.hpp"
+#include "platform/install_config.hpp"
+#include "platform/text.hpp"
+#include "shell/paths.hpp"
+#include "shell/settings.hpp"
+#include "shell/ui/main_screen.hpp"
+#include "shell/ui/search_screen.hpp"
+#include "shell/ui/skin.hpp"
+#include "site/search.hpp"
+#include "store/cache_list.hpp"
+#include "support/fake_site_runner.hpp"
+#include "support/test_support.hpp"
+#include "views/ui/cache_list_view.hpp"
+
+using namespace tovik;
+using tovik::test::FakeSite;
+
+namespace {
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
+}
+
+class SearchOnlineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+    site_ = new FakeSite();
+  }
+  static void TearDownTestSuite() {
+    delete site_;
+    site_ = nullptr;
+  }
+  void SetUp() override {
+    app();
+    ASSERT_TRUE(site_->running());
+    ASSERT_TRUE(site_->use_config());
+    set_data_root_override(data.upath());
+    set_registry_file_path(data.upath() + u"/registry");
+    settings = Settings();
+    settings.REG_LOGIN_ID = u"tovik-demo";
+    settings.REG_LOGIN_PW = u"demo-pass-42";
+    settings.REG_GPS_ACTIVATE = 0;
+    settings.REG_DISTANCE_MEASURE = 0;
+    ASSERT_TRUE(allocate_cache_list(settings.REG_CACHE_LIST_MAX));
+    clear_http_cookies();
+    site_->clear_requests();
+    ASSERT_TRUE(load_skin(console_owner(), 240, 320));
+    install_results_opener();
+    frame = std::make_unique<DeviceFrame>(QSize(240, 320));
+    main = new MainScreen;
+    frame->open_view(main);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    search = main->search_screen();
+  }
+  void TearDown() override {
+    frame.reset();
+    set_results_opener(nullptr);
+    release_skin();
+    set_data_root_override(u"");
+    set_registry_file_path(u"");
+    settings = Settings();
+    shown_search_mode = -1;
+    reset_install_config();
+  }
+  bool requested(const std::string& part) {
+    for (auto& r : site_->requests())
+      if (r.path.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  static FakeSite* site_;
+  tovik::test::TempDir data;
+  tovik::test::RecordingSink sink;
+  std::unique_ptr<DeviceFrame> frame;
+  MainScreen* main = nullptr;
+  SearchScreen* search = nullptr;
+};
+FakeSite* SearchOnlineTest::site_ = nullptr;
+}  // namespace
+
+TEST_F(SearchOnlineTest, CoordinateSearchOpensTheSortedListWithDistances) {
+  search->set_search_mode(3);
+  search->latitude_edit()->setText("35 41.638");
+  search->longitude_edit()->setText("139 49.703");
+  QTest::mouseClick(search->search_button(), Qt::LeftButton);
+  ASSERT_TRUE(sink.numbers().empty()) << u16_to_utf8(sink.messages()[0].text);
+  EXPECT_EQ(cache_list.list_title, u"N35.69397 E139.82838");
+  EXPECT_EQ(search_state.origins[0].latitude, u"35.69397");
+  EXPECT_TRUE(requested("lat=35.69397&lng=139.82838")) << site_->requests().size();
+  ASSERT_GT(cache_list.cache_count, 0);
+  EXPECT_FALSE(cache_list.list_from_file);
+  auto* view = qobject_cast<CacheListView*>(frame->top_view());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view, cache_list_view());
+  // The texts typed were stored and saved before the search.
+  std::string reg = tovik::test::read_text_file(data.file("registry"));
+  EXPECT_NE(reg.find("REG_MAIN_LAT_TXT"), std::string::npos);
+  EXPECT_EQ(settings.REG_SEARCH_MODE_LAST, 3u);
+  // Back closes the list and shows the search screen again.
+  view->on_command(kCommandBack);
+  EXPECT_EQ(frame->top_view(), main);
+}
+
+TEST_F(SearchOnlineTest, CodeAndNameSearchesTitleTheListWithTheirText) {
+  search->set_search_mode(1);
+  search->mode_edit(1)->setText("GC3VWRT");
+  search->start_search();
+  ASSERT_TRUE(sink.numbers().empty());
+  EXPECT_EQ(cache_list.list_title, u"GC3VWRT");
+  ASSERT_GE(cache_list.cache_count, 1);
+  EXPECT_EQ(cache_list.summaries[0].cache_code, u"GC3VWRT");
+  ASSERT_NE(cache_list_view(), nullptr);
+  cache_list_view()->on_command(kCommandBack);
+  ASSERT_EQ(frame->top_view(), main);
+
+  search->set_search_mode(4);
+  search->mode_edit(4)->setText("lantern");
+  search->start_search();
+  ASSERT_TRUE(sink.numbers().empty());
+  EXPECT_EQ(cache_list.list_title, u"lantern");
+  EXPECT_GT(cache_list.cache_count, 0);
+  EXPECT_NE(cache_list_view(), nullptr);
+}
+
+TEST_F(SearchOnlineTest, AFailedSearchShowsItsMessageAndOpensNothing) {
+  search->set_search_mode(1);
+  search->mode_edit(1)->setText("GCNONE1");
+  search->start_search();
+  EXPECT_EQ(sink.numbers(), std::vector<int>{1130});
+  EXPECT_EQ(frame->top_view(), main);
+  // A refused account says so through the login's own message.
+  sink.clear();
+  settings.REG_LOGIN_PW = u"wrong pass";
+  clear_http_cookies();
+  search->mode_edit(1)->setText("GC3VWRT");
+  search->start_search();
+  EXPECT_EQ(sink.numbers(), std::vector<int>{1052});
+  EXPECT_EQ(frame->top_view(), main);
+}
