@@ -26,6 +26,12 @@ namespace {
 constexpr std::u16string_view kDetailFile = u"09_CacheDetail.html";
 std::thread worker_thread;
 
+// "Cache not found.": the page is not a cache's listing.
+bool cache_not_found(Owner owner) {
+  show_message(owner, 1130, BoxStyle::Warning, u"%s", {u"Cache"});
+  return false;
+}
+
 bool valid_entry(int i) {
   return i >= 0 && i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity();
 }
@@ -91,8 +97,8 @@ bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_v
   utf8_to_utf16(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
   std::u16string_view page = page_text_view();
   if (is_member_only_page(owner, page)) return false;
-  if (!parse_cache_page(owner, page)) return fail(owner, 1130, u"Cache");
-  if (!expected_code.empty() && current_cache.cache_code != expected_code) return fail(owner, 1130, u"Cache");
+  if (!parse_cache_page(owner, page)) return cache_not_found(owner);
+  if (!expected_code.empty() && current_cache.cache_code != expected_code) return cache_not_found(owner);
   for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i)
     if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == current_cache.cache_code) {
       refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(i)]);
@@ -118,7 +124,7 @@ bool open_cache(Owner owner, int i, bool force) {
   if (!fetch_url(owner, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, false)) return false;
   std::u16string_view page = page_text_view();
   if (is_member_only_page(owner, page)) return false;
-  if (!parse_cache_page(owner, page)) return fail(owner, 1130, u"Cache");
+  if (!parse_cache_page(owner, page)) return cache_not_found(owner);
   if (!save_cache_record(owner, kCacheDbFolder, current_cache.cache_code)) return false;
   download_cache_images(internet.get(), false);
   return true;

@@ -180,8 +180,8 @@ namespace {
 
 std::string log_row(const DetailLog& log, std::size_t k) {
   std::string r = "<tr><td class=\"Nothing\"><strong><img src=\"/images/icons/" + log.icon +
-                  ".gif\" alt=\"\" title=\"\" />&nbsp;" + log.date + " by <a href='/profile/?guid=" + log.finder_guid +
-                  "' id=\"ctl00_ContentBody_Logs_ctl0" + std::to_string(k % 10) + "_lnkFinder\">" +
+                  ".gif\" alt=\"\" title=\"\" />&nbsp;" + log.date + " by <a id=\"ctl00_ContentBody_Logs_ctl0" +
+                  std::to_string(k % 10) + "_lnkFinder\" href='/profile/?guid=" + log.finder_guid + "'>" +
                   html_escape(log.finder) + "</a></strong>";
   switch (log.comment_form) {
     case 0: r += " (" + std::to_string(100 + k * 7) + " found)<br /><br />"; break;

@@ -51,13 +51,14 @@ std::string found_tables(const std::string& account) {
             c.last_found + "</td><td><a class=\"lnk\" href=\"/seek/cache_details.aspx?guid=" + c.guid + "\">" +
             html_escape(c.title) + "</a></td></tr>\r\n";
   }
-  return "<h3>List of Geocaches found</h3>\r\n<table class=\"Table\">\r\n" + rows +
+  return "<table class=\"Table\">\r\n<tr><th colspan=\"3\">List of Geocaches found</th></tr>\r\n" + rows +
          "</table>\r\n<h3>Statistics</h3>\r\n<table class=\"Table\">\r\n<tr><td>Finds</td><td>" +
          std::to_string(std::count(rows.begin(), rows.end(), '\n')) + "</td></tr>\r\n</table>\r\n";
 }
 
 std::string trackable_tables() {
-  return "<h3>List of items owned</h3>\r\n<table class=\"Table\">\r\n<tr><td><a href=\"/track/details.aspx?tracker="
+  return "<table class=\"Table\">\r\n<tr><th colspan=\"2\">List of items owned</th></tr>\r\n<tr><td><a "
+         "href=\"/track/details.aspx?tracker="
          "TB1X2Y3\">Travelling Frog</a></td><td>In the hands of mossfinder</td></tr>\r\n</table>\r\n<h3>Inventory"
          "</h3>\r\n<table class=\"Table\">\r\n<tr><td><a href=\"/track/details.aspx?tracker=TB9Z8Y7\">Fox &amp; "
          "Hare</a></td></tr>\r\n</table>\r\n";

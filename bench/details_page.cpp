@@ -1,0 +1,34 @@
+// Reading a cache's details page with 20 logs (some 200 KB, as the test listing
+// site serves it) into the cache record.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "fake_site/site_details.hpp"
+#include "platform/fs.hpp"
+#include "platform/install_config.hpp"
+#include "shell/paths.hpp"
+#include "site/details_page.hpp"
+#include "store/cache_record.hpp"
+
+namespace {
+
+void DetailsPage20Logs(benchmark::State& state) {
+  static std::u16string root = u"/tmp/tovik-bench-details";
+  tovik::make_folders(root);
+  tovik::set_data_root_override(root);
+  tovik::set_install_setting("site.secure_url", "https://127.0.0.1:1");
+  // The first fixture cache has every part: waypoints, inventory, spoilers, log pictures.
+  std::u16string page = tovik::utf8_to_u16(
+      tovik::site::details_page(tovik::site::fixture_caches()[0], "https://127.0.0.1:1", "tovik-demo", 20));
+  for (auto _ : state) {
+    bool ok = tovik::parse_cache_page(tovik::kNoOwner, page);
+    benchmark::DoNotOptimize(ok);
+    if (!ok || tovik::current_cache.log_count != 20) state.SkipWithError("page not read");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size() * 2));
+  state.counters["page_kb"] = static_cast<double>(page.size()) / 1024.0;
+}
+BENCHMARK(DetailsPage20Logs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
