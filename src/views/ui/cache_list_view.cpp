@@ -16,6 +16,7 @@
 #include "platform/ui/progress_window.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/paths.hpp"
+#include "shell/search_history.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/skin.hpp"
 #include "site/download.hpp"
@@ -31,6 +32,9 @@ namespace tovik {
 CacheListViewState list_view_state;
 
 namespace {
+
+// The search screen's mode of a search by cache code.
+constexpr int kCodeMode = 1;
 
 QPointer<CacheListView> open_list;
 
@@ -515,10 +519,10 @@ void CacheListView::find_nearby(int row) {
     WaitCursor wait;
     if (c.cache_code.size() > 2 && starts_with(c.cache_code, u"GC")) {
       settings.REG_MAIN_TXT[1] = c.cache_code;
-      ok = search_by_code(this, 1);
+      ok = search_by_code(this, kCodeMode);
     } else {
       search_state.origins[0] = {c.latitude, c.longitude};
-      ok = search_near(this, 0, 0);
+      ok = search_near(this, 0, kCoordinateMode);
     }
   }
   if (ok) list_changed(0);

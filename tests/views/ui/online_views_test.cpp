@@ -85,6 +85,9 @@ TEST_F(OnlineViewsTest, OpeningACacheDownloadsItAndATappedImageIsFetched) {
   EXPECT_TRUE(sink.numbers().empty()) << ::testing::PrintToString(sink.numbers());
   EXPECT_TRUE(path_is_file(path));
   EXPECT_GT(html->browser()->answered(), answered);
+  EXPECT_FALSE(stored_image_for(image_link_address(link)).isNull()) << u8(link);
+  QTest::qWait(20);
+  save_shot(html, "html_view_downloaded");
 }
 
 TEST_F(OnlineViewsTest, DownloadAllRunsUnderTheDialogAndTheProgressWindow) {
