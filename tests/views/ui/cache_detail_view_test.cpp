@@ -74,6 +74,25 @@ TEST_F(CacheDetailViewTest, ButtonsFollowTheRecordAndTheKeysMoveTheFocus) {
   EXPECT_TRUE(sink.numbers().empty());
 }
 
+TEST_F(CacheDetailViewTest, LandscapeAndSquareScreensUseThreeColumns) {
+  for (QSize size : {QSize(320, 240), QSize(240, 240)}) {
+    use_screen(size.width(), size.height());
+    CacheDetailView* view = open_stored();
+    EXPECT_TRUE(view->three_columns());
+    // Waypoints and Note stand in the middle column, Note above Waypoints.
+    EXPECT_NEAR(view->button_rect(7).x() + view->button_rect(7).width() / 2, size.width() / 2, 1);
+    EXPECT_LT(view->button_rect(7).y(), view->button_rect(3).y());
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(view->focus_index(), 6);  // GPS
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(view->focus_index(), 2);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(view->focus_index(), 3);
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(view->focus_index(), 7);
+  }
+}
+
 TEST_F(CacheDetailViewTest, MenuGreysWhatOfflineModeAndLaterWorkCannotDo) {
   open_stored();
   for (int id : {detail_cmd::ReloadCache, detail_cmd::FindNearBy, detail_cmd::OpenWebBrowser, detail_cmd::GalleryImages,

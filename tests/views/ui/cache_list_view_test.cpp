@@ -123,7 +123,7 @@ TEST_F(CacheListViewTest, MenuStateFollowsTheSelectionAndTheListSize) {
 
 TEST_F(CacheListViewTest, SortingFromTheMenu) {
   three_caches();
-  open_cache_list_view(frame.get(), false, false);
+  CacheListView* view = open_cache_list_view(frame.get(), false, false);
   action(list_cmd::SortName)->trigger();
   EXPECT_EQ(codes(), (std::vector<std::u16string>{u"GCBBB2", u"GCCCC3", u"GCAAA1"}));
 
@@ -144,6 +144,20 @@ TEST_F(CacheListViewTest, SortingFromTheMenu) {
   EXPECT_EQ(frame->soft_keys()->left_button()->text(), "Stop");
   EXPECT_FALSE(action(list_cmd::SortName)->isEnabled());
   EXPECT_TRUE(action(list_cmd::Period30s)->isChecked());
+  // Timer 2000 sorts again and is armed again; losing the fix stops it with 1043.
+  view->fire_refresh_timer();
+  EXPECT_TRUE(view->refresh_timer_active());
+  reset_fix(true);
+  sink.clear();
+  view->fire_refresh_timer();
+  EXPECT_EQ(sink.numbers(), std::vector<int>{1043});
+  EXPECT_FALSE(view->refresh_timer_active());
+  EXPECT_EQ(list_view_state.refresh_period_ms, 0);
+  update_gps_state([](GpsState& s) {
+    s.fix.latitude = 35.69;
+    s.fix.longitude = 139.70;
+  });
+  action(list_cmd::Period30s)->trigger();
   frame->soft_keys()->press_left();
   EXPECT_EQ(list_view_state.refresh_period_ms, 0);
   EXPECT_EQ(frame->soft_keys()->left_button()->text(), "Back");
