@@ -11,6 +11,7 @@
 // colour, since the images are drawn with a colour key.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -19,7 +20,10 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QtMath>
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <functional>
 
 #include "shell/messages.hpp"
@@ -1178,8 +1182,115 @@ struct SearchSet {
   int logo_w, logo_h;
 };
 
+
+// GIF of a small image with at most 255 colours (index 255 is the transparent
+// magenta): LZW codes kept at 9 bits by a clear code every 250 pixels, which
+// every decoder reads.
+bool save_gif(const QImage& source, const QString& folder, const QString& name) {
+  QImage img = source.convertToFormat(QImage::Format_ARGB32);
+  std::vector<QRgb> palette;
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      QRgb c = img.pixel(x, y);
+      if (qAlpha(c) < 128) c = qRgb(254, 3, 252);
+      c = qRgb(qRed(c), qGreen(c), qBlue(c));
+      auto it = std::find(palette.begin(), palette.end(), c);
+      if (it == palette.end()) {
+        if (palette.size() == 255) it = palette.begin();  // small drawings never get here
+        else it = palette.insert(palette.end(), c);
+      }
+      pixels.push_back(static_cast<uint8_t>(it - palette.begin()));
+    }
+  palette.resize(256, qRgb(0, 0, 0));
+  std::string out = "GIF89a";
+  auto put16 = [&](int v) {
+    out.push_back(char(v & 255));
+    out.push_back(char(v >> 8));
+  };
+  put16(img.width());
+  put16(img.height());
+  out += {char(0xF7), char(0), char(0)};  // a 256-colour table, background 0, no aspect
+  for (QRgb c : palette) out += {char(qRed(c)), char(qGreen(c)), char(qBlue(c))};
+  auto magenta = std::find(palette.begin(), palette.end(), qRgb(254, 3, 252));
+  out += {char(0x21), char(0xF9), char(4), char(1), char(0), char(0), char(magenta - palette.begin()), char(0)};
+  out.push_back(char(0x2C));
+  put16(0);
+  put16(0);
+  put16(img.width());
+  put16(img.height());
+  out.push_back(char(0));
+  out.push_back(char(8));  // minimum code size
+  std::string codes;
+  uint32_t bits = 0;
+  int nbits = 0;
+  auto put_code = [&](int code) {
+    bits |= uint32_t(code) << nbits;
+    nbits += 9;
+    while (nbits >= 8) codes.push_back(char(bits & 255)), bits >>= 8, nbits -= 8;
+  };
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (i % 250 == 0) put_code(256);
+    put_code(pixels[i]);
+  }
+  put_code(257);
+  if (nbits > 0) codes.push_back(char(bits & 255));
+  for (std::size_t i = 0; i < codes.size(); i += 255) {
+    std::size_t n = std::min<std::size_t>(255, codes.size() - i);
+    out.push_back(char(n));
+    out.append(codes, i, n);
+  }
+  out.push_back(char(0));
+  out.push_back(char(0x3B));
+  QDir().mkpath(out_root + "/" + folder);
+  QFile f(out_root + "/" + folder + "/" + name);
+  if (!f.open(QIODevice::WriteOnly) || f.write(out.data(), qint64(out.size())) != qint64(out.size())) {
+    std::fprintf(stderr, "tovik-skin-generator: cannot write %s\n", qPrintable(f.fileName()));
+    ++failures;
+    return false;
+  }
+  return true;
+}
+
+// The pictures shown where a stored image is missing.
+void draw_no_image(QPainter& p, const QRectF& r) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(150, 150, 150), 1.2));
+  p.setBrush(QColor(236, 236, 236));
+  p.drawRoundedRect(inset(r, 1), 3, 3);
+  QRectF pic = inset(r, r.width() * 0.22);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(pic);
+  QPainterPath hill;
+  hill.moveTo(pic.left(), pic.bottom());
+  hill.lineTo(pic.left() + pic.width() * 0.4, pic.top() + pic.height() * 0.45);
+  hill.lineTo(pic.left() + pic.width() * 0.65, pic.top() + pic.height() * 0.7);
+  hill.lineTo(pic.right(), pic.top() + pic.height() * 0.35);
+  hill.lineTo(pic.right(), pic.bottom());
+  p.fillPath(hill, QColor(170, 170, 170));
+  p.setPen(QPen(QColor(200, 60, 60), 1.6));
+  p.drawLine(pic.topLeft(), pic.bottomRight());
+}
+
+void draw_no_smiley(QPainter& p, const QRectF& r) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(120, 110, 40), 1));
+  p.setBrush(QColor(250, 220, 90));
+  p.drawEllipse(inset(r, 1));
+  QFont f;
+  f.setPixelSize(int(r.height() * 0.7));
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(QColor(90, 70, 10));
+  p.drawText(r, Qt::AlignCenter, "?");
+}
+
 void write_skin() {
   const QString common = "COMMON", eng = "ENG";
+  save(make_strip(32, 32, 1, 1, 1, [](QPainter& p, int, int, const QRectF& r) { draw_no_image(p, r); }), common,
+       "NO_IMAGE.png");
+  save_gif(make_strip(16, 16, 1, 1, 1, [](QPainter& p, int, int, const QRectF& r) { draw_no_smiley(p, r); }), common,
+           "NO_SMILEY.gif");
   // Strips shared by the four small classes (QVGA) and their VGA twins.
   for (int u : {1, 2}) {
     const QString cls = u == 1 ? "QVGA" : "VGA";
