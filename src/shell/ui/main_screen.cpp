@@ -5,12 +5,16 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "platform/ui/file_choice.hpp"
 #include "platform/ui/keep_awake.hpp"
 #include "shell/menus.hpp"
 #include "shell/messages.hpp"
+#include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/login_dialog.hpp"
 #include "shell/ui/search_screen.hpp"
+#include "store/cache_list_files.hpp"
+#include "views/ui/cache_list_view.hpp"
 
 namespace tovik {
 
@@ -97,7 +101,10 @@ bool MainScreen::handles(int id) {
     case kCommandMiles:
     case kCommandKilometers:
     case kCommandLogin:
-    case kCommandRefillHistory: return true;
+    case kCommandRefillHistory:
+    case kCommandPrevList:
+    case kCommandLoadList:
+    case kCommandLoadFavourites: return true;
   }
   return false;
 }
@@ -142,6 +149,28 @@ void MainScreen::on_command(int id) {
       return;
     case kCommandLogin: edit_login(frame()); return;
     case kCommandRefillHistory: search_->fill_history_box(); return;
+    case kCommandPrevList:
+      if (load_previous_list(this) && frame()) open_cache_list_view(frame(), false, false);
+      return;
+    case kCommandLoadFavourites:
+      if (load_favourites_list(this) && frame()) open_cache_list_view(frame(), true, false);
+      return;
+    case kCommandLoadList: {
+      if (!create_data_folder(this, kCacheListFolder)) return;
+      std::u16string path = data_path(kCacheListFolder) + u"/";
+      if (!choose_file(this, path, u"xml", xml_file_filters())) return;
+      // A saved list is known by its title, the file's name without ".xml",
+      // and lives in Cache_List.
+      std::size_t slash = path.find_last_of(u'/');
+      if (slash == std::u16string::npos || path.substr(0, slash) != data_path(kCacheListFolder)) {
+        fail(this, 1136, path);
+        return;
+      }
+      std::u16string title = path.substr(slash + 1);
+      if (title.size() > 4 && title.compare(title.size() - 4, 4, u".xml") == 0) title.resize(title.size() - 4);
+      if (load_saved_list(this, title) && frame()) open_cache_list_view(frame(), false, true);
+      return;
+    }
     case kCommandMiles:
     case kCommandKilometers: {
       uint32_t want = id == kCommandMiles ? 1 : 0;

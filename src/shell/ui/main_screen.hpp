@@ -29,6 +29,9 @@ inline constexpr int kCommandGpsOff = 32778;
 inline constexpr int kCommandLoggingStart = 32807;
 inline constexpr int kCommandLoggingStop = 32808;
 inline constexpr int kCommandLogin = 32885;
+inline constexpr int kCommandPrevList = 32914;
+inline constexpr int kCommandLoadList = 32915;
+inline constexpr int kCommandLoadFavourites = 33101;
 
 class MainScreen : public DeviceScreen {
   Q_OBJECT

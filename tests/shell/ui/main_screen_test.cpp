@@ -6,12 +6,18 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "platform/fs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/ui/device_frame.hpp"
+#include "platform/ui/file_choice.hpp"
+#include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/main_screen.hpp"
 #include "shell/ui/skin.hpp"
+#include "store/cache_list.hpp"
+#include "store/cache_list_files.hpp"
 #include "support/test_support.hpp"
+#include "views/ui/cache_list_view.hpp"
 
 using namespace tovik;
 
@@ -79,7 +85,7 @@ TEST_F(MainScreenTest, MainMenuCarriesCommandIdsAndGreysWhatIsNotThereYet) {
     bool enabled;
   } cases[] = {{32773, "Exit", true},         {32772, "About", true},
                {33063, "Offline Mode", true}, {32801, "Miles", true},
-               {32802, "Kilometers", true},   {32914, "Prev Cache List", false},
+               {32802, "Kilometers", true},   {32914, "Prev Cache List", true},
                {32788, "GPS Monitor", false}, {32885, "Login ID/Password", true}};
   for (auto& c : cases) {
     QAction* a = action(c.id);
@@ -183,4 +189,81 @@ TEST_F(MainScreenTest, ExitClosesTheWindowAndScreensLookRight) {
   }
   screen->on_command(kCommandExit);
   EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(MainScreenTest, CacheListCommandsLoadTheirListAndOpenTheListView) {
+  tovik::test::RecordingSink sink;
+  set_data_root_override(dir.upath() + u"/data");
+  ASSERT_TRUE(make_folders(dir.upath() + u"/data", 0700));
+  ASSERT_TRUE(allocate_cache_list(settings.REG_CACHE_LIST_MAX));
+  // Nothing stored yet: 1136 and no view.
+  screen->on_command(kCommandPrevList);
+  screen->on_command(kCommandLoadFavourites);
+  EXPECT_EQ(sink.numbers(), (std::vector<int>{1136, 1136}));
+  EXPECT_EQ(frame->top_view(), screen);
+
+  auto write_list = [&](std::u16string_view folder, std::u16string_view file, std::u16string_view code) {
+    clear_cache_list(true);
+    cache_list.summaries[0].cache_code = std::u16string(code);
+    cache_list.summaries[0].cache_title = u"Lantern by the Bridge";
+    cache_list.cache_count = 1;
+    ASSERT_TRUE(create_data_folder(console_owner(), folder));
+    ASSERT_TRUE(write_cache_list(console_owner(), folder, file, false));
+  };
+  write_list(kHttpLogFolder, kPreviousListFile, u"GC1PREV");
+  write_list(kCacheListFolder, kFavouritesFile, u"GC1FAVS");
+  write_list(kCacheListFolder, u"Walk.xml", u"GC1WALK");
+  clear_cache_list(true);
+  sink.clear();
+
+  struct Case {
+    int command;
+    const char16_t* title;
+    const char16_t* code;
+    bool favourites, saved;
+  } cases[] = {{kCommandPrevList, u"Previous", u"GC1PREV", false, false},
+               {kCommandLoadFavourites, u"Favorites", u"GC1FAVS", true, false},
+               {kCommandLoadList, u"Walk", u"GC1WALK", false, true}};
+  std::u16string offered;
+  set_file_chooser([&](std::u16string& path) {
+    offered = path;
+    path = data_path(kCacheListFolder) + u"/Walk.xml";
+    return true;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    screen->on_command(c.command);
+    EXPECT_TRUE(sink.numbers().empty());
+    ASSERT_NE(cache_list_view(), nullptr);
+    EXPECT_EQ(frame->top_view(), cache_list_view());
+    EXPECT_EQ(cache_list.list_title, c.title);
+    ASSERT_EQ(cache_list.cache_count, 1);
+    EXPECT_EQ(cache_list.summaries[0].cache_code, c.code);
+    EXPECT_EQ(cache_list.showing_favourites, c.favourites);
+    EXPECT_EQ(cache_list.showing_saved_list, c.saved);
+    cache_list_view()->on_command(kCommandBack);
+    EXPECT_EQ(frame->top_view(), screen);
+  }
+  EXPECT_EQ(offered, data_path(kCacheListFolder) + u"/");
+  // A file from another folder is not a saved list; a cancelled choice does nothing.
+  set_file_chooser([&](std::u16string& path) {
+    path = dir.upath() + u"/Walk.xml";
+    return true;
+  });
+  screen->on_command(kCommandLoadList);
+  EXPECT_EQ(sink.numbers(), std::vector<int>{1136});
+  sink.clear();
+  set_file_chooser([](std::u16string&) { return false; });
+  screen->on_command(kCommandLoadList);
+  EXPECT_TRUE(sink.numbers().empty());
+  EXPECT_EQ(frame->top_view(), screen);
+  set_file_chooser(nullptr);
+  set_data_root_override(u"");
+}
+
+TEST(FileChoice, ChosenNamesAreTidied) {
+  EXPECT_EQ(tidy_chosen_path(u"\\\\Storage Card\\list."), u"\\Storage Card\\list");
+  EXPECT_EQ(tidy_chosen_path(u"//home/me/walk.xml"), u"/home/me/walk.xml");
+  EXPECT_EQ(tidy_chosen_path(u"/home/me/walk.xml"), u"/home/me/walk.xml");
+  EXPECT_EQ(tidy_chosen_path(u"."), u"");
 }
