@@ -23,7 +23,7 @@ constexpr std::size_t npos = std::u16string_view::npos;
 
 std::u16string sp(int n) { return std::u16string(static_cast<std::size_t>(n), u' '); }
 
-bool contains(std::u16string_view text, std::u16string_view part) { return text.find(part) != npos; }
+bool contains(std::u16string_view text, std::u16string_view part) { return find_text(text, part) != npos; }
 
 std::optional<std::u16string> between(std::u16string_view text, std::u16string_view start, std::u16string_view end,
                                       std::size_t capacity) {
@@ -54,7 +54,7 @@ std::optional<std::u16string_view> next_link(std::u16string_view text, std::size
 // Moves pos past the next occurrence of marker; false when there is none.
 bool skip_past(std::u16string_view text, std::u16string_view marker, std::size_t& pos) {
   if (pos > text.size()) return false;
-  std::size_t at = text.find(marker, pos);
+  std::size_t at = find_text(text, marker, pos);
   if (at == npos) return false;
   pos = at + marker.size();
   return true;
@@ -299,7 +299,7 @@ bool read_log(Owner owner, std::u16string_view text, CacheLog& log) {
   log.log_post_date = *date;
   log.log_post_byWhom = decoded(owner, *name, kShort);
   log.log_post_image = 0;
-  std::size_t images = text.find(u"<tr><td>");
+  std::size_t images = find_text(text, u"<tr><td>");
   if (images != npos) {
     std::u16string full = *comment;
     if (read_log_images(text.substr(images + 8), full)) log.log_post_image = 1;
@@ -354,7 +354,7 @@ bool wrap_description_images(std::u16string& text) {
   for (const Form& form : forms) {
     std::size_t pos = 0;
     for (;;) {
-      std::size_t at = text.find(form.open, pos);
+      std::size_t at = find_text(text, form.open, pos);
       if (at == npos) break;
       std::size_t begin = at + form.open.size();
       std::size_t close = text.find(form.quote, begin);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::size_t npos = std::u16string_view::npos;
 
-bool contains(std::u16string_view text, std::u16string_view part) { return text.find(part) != npos; }
+bool contains(std::u16string_view text, std::u16string_view part) { return find_text(text, part) != npos; }
 
 std::u16string without_trailing_slash(const std::string& url) {
   std::u16string s = utf8_to_u16(url);
@@ -42,7 +42,7 @@ bool is_web_address(std::u16string_view address) {
 
 void replace_every(std::u16string& text, std::u16string_view pattern, std::u16string_view replacement) {
   std::size_t pos = 0;
-  while ((pos = text.find(pattern, pos)) != npos) {
+  while ((pos = find_text(text, pattern, pos)) != npos) {
     text.replace(pos, pattern.size(), replacement);
     pos += replacement.size();
   }
@@ -283,7 +283,7 @@ void download_images(HttpSession* internet, std::u16string_view text, bool skip,
   for (const Form& form : forms) {
     std::size_t pos = 0;
     for (;;) {
-      std::size_t at = text.find(form.open, pos);
+      std::size_t at = find_text(text, form.open, pos);
       if (at == npos) break;
       std::size_t begin = at + form.open.size();
       std::size_t close = text.find(form.quote, begin);

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tovik {
 
@@ -399,13 +404,45 @@ void decode_numeric(std::u16string_view text, std::u16string& out) {
 
 }  // namespace
 
+// The first occurrence of a pattern at or after `from`, as
+// std::u16string_view::find gives it, but scanning eight units at a time for
+// the pattern's first unit: a details page is read by some forty searches over
+// a few hundred kilobytes of markup.
+std::size_t find_text(std::u16string_view text, std::u16string_view pattern, std::size_t from) {
+  constexpr std::size_t npos = std::u16string_view::npos;
+  if (pattern.empty()) return from <= text.size() ? from : npos;
+  if (pattern.size() > text.size() || from > text.size() - pattern.size()) return npos;
+  const char16_t* data = text.data();
+  const char16_t first = pattern[0];
+  const std::size_t last = text.size() - pattern.size();  // the last start that fits
+  const std::size_t rest = (pattern.size() - 1) * sizeof(char16_t);
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi16(static_cast<short>(first));
+  while (i + 8 <= last + 1) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, needle)));
+    while (mask) {
+      std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+      if (std::memcmp(data + k + 1, pattern.data() + 1, rest) == 0) return k;
+      mask &= mask - 1;  // the low byte of this unit
+      mask &= mask - 1;  // and its high byte
+    }
+    i += 8;
+  }
+#endif
+  for (; i <= last; ++i)
+    if (data[i] == first && std::memcmp(data + i + 1, pattern.data() + 1, rest) == 0) return i;
+  return npos;
+}
+
 std::optional<TextSpan> find_between(std::u16string_view text, std::u16string_view start, std::u16string_view end,
                                      std::size_t from) {
   if (from > text.size()) return std::nullopt;
-  std::size_t s = text.find(start, from);
+  std::size_t s = find_text(text, start, from);
   if (s == std::u16string_view::npos) return std::nullopt;
   std::size_t begin = s + start.size();
-  std::size_t e = text.find(end, begin);
+  std::size_t e = find_text(text, end, begin);
   if (e == std::u16string_view::npos) return std::nullopt;
   return TextSpan{begin, e, e + end.size()};
 }
@@ -524,10 +561,8 @@ bool is_two_byte_letter(char32_t c) {
     case 0x016E:
     case 0x016F:
     case 0x017D:
-    case 0x017E:
-      return true;
-    default:
-      return false;
+    case 0x017E: return true;
+    default: return false;
   }
 }
 

@@ -33,6 +33,10 @@ struct TextSpan {
   std::size_t next = 0;
 };
 
+// The first occurrence of `pattern` at or after `from` (npos when none), the
+// same answer as std::u16string_view::find, faster on long pages.
+std::size_t find_text(std::u16string_view text, std::u16string_view pattern, std::size_t from = 0);
+
 // Finds the first `start` at or after `from`, then the first `end` after it.
 std::optional<TextSpan> find_between(std::u16string_view text, std::u16string_view start, std::u16string_view end,
                                      std::size_t from = 0);

@@ -422,14 +422,14 @@ bool parse_result_page(Owner owner) {
   std::size_t pos = 0;
   const std::u16string_view marker = u"<tr class=\"";
   while (cache_list.cache_count < capacity) {
-    std::size_t at = page.find(marker, pos);
+    std::size_t at = find_text(page, marker, pos);
     if (at == std::u16string::npos) break;
     if (std::u16string_view(page).substr(at, 23) == u"<tr class=\"BorderTop\">") {
       pos = at + marker.size();
       continue;
     }
     std::size_t start = at + marker.size();
-    std::size_t end = page.find(u"</tr>", start);
+    std::size_t end = find_text(page, u"</tr>", start);
     if (end == std::u16string::npos) break;
     std::u16string_view row = std::u16string_view(page).substr(start, end - start);
     bool found = row.find(u"_uxFoundStatusIcon\" title=\"Found It!\"") != std::u16string_view::npos;
