@@ -61,6 +61,12 @@ void DialogBase::set_soft_key_menu(int menu_id) {
   soft_keys_changed();
 }
 
+void DialogBase::drop_right_soft_key() {
+  right_command_ = 0;
+  right_text_.clear();
+  soft_keys_changed();
+}
+
 QString DialogBase::left_key_text() const { return left_text_; }
 QString DialogBase::right_key_text() const { return right_text_; }
 

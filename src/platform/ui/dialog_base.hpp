@@ -52,6 +52,8 @@ class DialogBase : public DeviceScreen {
   QString right_key_text() const override;
   int right_key_command() const override { return right_command_; }
   void set_soft_key_menu(int menu_id);
+  // Only the left key ("OK"): for dialogs whose changes apply at once.
+  void drop_right_soft_key();
   int soft_key_menu() const { return soft_key_menu_; }
 
   void on_command(int id) override;

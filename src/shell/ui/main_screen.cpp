@@ -1,6 +1,7 @@
 #include "shell/ui/main_screen.hpp"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/login_dialog.hpp"
+#include "shell/ui/search_dialogs.hpp"
 #include "shell/ui/search_screen.hpp"
 #include "store/cache_list_files.hpp"
 #include "views/ui/cache_list_view.hpp"
@@ -104,7 +106,9 @@ bool MainScreen::handles(int id) {
     case kCommandRefillHistory:
     case kCommandPrevList:
     case kCommandLoadList:
-    case kCommandLoadFavourites: return true;
+    case kCommandLoadFavourites:
+    case kCommandSearchSettings:
+    case kCommandManageHistory: return true;
   }
   return false;
 }
@@ -149,6 +153,11 @@ void MainScreen::on_command(int id) {
       return;
     case kCommandLogin: edit_login(frame()); return;
     case kCommandRefillHistory: search_->fill_history_box(); return;
+    case kCommandSearchSettings: run_search_settings_dialog(frame(), search_->search_mode()); return;
+    case kCommandManageHistory:
+      run_history_manager(frame(), search_->search_mode(), search_->latitude_box()->currentIndex(),
+                          search_->longitude_box()->currentIndex(), this);
+      return;
     case kCommandPrevList:
       if (load_previous_list(this) && frame()) open_cache_list_view(frame(), false, false);
       return;

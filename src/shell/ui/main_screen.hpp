@@ -32,6 +32,8 @@ inline constexpr int kCommandLogin = 32885;
 inline constexpr int kCommandPrevList = 32914;
 inline constexpr int kCommandLoadList = 32915;
 inline constexpr int kCommandLoadFavourites = 33101;
+inline constexpr int kCommandSearchSettings = 32888;
+inline constexpr int kCommandManageHistory = 32898;
 
 class MainScreen : public DeviceScreen {
   Q_OBJECT
