@@ -31,4 +31,28 @@ void DetailsPage20Logs(benchmark::State& state) {
 }
 BENCHMARK(DetailsPage20Logs)->Unit(benchmark::kMillisecond);
 
+// The same page grown to 200 KB with more of the markup the site puts before
+// the listing (navigation and script blocks), so every marker lies further in.
+void DetailsPage200KB(benchmark::State& state) {
+  static std::u16string root = u"/tmp/tovik-bench-details";
+  tovik::make_folders(root);
+  tovik::set_data_root_override(root);
+  tovik::set_install_setting("site.secure_url", "https://127.0.0.1:1");
+  std::u16string page = tovik::utf8_to_u16(
+      tovik::site::details_page(tovik::site::fixture_caches()[0], "https://127.0.0.1:1", "tovik-demo", 20));
+  std::u16string filler;
+  for (int i = 0; filler.size() + page.size() < 200 * 1024; ++i)
+    filler += u"<li class=\"nav\"><a href=\"/guide/topic" + tovik::format_int16(i) + u".aspx\">Guide topic " +
+              tovik::format_int16(i) + u"</a></li>\r\n";
+  std::size_t body = page.find(u"<body>");
+  page.insert(body == std::u16string::npos ? 0 : body + 6, filler);
+  for (auto _ : state) {
+    bool ok = tovik::parse_cache_page(tovik::kNoOwner, page);
+    benchmark::DoNotOptimize(ok);
+    if (!ok || tovik::current_cache.log_count != 20) state.SkipWithError("page not read");
+  }
+  state.counters["page_kb"] = static_cast<double>(page.size()) / 1024.0;
+}
+BENCHMARK(DetailsPage200KB)->Unit(benchmark::kMillisecond);
+
 }  // namespace
