@@ -111,6 +111,8 @@ TEST_F(SearchOnlineTest, CoordinateSearchOpensTheSortedListWithDistances) {
   std::string reg = tovik::test::read_text_file(data.file("registry"));
   EXPECT_NE(reg.find("REG_MAIN_LAT_TXT"), std::string::npos);
   EXPECT_EQ(settings.REG_SEARCH_MODE_LAST, 3u);
+  // What the user sees after the search, to look at.
+  EXPECT_TRUE(frame->grab().save(QString::fromStdString(tovik::test::output_path("search_results_240x320.png"))));
   // Back closes the list and shows the search screen again.
   view->on_command(kCommandBack);
   EXPECT_EQ(frame->top_view(), main);
