@@ -8,6 +8,7 @@
 
 #include "platform/ui/file_choice.hpp"
 #include "platform/ui/keep_awake.hpp"
+#include "platform/ui/wait_cursor.hpp"
 #include "shell/menus.hpp"
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
@@ -15,8 +16,10 @@
 #include "shell/ui/login_dialog.hpp"
 #include "shell/ui/search_dialogs.hpp"
 #include "shell/ui/search_screen.hpp"
+#include "site/download.hpp"
 #include "store/cache_list_files.hpp"
 #include "views/ui/cache_list_view.hpp"
+#include "views/ui/html_view.hpp"
 
 namespace tovik {
 
@@ -108,7 +111,9 @@ bool MainScreen::handles(int id) {
     case kCommandLoadList:
     case kCommandLoadFavourites:
     case kCommandSearchSettings:
-    case kCommandManageHistory: return true;
+    case kCommandManageHistory:
+    case kCommandCacheOverview:
+    case kCommandTrackableOverview: return true;
   }
   return false;
 }
@@ -154,6 +159,24 @@ void MainScreen::on_command(int id) {
     case kCommandLogin: edit_login(frame()); return;
     case kCommandRefillHistory: search_->fill_history_box(); return;
     case kCommandSearchSettings: run_search_settings_dialog(frame(), search_->search_mode()); return;
+    case kCommandCacheOverview:
+    case kCommandTrackableOverview: {
+      // The stored copy when there is one, else fetched (refused offline).
+      const bool trackables = id == kCommandTrackableOverview;
+      std::u16string document;
+      bool ok;
+      {
+        WaitCursor wait;
+        ok = profile_overview(this, true, trackables, document);
+      }
+      if (ok && frame()) {
+        HtmlOptions options;
+        options.overview_mode = 1;
+        options.overview_kind = trackables ? 1 : 0;
+        show_html(frame(), std::move(document), options);
+      }
+      return;
+    }
     case kCommandManageHistory:
       run_history_manager(frame(), search_->search_mode(), search_->latitude_box()->currentIndex(),
                           search_->longitude_box()->currentIndex(), this);

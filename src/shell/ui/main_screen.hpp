@@ -34,6 +34,8 @@ inline constexpr int kCommandLoadList = 32915;
 inline constexpr int kCommandLoadFavourites = 33101;
 inline constexpr int kCommandSearchSettings = 32888;
 inline constexpr int kCommandManageHistory = 32898;
+inline constexpr int kCommandCacheOverview = 33229;
+inline constexpr int kCommandTrackableOverview = 33230;
 
 class MainScreen : public DeviceScreen {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "platform/fs.hpp"
 #include "platform/http_client.hpp"
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
@@ -21,6 +22,7 @@
 #include "support/fake_site_runner.hpp"
 #include "support/test_support.hpp"
 #include "views/ui/cache_list_view.hpp"
+#include "views/ui/html_view.hpp"
 
 using namespace tovik;
 using tovik::test::FakeSite;
@@ -153,4 +155,39 @@ TEST_F(SearchOnlineTest, AFailedSearchShowsItsMessageAndOpensNothing) {
   search->start_search();
   EXPECT_EQ(sink.numbers(), std::vector<int>{1052});
   EXPECT_EQ(frame->top_view(), main);
+}
+
+TEST_F(SearchOnlineTest, OverviewsComeFromTheSiteOnceAndThenFromTheStoredCopy) {
+  struct Case {
+    int command;
+    const char16_t* file;
+  } cases[] = {{kCommandCacheOverview, u"19_CacheOverview.html"},
+               {kCommandTrackableOverview, u"20_TrackableOverview.html"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    // Offline without a stored copy: refused.
+    settings.REG_OFFLINE_MODE = 1;
+    sink.clear();
+    main->on_command(c.command);
+    EXPECT_EQ(sink.numbers(), std::vector<int>{1190});
+    EXPECT_EQ(frame->top_view(), main);
+    // On line: fetched, stored and shown.
+    settings.REG_OFFLINE_MODE = 0;
+    sink.clear();
+    main->on_command(c.command);
+    ASSERT_TRUE(sink.numbers().empty()) << u16_to_utf8(sink.messages()[0].text);
+    ASSERT_NE(html_view(), nullptr);
+    EXPECT_EQ(frame->top_view(), html_view());
+    EXPECT_TRUE(path_is_file(data_file_path(kHttpLogFolder, c.file)));
+    html_view()->on_command(kCommandBack);
+    // Offline with the stored copy: shown without a request.
+    settings.REG_OFFLINE_MODE = 1;
+    site_->clear_requests();
+    main->on_command(c.command);
+    EXPECT_TRUE(sink.numbers().empty());
+    EXPECT_NE(html_view(), nullptr);
+    EXPECT_TRUE(site_->requests().empty());
+    html_view()->on_command(kCommandBack);
+    EXPECT_EQ(frame->top_view(), main);
+  }
 }
