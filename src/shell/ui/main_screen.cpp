@@ -19,6 +19,7 @@
 #include "site/download.hpp"
 #include "store/cache_list_files.hpp"
 #include "views/ui/cache_list_view.hpp"
+#include "views/ui/download_dialogs.hpp"
 #include "views/ui/html_view.hpp"
 
 namespace tovik {
@@ -113,7 +114,8 @@ bool MainScreen::handles(int id) {
     case kCommandSearchSettings:
     case kCommandManageHistory:
     case kCommandCacheOverview:
-    case kCommandTrackableOverview: return true;
+    case kCommandTrackableOverview:
+    case kCommandDownloadSettings: return true;
   }
   return false;
 }
@@ -159,6 +161,9 @@ void MainScreen::on_command(int id) {
     case kCommandLogin: edit_login(frame()); return;
     case kCommandRefillHistory: search_->fill_history_box(); return;
     case kCommandSearchSettings: run_search_settings_dialog(frame(), search_->search_mode()); return;
+    case kCommandDownloadSettings:
+      if (frame()) download_settings_dialog(frame());
+      return;
     case kCommandCacheOverview:
     case kCommandTrackableOverview: {
       // The stored copy when there is one, else fetched (refused offline).

@@ -36,6 +36,7 @@ inline constexpr int kCommandSearchSettings = 32888;
 inline constexpr int kCommandManageHistory = 32898;
 inline constexpr int kCommandCacheOverview = 33229;
 inline constexpr int kCommandTrackableOverview = 33230;
+inline constexpr int kCommandDownloadSettings = 33034;
 
 class MainScreen : public DeviceScreen {
   Q_OBJECT

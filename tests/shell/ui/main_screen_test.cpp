@@ -5,10 +5,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/ui/device_frame.hpp"
+#include "platform/ui/dialog_base.hpp"
 #include "platform/ui/file_choice.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
@@ -266,4 +268,17 @@ TEST(FileChoice, ChosenNamesAreTidied) {
   EXPECT_EQ(tidy_chosen_path(u"//home/me/walk.xml"), u"/home/me/walk.xml");
   EXPECT_EQ(tidy_chosen_path(u"/home/me/walk.xml"), u"/home/me/walk.xml");
   EXPECT_EQ(tidy_chosen_path(u"."), u"");
+}
+
+TEST_F(MainScreenTest, DownloadSettingsOpenFromTheMainMenu) {
+  int seen = 0;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<DialogBase*>(frame->top_view());
+    ASSERT_NE(d, nullptr);
+    seen = d->dialog_id();
+    frame->soft_keys()->press_right();  // Cancel
+  });
+  screen->on_command(kCommandDownloadSettings);
+  EXPECT_EQ(seen, 161);
+  EXPECT_EQ(frame->top_view(), screen);
 }
