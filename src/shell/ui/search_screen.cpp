@@ -230,8 +230,15 @@ void SearchScreen::paint_picture(QImage& buffer) {
   draw_skin_cell(p, left_arrow_.x(), left_arrow_.y(), SkinRole::SearchArrows, 0, arrow_pressed_ == 1 ? 1 : 0);
   draw_skin_cell(p, right_arrow_.x(), right_arrow_.y(), SkinRole::SearchArrows, 1, arrow_pressed_ == 2 ? 1 : 0);
   p.setPen(Qt::black);
-  p.setFont(ui_font(kControlFontUnits, true));
-  p.drawText(mode_text_, Qt::AlignCenter, QStringLiteral("[%1/%2]").arg(mode_ + 1).arg(kSearchModes));
+  // The mode number fits its place: on the narrowest screens in a smaller size.
+  const QString number = QStringLiteral("[%1/%2]").arg(mode_ + 1).arg(kSearchModes);
+  QFont number_font = ui_font(kControlFontUnits, true);
+  for (int px = number_font.pixelSize(); px > 6; --px) {
+    number_font.setPixelSize(px);
+    if (QFontMetrics(number_font).horizontalAdvance(number) <= mode_text_.width()) break;
+  }
+  p.setFont(number_font);
+  p.drawText(mode_text_, Qt::AlignCenter, number);
   draw_skin_cell(p, status_.x(), status_.y(), SkinRole::StatusIcon, 0, status_frame());
   if (settings.REG_GPS_ACTIVATE == 1) {
     GpsState gps = gps_snapshot();

@@ -445,7 +445,8 @@ TEST_F(SearchScreenTest, StatusIconAndSatelliteBarsShowTheGpsState) {
 }
 
 TEST_F(SearchScreenTest, ScreenshotsOfBothScreenClasses) {
-  for (QSize size : {QSize(240, 320), QSize(480, 640), QSize(320, 240), QSize(640, 480)}) {
+  for (QSize size : {QSize(240, 320), QSize(480, 640), QSize(320, 240), QSize(640, 480), QSize(240, 240),
+                     QSize(320, 320), QSize(220, 176)}) {
     SCOPED_TRACE(size.width());
     open_screen(size);
     settings.history[3][0] = u"Home#$#0#$#35 41.638#$#0#$#139 49.703#$#";
