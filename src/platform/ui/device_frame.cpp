@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "platform/ui/fonts.hpp"
 #include "shell/menus.hpp"
 #include "shell/messages.hpp"
 
@@ -134,6 +135,10 @@ DeviceFrame::DeviceFrame(QSize screen, QWidget* parent) : QWidget(parent), scree
   setWindowTitle(QString::fromStdU16String(load_catalogue_text(1)));
   bar_ = new SoftKeyBar(this);
   bar_->setGeometry(0, screen_.height() - soft_key_height(), screen_.width(), soft_key_height());
+  // The keys' text grows with the bar, as the rest of the screen does.
+  QFont keys = font_at_pixels(soft_key_height() / 2);
+  bar_->left_button()->setFont(keys);
+  bar_->right_button()->setFont(keys);
   qApp->installEventFilter(this);
 }
 
