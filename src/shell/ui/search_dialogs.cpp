@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/tap_and_hold.hpp"
 #include "shell/search_history.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/history_dialogs.hpp"
@@ -78,6 +79,13 @@ HistoryManagerDialog::HistoryManagerDialog(int shown_mode, int lat_index, int lo
   list_ = new QListWidget(form()->parentWidget());
   list_->setObjectName("history_list");
   form()->addWidget(list_, 1);
+  // Tap-and-hold on the list copies the selected entry as it is stored.
+  install_tap_and_hold(list_->viewport(), kCopyMenu, [this](int command) {
+    const int row = list_->currentRow();
+    if (command != kCommandEditCopy || row < 0 || row >= kHistoryEntries) return;
+    const std::u16string& text = settings.history[mode()][row];
+    if (!text.empty()) set_clipboard_text(text);
+  });
   auto* buttons = new QWidget(form()->parentWidget());
   auto* grid = new QGridLayout(buttons);
   grid->setContentsMargins(0, 0, 0, 0);

@@ -3,15 +3,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "platform/text.hpp"
 #include "platform/ui/device_frame.hpp"
+#include "platform/ui/tap_and_hold.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/history_dialogs.hpp"
 #include "shell/ui/main_screen.hpp"
@@ -188,6 +191,15 @@ TEST_F(SearchDialogsTest, HistoryManagerEditsTheHistoryAndSavesItOnClose) {
         },
         [&] { d->edit_entry(); });
     EXPECT_EQ(settings.history[3][0], u"House#$#0#$#35 41.638#$#0#$#139 49.703#$#");
+    // Tap-and-hold on the list copies the entry as stored, ready to paste
+    // into a coordinate dialog.
+    TapAndHold* gesture = tap_and_hold_of(d->list()->viewport());
+    ASSERT_NE(gesture, nullptr);
+    gesture->popup_at(QPoint(4, 4));
+    ASSERT_NE(gesture->open_menu(), nullptr);
+    ASSERT_EQ(gesture->open_menu()->actions().size(), 1);
+    gesture->open_menu()->actions()[0]->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "House#$#0#$#35 41.638#$#0#$#139 49.703#$#");
     // Back closes the manager as OK does.
     QTest::keyClick(d, Qt::Key_Escape);
   });
