@@ -120,7 +120,9 @@ TEST_F(CacheDetailViewTest, ViewerTakesImagesOnlyFromTheStoreAndRefusesOtherLink
   HtmlView* html = show_html(frame.get(), doc);
   QTest::qWait(20);
   EXPECT_GE(html->browser()->requests(), 2);
-  EXPECT_EQ(html->browser()->answered(), 1);
+  // The stored picture from its file, the missing one with the skin's
+  // NO_IMAGE.png: both from the disk, neither from the network.
+  EXPECT_EQ(html->browser()->answered(), 2);
   EXPECT_FALSE(html->browser()->toPlainText().contains("ran"));
 
   // Offline, every link but a stored image is refused with 1190; online, only
