@@ -103,11 +103,11 @@ int main(int argc, char** argv) {
     else if (a == "--exit-with-parent")
       exit_with_parent = true;
     else if (a == "--fault" && has_value) {
-      std::string spec = argv[++i];
-      auto eq = spec.find('=');
-      auto fault = eq == std::string::npos ? std::nullopt : parse_fault(spec.substr(eq + 1));
+      std::string arg_text = argv[++i];
+      auto eq = arg_text.find('=');
+      auto fault = eq == std::string::npos ? std::nullopt : parse_fault(arg_text.substr(eq + 1));
       if (!fault) return usage();
-      faults.emplace_back(spec.substr(0, eq), *fault);
+      faults.emplace_back(arg_text.substr(0, eq), *fault);
     } else {
       return usage();
     }
