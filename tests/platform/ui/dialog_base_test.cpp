@@ -13,18 +13,13 @@
 #include "platform/ui/tap_and_hold.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/messages.hpp"
+#include "support/qt_app.hpp"
 #include "support/test_support.hpp"
 
 using namespace tovik;
 
 namespace {
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+QApplication& app() { return test::qt_test_app(); }
 
 class Owner : public DeviceScreen {
  public:

@@ -5,23 +5,19 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <thread>
 
 #include "platform/ui/message_box_sink.hpp"
 #include "shell/messages.hpp"
+#include "support/qt_app.hpp"
 
 using namespace tovik;
 
 namespace {
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+QApplication& app() { return test::qt_test_app(); }
 
 // Answers the next message box with the given button and remembers its texts.
 struct BoxAnswerer {
@@ -72,7 +68,9 @@ TEST(MessageBoxSink, AWorkerWaitsForTheAnswerGivenOnTheUiThread) {
   std::thread worker(
       [&] { result = static_cast<int>(show_message(console_owner(), 2117, BoxStyle::Question, u"[%s]", {u"GC2"})); });
   // The user-interface thread runs its loop until the worker has its answer.
-  for (int i = 0; i < 500 && result < 0; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  bool answered = QTest::qWaitFor([&] { return result >= 0; }, 20000);
+  if (!answered) worker.detach();  // a stuck worker must not hang the test program too
+  ASSERT_TRUE(answered);
   worker.join();
   EXPECT_EQ(result, static_cast<int>(BoxResult::Yes));
   EXPECT_EQ(answerer.text, "Reload from Cache Detail? [GC2]");

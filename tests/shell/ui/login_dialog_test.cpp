@@ -14,18 +14,13 @@
 #include "shell/settings.hpp"
 #include "shell/ui/login_dialog.hpp"
 #include "shell/ui/main_screen.hpp"
+#include "support/qt_app.hpp"
 #include "support/test_support.hpp"
 
 using namespace tovik;
 
 namespace {
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+QApplication& app() { return test::qt_test_app(); }
 
 class LoginDialogTest : public ::testing::Test {
  protected:

@@ -18,21 +18,14 @@
 #include "shell/ui/skin.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_list_files.hpp"
+#include "support/qt_app.hpp"
 #include "support/test_support.hpp"
 #include "views/ui/cache_list_view.hpp"
 
 using namespace tovik;
 
 namespace {
-QApplication& app() {
-  // Lives until the process ends: widgets freed after main() must not meet a
-  // destroyed application.
-  static int argc = 1;
-  static char name[] = "tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+QApplication& app() { return test::qt_test_app(); }
 
 class MainScreenTest : public ::testing::Test {
  protected:

@@ -21,18 +21,13 @@
 #include "shell/ui/search_dialogs.hpp"
 #include "shell/ui/search_screen.hpp"
 #include "shell/ui/skin.hpp"
+#include "support/qt_app.hpp"
 #include "support/test_support.hpp"
 
 using namespace tovik;
 
 namespace {
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+QApplication& app() { return test::qt_test_app(); }
 
 class SearchDialogsTest : public ::testing::Test {
  protected:

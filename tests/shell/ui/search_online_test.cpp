@@ -20,6 +20,7 @@
 #include "site/search.hpp"
 #include "store/cache_list.hpp"
 #include "support/fake_site_runner.hpp"
+#include "support/qt_app.hpp"
 #include "support/test_support.hpp"
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/html_view.hpp"
@@ -28,13 +29,7 @@ using namespace tovik;
 using tovik::test::FakeSite;
 
 namespace {
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+QApplication& app() { return test::qt_test_app(); }
 
 class SearchOnlineTest : public ::testing::Test {
  protected:

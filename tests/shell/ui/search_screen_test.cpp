@@ -21,19 +21,14 @@
 #include "shell/ui/main_screen.hpp"
 #include "shell/ui/search_screen.hpp"
 #include "shell/ui/skin.hpp"
+#include "support/qt_app.hpp"
 #include "support/test_support.hpp"
 
 using namespace tovik;
 using Control = SearchScreen::Control;
 
 namespace {
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+QApplication& app() { return test::qt_test_app(); }
 
 class SearchScreenTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 
 #include "platform/fs.hpp"
 #include "shell/settings.hpp"
+#include "support/qt_app.hpp"
 #include "support/test_support.hpp"
 
 using namespace tovik;
@@ -17,15 +18,7 @@ using tovik::test::TempDir;
 
 namespace {
 
-void ensure_app() {
-  if (QApplication::instance()) return;
-  // No display in tests, whatever the environment says.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-}
+void ensure_app() { tovik::test::qt_test_app(); }
 
 QRect qrect(const LayoutRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 

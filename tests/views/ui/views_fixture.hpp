@@ -24,15 +24,11 @@
 #include "store/cache_record.hpp"
 #include "support/test_support.hpp"
 
+#include "support/qt_app.hpp"
+
 namespace tovik::test {
 
-inline QApplication& ui_app() {
-  static int argc = 1;
-  static char name[] = "tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+inline QApplication& ui_app() { return qt_test_app(); }
 
 class ViewsTest : public ::testing::Test {
  protected:
