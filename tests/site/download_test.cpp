@@ -22,6 +22,7 @@
 #include "store/cache_list_files.hpp"
 #include "store/cache_record.hpp"
 #include "support/fake_site_runner.hpp"
+#include "support/site_client.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -30,37 +31,16 @@ namespace {
 using test::FakeSite;
 using test::RecordingSink;
 
-class DownloadTest : public ::testing::Test {
+class DownloadTest : public test::SiteClientTest {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-    site_ = new FakeSite();
-  }
-  static void TearDownTestSuite() {
-    delete site_;
-    site_ = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(site_->running());
-    ASSERT_TRUE(site_->use_config());
-    set_data_root_override(data_.upath());
-    set_registry_file_path(data_.upath() + u"/registry");
-    settings = Settings();
-    settings.REG_LOGIN_ID = u"tovik-demo";
-    settings.REG_LOGIN_PW = u"demo-pass-42";
+    SiteClientTest::SetUp();
     settings.REG_CACHE_LOG_MAX = 3;  // 20 logs
-    ASSERT_TRUE(allocate_cache_list(settings.REG_CACHE_LIST_MAX));
-    clear_http_cookies();
-    site_->clear_faults();
-    site_->clear_requests();
     reset_download_counters();
   }
   void TearDown() override {
     finish_download_all();
-    set_data_root_override(u"");
-    set_registry_file_path(u"");
-    settings = Settings();
-    reset_install_config();
+    SiteClientTest::TearDown();
   }
 
   // A list of the caches with these codes, taken from a search of the site.
@@ -88,11 +68,8 @@ class DownloadTest : public ::testing::Test {
   }
   bool file(const std::string& rel) { return path_is_file(data_.upath() + u"/" + u16(rel)); }
 
-  static FakeSite* site_;
-  test::TempDir data_;
   RecordingSink sink_;
 };
-FakeSite* DownloadTest::site_ = nullptr;
 
 TEST_F(DownloadTest, OpeningACacheReadsTheWholePage) {
   search();

@@ -19,6 +19,7 @@
 #include "store/cache_list_files.hpp"
 #include "store/cache_record.hpp"
 #include "support/fake_site_runner.hpp"
+#include "support/site_client.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -124,35 +125,11 @@ TEST(HiddenFields, CaptureAndEscape) {
 
 // ------------------------------------------------------------------ on line
 
-class SiteSearchTest : public ::testing::Test {
+class SiteSearchTest : public test::SiteClientTest {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-    site_ = new FakeSite();
-  }
-  static void TearDownTestSuite() {
-    delete site_;
-    site_ = nullptr;
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(site_->running());
-    ASSERT_TRUE(site_->use_config());
-    set_data_root_override(data_.upath());
-    set_registry_file_path(data_.upath() + u"/registry");
-    settings = Settings();
-    settings.REG_LOGIN_ID = u"tovik-demo";
-    settings.REG_LOGIN_PW = u"demo-pass-42";
+    SiteClientTest::SetUp();
     settings.REG_DISTANCE_MEASURE = 0;
-    ASSERT_TRUE(allocate_cache_list(settings.REG_CACHE_LIST_MAX));
-    clear_http_cookies();  // each test starts logged out
-    site_->clear_requests();
-  }
-  void TearDown() override {
-    set_data_root_override(u"");
-    set_registry_file_path(u"");
-    settings = Settings();
-    reset_install_config();
   }
 
   // The requests after the login, without the login page itself.
@@ -173,11 +150,8 @@ class SiteSearchTest : public ::testing::Test {
 
   std::string previous_list() { return test::read_text_file(data_.file("HTTP_Log/08_CachePrev.xml")); }
 
-  static FakeSite* site_;
-  test::TempDir data_;
   RecordingSink sink_;
 };
-FakeSite* SiteSearchTest::site_ = nullptr;
 
 TEST_F(SiteSearchTest, CoordinateSearchOverTwoPagesWithTheLocFile) {
   settings.REG_CACHE_DOWNLOAD_MAX = 1;

@@ -20,6 +20,7 @@
 #include "site/search.hpp"
 #include "store/cache_list.hpp"
 #include "support/fake_site_runner.hpp"
+#include "support/site_client.hpp"
 #include "support/qt_app.hpp"
 #include "support/test_support.hpp"
 #include "views/ui/cache_list_view.hpp"
@@ -31,30 +32,13 @@ using tovik::test::FakeSite;
 namespace {
 QApplication& app() { return test::qt_test_app(); }
 
-class SearchOnlineTest : public ::testing::Test {
+class SearchOnlineTest : public test::SiteClientTest {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-    site_ = new FakeSite();
-  }
-  static void TearDownTestSuite() {
-    delete site_;
-    site_ = nullptr;
-  }
   void SetUp() override {
     app();
-    ASSERT_TRUE(site_->running());
-    ASSERT_TRUE(site_->use_config());
-    set_data_root_override(data.upath());
-    set_registry_file_path(data.upath() + u"/registry");
-    settings = Settings();
-    settings.REG_LOGIN_ID = u"tovik-demo";
-    settings.REG_LOGIN_PW = u"demo-pass-42";
+    SiteClientTest::SetUp();
     settings.REG_GPS_ACTIVATE = 0;
     settings.REG_DISTANCE_MEASURE = 0;
-    ASSERT_TRUE(allocate_cache_list(settings.REG_CACHE_LIST_MAX));
-    clear_http_cookies();
-    site_->clear_requests();
     ASSERT_TRUE(load_skin(console_owner(), 240, 320));
     install_results_opener();
     frame = std::make_unique<DeviceFrame>(QSize(240, 320));
@@ -68,11 +52,8 @@ class SearchOnlineTest : public ::testing::Test {
     frame.reset();
     set_results_opener(nullptr);
     release_skin();
-    set_data_root_override(u"");
-    set_registry_file_path(u"");
-    settings = Settings();
     shown_search_mode = -1;
-    reset_install_config();
+    SiteClientTest::TearDown();
   }
   bool requested(const std::string& part) {
     for (auto& r : site_->requests())
@@ -80,14 +61,11 @@ class SearchOnlineTest : public ::testing::Test {
     return false;
   }
 
-  static FakeSite* site_;
-  tovik::test::TempDir data;
   tovik::test::RecordingSink sink;
   std::unique_ptr<DeviceFrame> frame;
   MainScreen* main = nullptr;
   SearchScreen* search = nullptr;
 };
-FakeSite* SearchOnlineTest::site_ = nullptr;
 }  // namespace
 
 TEST_F(SearchOnlineTest, CoordinateSearchOpensTheSortedListWithDistances) {
@@ -105,7 +83,7 @@ TEST_F(SearchOnlineTest, CoordinateSearchOpensTheSortedListWithDistances) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view, cache_list_view());
   // The texts typed were stored and saved before the search.
-  std::string reg = tovik::test::read_text_file(data.file("registry"));
+  std::string reg = tovik::test::read_text_file(data_.file("registry"));
   EXPECT_NE(reg.find("REG_MAIN_LAT_TXT"), std::string::npos);
   EXPECT_EQ(settings.REG_SEARCH_MODE_LAST, 3u);
   // What the user sees after the search, to look at.
