@@ -1,5 +1,7 @@
 #include "platform/http_client.hpp"
 
+#include "platform/text.hpp"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -29,16 +31,6 @@ bool global_setup() {
     cookie_share = share;
   });
   return cookie_share != nullptr;
-}
-
-bool starts_with_nocase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (a != prefix[i]) return false;
-  }
-  return true;
 }
 
 HttpFailure classify(CURL* easy, CURLcode code) {
@@ -163,7 +155,8 @@ struct HttpRequest::Impl {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::on_write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     // A secure request never follows a redirect down to plain HTTP.
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, starts_with_nocase(url, "https:") ? "https" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                     starts_with_ascii_nocase(url, "https:") ? "https" : "http,https");
     if (post) {
       curl_easy_setopt(easy, CURLOPT_POST, 1L);
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());

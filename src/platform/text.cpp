@@ -193,6 +193,22 @@ bool starts_with(std::u16string_view text, std::u16string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+template <class Char>
+static bool starts_nocase(std::basic_string_view<Char> text, std::basic_string_view<Char> prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    Char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<Char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool starts_with_ascii_nocase(std::u16string_view text, std::u16string_view prefix) {
+  return starts_nocase(text, prefix);
+}
+bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix) { return starts_nocase(text, prefix); }
+
 bool ends_with(std::u16string_view text, std::u16string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }

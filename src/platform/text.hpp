@@ -51,6 +51,10 @@ std::u16string format_text(std::u16string_view format, std::initializer_list<For
 std::u16string cut_to_capacity(std::u16string_view text, std::size_t capacity);
 
 bool starts_with(std::u16string_view text, std::u16string_view prefix);
+// Whether the text begins with the prefix, ASCII letters compared without case
+// (the prefix is given in lower case: "http://").
+bool starts_with_ascii_nocase(std::u16string_view text, std::u16string_view prefix);
+bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix);
 bool ends_with(std::u16string_view text, std::u16string_view suffix);
 
 }  // namespace tovik

@@ -344,22 +344,13 @@ std::u16string_view last_path_component(std::u16string_view address) {
 }
 
 bool wrap_description_images(std::u16string& text) {
-  struct Form {
-    std::u16string_view open;
-    char16_t quote;
-  };
-  static const Form forms[] = {{u"src=\"", u'"'}, {u"src='", u'\''}, {u"src=\r\n\"", u'"'}, {u"src=\r\n'", u'\''}};
   const std::u16string own_images = site_base_address() + u"/images/";
   bool found = false;
-  for (const Form& form : forms) {
+  for (int form = 0; form < kImageSourceForms; ++form) {
     std::size_t pos = 0;
-    for (;;) {
-      std::size_t at = find_text(text, form.open, pos);
-      if (at == npos) break;
-      std::size_t begin = at + form.open.size();
-      std::size_t close = text.find(form.quote, begin);
-      if (close == npos) break;
-      std::u16string address = text.substr(begin, close - begin);
+    while (auto source = next_image_source(text, form, pos)) {
+      std::size_t at = source->at, close = source->end;
+      std::u16string address = text.substr(source->begin, close - source->begin);
       pos = close + 1;
       if (contains(address, own_images)) continue;
       if (!contains(address, u"/staticmap")) found = true;

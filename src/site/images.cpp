@@ -26,18 +26,8 @@ std::u16string without_trailing_slash(const std::string& url) {
   return s;
 }
 
-bool starts_with_nocase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char16_t c = text[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 bool is_web_address(std::u16string_view address) {
-  return starts_with_nocase(address, u"http://") || starts_with_nocase(address, u"https://");
+  return starts_with_ascii_nocase(address, u"http://") || starts_with_ascii_nocase(address, u"https://");
 }
 
 void replace_every(std::u16string& text, std::u16string_view pattern, std::u16string_view replacement) {
@@ -274,22 +264,29 @@ bool download_file(HttpSession* internet, std::u16string_view address, std::u16s
   return write_file_atomic(path, body, 0644);
 }
 
-void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count, std::u16string_view code) {
+std::optional<ImageSource> next_image_source(std::u16string_view text, int form, std::size_t from) {
   struct Form {
     std::u16string_view open;
     char16_t quote;
   };
-  static const Form forms[] = {{u"src=\"", u'"'}, {u"src='", u'\''}, {u"src=\r\n\"", u'"'}, {u"src=\r\n'", u'\''}};
-  for (const Form& form : forms) {
+  static const Form forms[kImageSourceForms] = {
+      {u"src=\"", u'"'}, {u"src='", u'\''}, {u"src=\r\n\"", u'"'}, {u"src=\r\n'", u'\''}};
+  if (form < 0 || form >= kImageSourceForms) return std::nullopt;
+  const Form& f = forms[form];
+  std::size_t at = find_text(text, f.open, from);
+  if (at == npos) return std::nullopt;
+  std::size_t begin = at + f.open.size();
+  std::size_t close = text.find(f.quote, begin);
+  if (close == npos) return std::nullopt;
+  return ImageSource{at, begin, close};
+}
+
+void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count, std::u16string_view code) {
+  for (int form = 0; form < kImageSourceForms; ++form) {
     std::size_t pos = 0;
-    for (;;) {
-      std::size_t at = find_text(text, form.open, pos);
-      if (at == npos) break;
-      std::size_t begin = at + form.open.size();
-      std::size_t close = text.find(form.quote, begin);
-      if (close == npos) break;
-      pos = close + 1;
-      ClassifiedImage image = classify_image_address(text.substr(begin, close - begin));
+    while (auto source = next_image_source(text, form, pos)) {
+      pos = source->end + 1;
+      ClassifiedImage image = classify_image_address(text.substr(source->begin, source->end - source->begin));
       if (!image.fetchable) continue;  // file:, data:, javascript: and relative addresses
       auto folder = image_folder(image.kind, code);
       if (!folder) continue;

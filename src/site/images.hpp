@@ -104,4 +104,17 @@ struct StoredImage {
 // scale: the screen unit (1 below 480 pixels, 2 on VGA).
 StoredImage locate_stored_image(std::u16string_view address, std::u16string_view code, int scale);
 
+// One src="…" or src='…' of a text (also with a line break before the
+// quote): the attribute begins at `at`, the address lies in [begin, end) and
+// the closing quote stands at `end`.
+struct ImageSource {
+  std::size_t at = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+inline constexpr int kImageSourceForms = 4;
+// The next source written in form `form` (0 … kImageSourceForms-1) at or after
+// `from`; the forms are walked one after the other, as the site's pages are.
+std::optional<ImageSource> next_image_source(std::u16string_view text, int form, std::size_t from);
+
 }  // namespace tovik

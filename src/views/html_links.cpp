@@ -13,21 +13,11 @@ namespace {
 
 constexpr std::u16string_view kDesktopOpener = u"/usr/bin/xdg-open";
 
-bool starts_with_nocase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char16_t c = text[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool is_web_link(std::u16string_view link) {
   for (std::u16string_view scheme : {std::u16string_view(u"http://"), std::u16string_view(u"https://")})
-    if (starts_with_nocase(link, scheme) && link.size() > scheme.size()) {
+    if (starts_with_ascii_nocase(link, scheme) && link.size() > scheme.size()) {
       // No control characters or spaces: the whole text is one address.
       for (char16_t c : link)
         if (c <= u' ' || c == 0x7F) return false;
