@@ -122,12 +122,15 @@ class Demo {
     return true;
   }
 
-  // The settings of the demo run: the site's account, and the GPS off (with
-  // no receiver the lists measure from the search point).
+  // The settings of the demo run: the site's account, the GPS off (with no
+  // receiver the lists measure from the search point), and the coordinate
+  // search shown first: the demo's caches lie around its default point.
   static void apply_settings() {
     settings.REG_LOGIN_ID = cut_to_capacity(utf8_to_u16(install_setting("demo.login_id")), kSettingTextCapacity);
     settings.REG_LOGIN_PW = cut_to_capacity(utf8_to_u16(install_setting("demo.password")), kSettingTextCapacity);
     settings.REG_GPS_ACTIVATE = 0;
+    settings.REG_SEARCH_MODE = 3;
+    settings.REG_SEARCH_MODE_REMEMBER_LAST = 0;
     save_settings(false);
   }
 
