@@ -121,7 +121,9 @@ TEST_F(TransportTest, GetFailureTable) {
       {"404", true, 0, false},             //
       {"407", true, 0, false},             // no proxy: the 407 page is the answer
       {"close", false, 1085, false},       // broke off mid-body: InternetReadFile
-      {"stall=4000", false, 1085, false},  // a body that stops moving
+      // A body that stops moving: the transfer speed is an average over the last
+      // seconds, so the stall must outlast that window as well as the time-out.
+      {"stall=12000", false, 1085, false},
       {"slow=1000", true, 0, false},       // slow, but moving within the time-out
   };
   for (auto& c : cases) {
