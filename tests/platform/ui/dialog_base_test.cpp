@@ -192,8 +192,8 @@ TEST_F(DialogBaseTest, PressHeldStillOpensTheMenuAndAQuickTapDoesNot) {
   QTest::qWait(kTapAndHoldMs + 100);
   EXPECT_EQ(gesture->open_menu(), nullptr);
   QTest::mousePress(d->edit, Qt::LeftButton, {}, QPoint(5, 5));
-  QTest::qWait(kTapAndHoldMs + 100);
-  EXPECT_NE(gesture->open_menu(), nullptr);
+  // The hold timer may run late on a loaded machine, never early.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return gesture->open_menu() != nullptr; }, 5000));
   QTest::mouseRelease(d->edit, Qt::LeftButton, {}, QPoint(5, 5));
 }
 

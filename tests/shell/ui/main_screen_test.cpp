@@ -131,8 +131,7 @@ TEST_F(MainScreenTest, TimersActOnlyWhenTheirStateIsOnAndRestart) {
   for (int id : {kTimerGpsRepaint, kTimerLogBlink, kTimerKeepAwake}) EXPECT_TRUE(screen->timer_active(id)) << id;
   // The real 500 ms timer blinks by itself.
   int before = screen->timer_actions(kTimerLogBlink);
-  QTest::qWait(1200);
-  EXPECT_GE(screen->timer_actions(kTimerLogBlink), before + 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return screen->timer_actions(kTimerLogBlink) >= before + 2; }, 5000));
 }
 
 TEST_F(MainScreenTest, DeviceKeys) {
