@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/fs.hpp"
+#include "platform/keep_awake.hpp"
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
@@ -142,6 +143,7 @@ void download_worker(Owner owner) {
   for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i) {
     download_counters.current_index = i + 1;
     if (download_counters.abort) break;
+    keep_device_awake();
     CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
     if (download_options.skip_cached_caches && cache_file_exists(entry.cache_code, u"xml")) continue;
     if (entry.guid.empty()) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/fs.hpp"
+#include "platform/keep_awake.hpp"
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
 #include "store/cache_paths.hpp"
@@ -235,6 +236,7 @@ bool save_summary_index_files(Owner owner, bool all) {
   int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
   int first = all ? 0 : std::max(0, count - 20);
   for (int k = first; k < count; ++k) {
+    keep_device_awake();
     std::u16string code = cache_list.summaries[k].cache_code;
     make_file_name_safe(code);
     auto path = cache_path(owner, code, u"idx");

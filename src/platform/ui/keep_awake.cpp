@@ -6,7 +6,7 @@
 
 namespace tovik {
 
-void keep_device_awake() {
+void simulate_desktop_activity() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
   QDBusMessage m = QDBusMessage::createMethodCall("org.freedesktop.ScreenSaver", "/ScreenSaver",

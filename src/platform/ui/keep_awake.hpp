@@ -1,7 +1,8 @@
-// Keeps the screen awake while the GPS runs, where the desktop offers it (the
-// session's screen saver service); otherwise nothing happens.
+// The desktop's side of keeping the device awake: tells the session's screen
+// saver service that the user is active. Installed as the core's keep-awake
+// function by the window program.
 #pragma once
 
 namespace tovik {
-void keep_device_awake();
+void simulate_desktop_activity();
 }

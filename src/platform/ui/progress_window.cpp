@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/fonts.hpp"
-#include "platform/ui/keep_awake.hpp"
+#include "platform/keep_awake.hpp"
 #include "shell/messages.hpp"
 
 namespace tovik {

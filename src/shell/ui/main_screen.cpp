@@ -7,7 +7,7 @@
 #include <QMessageBox>
 
 #include "platform/ui/file_choice.hpp"
-#include "platform/ui/keep_awake.hpp"
+#include "platform/keep_awake.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/menus.hpp"
 #include "shell/messages.hpp"

@@ -19,7 +19,9 @@
 
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
+#include "platform/keep_awake.hpp"
 #include "platform/ui/device_frame.hpp"
+#include "platform/ui/keep_awake.hpp"
 #include "platform/ui/message_box_sink.hpp"
 #include "platform/ui/single_instance.hpp"
 #include "shell/lifecycle.hpp"
@@ -201,6 +203,7 @@ int program_main(int argc, char** argv) {
 
   MessageBoxSink sink;
   set_message_sink(&sink);
+  set_keep_awake_function(simulate_desktop_activity);
 
   Demo demo_run;
   if (demo && !demo_run.start(options)) {
