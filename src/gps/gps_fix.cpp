@@ -131,24 +131,13 @@ void clear_target() { set_target(0.0, 1, 0.0, 1, u""); }
 
 void zero_averaging() {
   std::lock_guard<std::mutex> lock(gps_mutex);
-  PositionAverager& a = gps_state.averager;
-  a.active = 0;
-  a.count = 0;
-  a.sum_latitude = 0.0;
-  a.sum_longitude = 0.0;
-  a.north = 1;
-  a.east = 1;
+  gps_state.averager = PositionAverager{};
 }
 
 void start_averaging() {
   std::lock_guard<std::mutex> lock(gps_mutex);
-  PositionAverager& a = gps_state.averager;
-  a.count = 0;
-  a.sum_latitude = 0.0;
-  a.sum_longitude = 0.0;
-  a.north = 1;
-  a.east = 1;
-  a.active = 1;
+  gps_state.averager = PositionAverager{};
+  gps_state.averager.active = 1;
 }
 
 void stop_averaging() {
