@@ -14,6 +14,7 @@
 #include "shell/settings.hpp"
 #include "shell/ui/login_dialog.hpp"
 #include "shell/ui/main_screen.hpp"
+#include "support/main_window.hpp"
 #include "support/qt_app.hpp"
 #include "support/test_support.hpp"
 
@@ -30,11 +31,8 @@ class LoginDialogTest : public ::testing::Test {
     settings = Settings();
     settings.REG_LOGIN_ID = u"tovik-demo";
     settings.REG_LOGIN_PW = u"demo-pass-42";
-    frame = std::make_unique<DeviceFrame>(QSize(240, 320));
-    main = new MainScreen;
-    frame->open_view(main);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    main = test::open_main_window(QSize(240, 320), frame, false);
+    ASSERT_NE(main, nullptr);
   }
   void TearDown() override {
     frame.reset();

@@ -18,6 +18,7 @@
 #include "shell/ui/skin.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_list_files.hpp"
+#include "support/main_window.hpp"
 #include "support/qt_app.hpp"
 #include "support/test_support.hpp"
 #include "views/ui/cache_list_view.hpp"
@@ -34,12 +35,8 @@ class MainScreenTest : public ::testing::Test {
     set_registry_file_path(dir.upath() + u"/registry");
     settings = Settings();
     // The program loads the skin before it builds the main screen.
-    ASSERT_TRUE(load_skin(console_owner(), 480, 640));
-    frame = std::make_unique<DeviceFrame>(QSize(480, 640));
-    screen = new MainScreen;
-    frame->open_view(screen);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    screen = test::open_main_window(QSize(480, 640), frame);
+    ASSERT_NE(screen, nullptr);
   }
   void TearDown() override {
     frame.reset();

@@ -21,6 +21,7 @@
 #include "shell/ui/search_dialogs.hpp"
 #include "shell/ui/search_screen.hpp"
 #include "shell/ui/skin.hpp"
+#include "support/main_window.hpp"
 #include "support/qt_app.hpp"
 #include "support/test_support.hpp"
 
@@ -35,12 +36,8 @@ class SearchDialogsTest : public ::testing::Test {
     app();
     set_registry_file_path(dir.upath() + u"/registry");
     settings = Settings();
-    ASSERT_TRUE(load_skin(console_owner(), 240, 320));
-    frame = std::make_unique<DeviceFrame>(QSize(240, 320));
-    main = new MainScreen;
-    frame->open_view(main);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    main = test::open_main_window(QSize(240, 320), frame);
+    ASSERT_NE(main, nullptr);
   }
   void TearDown() override {
     frame.reset();

@@ -20,8 +20,9 @@
 #include "site/search.hpp"
 #include "store/cache_list.hpp"
 #include "support/fake_site_runner.hpp"
-#include "support/site_client.hpp"
+#include "support/main_window.hpp"
 #include "support/qt_app.hpp"
+#include "support/site_client.hpp"
 #include "support/test_support.hpp"
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/html_view.hpp"
@@ -39,13 +40,9 @@ class SearchOnlineTest : public test::SiteClientTest {
     SiteClientTest::SetUp();
     settings.REG_GPS_ACTIVATE = 0;
     settings.REG_DISTANCE_MEASURE = 0;
-    ASSERT_TRUE(load_skin(console_owner(), 240, 320));
     install_results_opener();
-    frame = std::make_unique<DeviceFrame>(QSize(240, 320));
-    main = new MainScreen;
-    frame->open_view(main);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    main = test::open_main_window(QSize(240, 320), frame);
+    ASSERT_NE(main, nullptr);
     search = main->search_screen();
   }
   void TearDown() override {

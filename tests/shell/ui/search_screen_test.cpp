@@ -21,6 +21,7 @@
 #include "shell/ui/main_screen.hpp"
 #include "shell/ui/search_screen.hpp"
 #include "shell/ui/skin.hpp"
+#include "support/main_window.hpp"
 #include "support/qt_app.hpp"
 #include "support/test_support.hpp"
 
@@ -40,12 +41,8 @@ class SearchScreenTest : public ::testing::Test {
     settings = Settings();
     settings.REG_GPS_ACTIVATE = 0;
     reset_fix(true);
-    ASSERT_TRUE(load_skin(console_owner(), size.width(), size.height()));
-    frame = std::make_unique<DeviceFrame>(size);
-    main = new MainScreen;
-    frame->open_view(main);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    main = test::open_main_window(size, frame);
+    ASSERT_NE(main, nullptr);
     QApplication::setActiveWindow(frame.get());
     search = main->search_screen();
   }
