@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/search_history.hpp"
+#include "site/search_history.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string text;

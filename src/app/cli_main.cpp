@@ -4,8 +4,8 @@
 
 #include "app/cli.hpp"
 #include "platform/text.hpp"
-#include "shell/lifecycle.hpp"
 #include "shell/messages.hpp"
+#include "views/core_startup.hpp"
 
 namespace tovik::cli {
 
@@ -28,7 +28,8 @@ const Command commands[] = {
      "or after every accepted sentence",
      cmd_nmea},
     {"fetch", "URL NAME", "GET the address into HTTP_Log/NAME and print the number of bytes stored", cmd_fetch},
-    {"show", "CODE", "the stored record of a cache: fields, logs, inventory, waypoints, user waypoints, markers", cmd_show},
+    {"show", "CODE", "the stored record of a cache: fields, logs, inventory, waypoints, user waypoints, markers",
+     cmd_show},
     {"list", "[TITLE]", "the previous list, or the saved list TITLE", cmd_list},
     {"lists", "", "the titles of the saved lists", cmd_lists},
     {"favorites", "", "the favourites list", cmd_favorites},

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/text.hpp"
-#include "shell/settings.hpp"
 
 namespace tovik {
 
@@ -119,8 +118,6 @@ int distance_in_user_units(int metres, bool miles) {
   return static_cast<int>(metres * 3.2808398950131235);
 }
 
-int distance_in_user_units(int metres) { return distance_in_user_units(metres, settings.REG_DISTANCE_MEASURE == 1); }
-
 DistanceText distance_text(int metres, bool miles) {
   DistanceText t;
   if (miles) {
@@ -145,7 +142,5 @@ DistanceText distance_text(int metres, bool miles) {
   if (metres == 0) t.value = u"0";
   return t;
 }
-
-DistanceText distance_text(int metres) { return distance_text(metres, settings.REG_DISTANCE_MEASURE == 1); }
 
 }  // namespace tovik

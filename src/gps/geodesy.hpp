@@ -35,8 +35,6 @@ LatLon vincenty_destination(double latitude, double longitude, double bearing_de
 
 // Whole metres, or whole feet (truncated) when `miles` is set.
 int distance_in_user_units(int metres, bool miles);
-// The same with REG_DISTANCE_MEASURE (1 = miles and feet).
-int distance_in_user_units(int metres);
 
 // A distance for the display: the value text and the unit text.
 struct DistanceText {
@@ -45,6 +43,5 @@ struct DistanceText {
   std::u16string joined() const { return value + unit; }
 };
 DistanceText distance_text(int metres, bool miles);
-DistanceText distance_text(int metres);
 
 }  // namespace tovik

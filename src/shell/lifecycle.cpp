@@ -1,13 +1,10 @@
 #include "shell/lifecycle.hpp"
 
-#include "gps/gps_fix.hpp"
 #include "platform/codepage.hpp"
 #include "platform/environment.hpp"
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
 #include "shell/paths.hpp"
-#include "shell/settings.hpp"
-#include "store/cache_list.hpp"
 
 namespace tovik {
 
@@ -40,23 +37,6 @@ bool load_installation(Owner owner, const RunOptions& options) {
   if (!set_code_page(install_setting("device.code_page"))) return fail(owner, 1012, path);
   if (!options.data_root.empty()) set_data_root_override(options.data_root);
   return true;
-}
-
-bool start_up_core(Owner owner, const RunOptions& options) {
-  if (!load_installation(owner, options)) return false;
-  load_settings();
-  reset_fix(true);
-  if (!allocate_cache_list(settings.REG_CACHE_LIST_MAX)) {
-    show_message(owner, 1000, BoxStyle::Warning, u"[%s:%d]",
-                 {u"REG_CACHE_LIST_MAX", static_cast<long long>(settings.REG_CACHE_LIST_MAX)});
-    return false;
-  }
-  return true;
-}
-
-void shut_down_core() {
-  save_settings(false);
-  free_cache_list();
 }
 
 }  // namespace tovik

@@ -1,6 +1,6 @@
-// Start-up and shutdown of the core, shared by tovik and tovik-cli: the
-// installation settings, the code page, the settings record and the cache list
-// arrays.
+// The installation settings and the code page, read first by tovik and
+// tovik-cli; the rest of the start-up is in views/core_startup.hpp, the top of
+// the toolkit-free code.
 #pragma once
 
 #include <string>
@@ -22,12 +22,5 @@ std::u16string installation_settings_path();
 // phrase. False (with message 1010 or 1012 for the owner) when the file cannot
 // be read or is malformed.
 bool load_installation(Owner owner, const RunOptions& options);
-
-// Loads the settings and allocates the cache list arrays (message 1000 naming
-// REG_CACHE_LIST_MAX and its value when they cannot be had).
-bool start_up_core(Owner owner, const RunOptions& options);
-
-// Saves the settings (without history) and frees the arrays.
-void shut_down_core();
 
 }  // namespace tovik

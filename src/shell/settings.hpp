@@ -94,6 +94,10 @@ struct Settings {
 // The process-wide record.
 extern Settings settings;
 
+// Distances are shown in miles and feet (REG_DISTANCE_MEASURE 1), else in
+// kilometres and metres.
+inline bool distances_in_miles() { return settings.REG_DISTANCE_MEASURE == 1; }
+
 // The search mode the search screen shows; saved as REG_SEARCH_MODE_LAST.
 // -1 while there is no search screen (the stored value is kept).
 extern int shown_search_mode;

@@ -17,44 +17,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_scan.hpp"
 #include "shell/messages.hpp"
 
 namespace tovik {
-
-// Room of the page text buffer: the largest text the unbounded operations
-// below produce unless the caller gives a smaller capacity.
-inline constexpr std::size_t kPageTextCapacity = 500000;
-
-// Where a marker pair was found: the content lies in [begin, end), the end
-// marker starts at `end` and the text after it at `next`.
-struct TextSpan {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  std::size_t next = 0;
-};
-
-// The first occurrence of `pattern` at or after `from` (npos when none), the
-// same answer as std::u16string_view::find, faster on long pages.
-std::size_t find_text(std::u16string_view text, std::u16string_view pattern, std::size_t from = 0);
-
-// Finds the first `start` at or after `from`, then the first `end` after it.
-std::optional<TextSpan> find_between(std::u16string_view text, std::u16string_view start, std::u16string_view end,
-                                     std::size_t from = 0);
-
-// The text between the first `start` and the first `end` after it, cut to
-// capacity-1 characters (silently: still true). False when either marker is
-// missing; the destination is then left as it was, so a default stays.
-bool extract_between(std::u16string_view text, std::u16string_view start, std::u16string_view end,
-                     std::u16string& destination, std::size_t capacity);
-
-// Every (or the first) occurrence of a non-empty pattern replaced; matches do
-// not overlap and a replacement is never searched again. False when the result
-// would not fit the capacity: the destination then holds its first
-// capacity-1 characters.
-bool replace_all(std::u16string_view source, std::u16string_view pattern, std::u16string_view replacement,
-                 std::u16string& destination, std::size_t capacity = kPageTextCapacity);
-bool replace_first(std::u16string_view source, std::u16string_view pattern, std::u16string_view replacement,
-                   std::u16string& destination, std::size_t capacity = kPageTextCapacity);
 
 // True when the text has at most `maximum` characters (nothing is written).
 // Otherwise message 1140 with "[length+1/maximum]", the first maximum-1

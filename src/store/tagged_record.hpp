@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "site/page_text.hpp"
+#include "platform/text_scan.hpp"
 
 namespace tovik {
 

@@ -73,7 +73,7 @@ std::u16string sort_key_text(const CacheSummary& s, ListSortField field) {
     case ListSortField::Code: key = s.cache_code; break;
     case ListSortField::Type: key = format_int16(s.cache_type); break;
     case ListSortField::Size: key = format_int16(s.cache_size); break;
-    case ListSortField::Owner: key = s.byWhom; break;
+    case ListSortField::OwnerName: key = s.byWhom; break;
     case ListSortField::Date: key = site_date_to_iso(s.placed); break;
     case ListSortField::Difficulty: key = s.difficulty; break;
     case ListSortField::Terrain: key = s.terrain; break;
@@ -123,7 +123,7 @@ void apply_measurements() {
     const SortKey& k = cache_list.sort_keys[i];
     if (k.entry < 0 || k.entry >= n) continue;
     CacheSummary& s = cache_list.summaries[k.entry];
-    s.distance = distance_text(k.distance_m).joined();
+    s.distance = distance_text(k.distance_m, distances_in_miles()).joined();
     s.compass = k.bearing;
     s.compass_str = std::u16string(sector_text(k.bearing));
   }

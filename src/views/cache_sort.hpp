@@ -25,7 +25,7 @@ std::u16string_view sector_text(int sector);
 std::u16string site_date_to_iso(std::u16string_view text);
 
 // The fields a list can be sorted by.
-enum class ListSortField { Name, Code, Type, Size, Owner, Date, Difficulty, Terrain, FoundState, MemberOnly };
+enum class ListSortField { Name, Code, Type, Size, OwnerName, Date, Difficulty, Terrain, FoundState, MemberOnly };
 // The text key of one entry, at most 15 characters. FoundState reads the
 // entry's marker files.
 std::u16string sort_key_text(const CacheSummary& summary, ListSortField field);

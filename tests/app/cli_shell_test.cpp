@@ -85,7 +85,9 @@ TEST(CliShell, ExitStatusAndMessages) {
   for (auto& c : cases) {
     auto r = cli.run(c.args);
     EXPECT_EQ(r.exit_code, c.code) << c.args[0] << ": " << r.err;
-    if (c.code == 0) EXPECT_EQ(r.out, c.out) << c.args[0];
+    if (c.code == 0) {
+      EXPECT_EQ(r.out, c.out) << c.args[0];
+    }
   }
   EXPECT_EQ(cli.run({"--help"}).exit_code, 0);
 }

@@ -205,8 +205,12 @@ TEST(GeoCommand, PlainValuesAndRefusals) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto r = test::run_program("tovik-cli", args, "", {config});
     EXPECT_EQ(r.exit_code, c.exit_code) << c.args[1] << " " << r.err;
-    if (c.exit_code == 0) EXPECT_EQ(r.out, c.out) << c.args[1];
-    if (c.exit_code == 1) EXPECT_NE(r.err.find("Tovik: Invalid location value. ["), std::string::npos) << r.err;
+    if (c.exit_code == 0) {
+      EXPECT_EQ(r.out, c.out) << c.args[1];
+    }
+    if (c.exit_code == 1) {
+      EXPECT_NE(r.err.find("Tovik: Invalid location value. ["), std::string::npos) << r.err;
+    }
   }
 }
 

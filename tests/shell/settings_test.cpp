@@ -153,7 +153,9 @@ TEST_F(SettingsTest, PasswordRoundTripsEncrypted) {
     auto stored = reg.query_binary(kSettingsKey, "REG_LOGIN_PW", 256);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->size(), pw.size() + 1);  // code page bytes and the zero
-    if (!pw.empty()) EXPECT_EQ(stored->find("s3cret"), std::string::npos);
+    if (!pw.empty()) {
+      EXPECT_EQ(stored->find("s3cret"), std::string::npos);
+    }
     Settings back;
     load_settings(back, reg);
     EXPECT_EQ(back.REG_LOGIN_PW, pw);

@@ -179,7 +179,9 @@ TEST_F(DownloadTest, ArchivedAndFoundCachesSetTheirMarkers) {
     ASSERT_TRUE(open_cache(console_owner(), i, true));
     if (cache_file_exists(s.cache_code, u"dis")) saw_archived = true;
     if (cache_file_exists(s.cache_code, u"fit")) saw_found = true;
-    if (read_favourite_points(kNoOwner, s.cache_code) > 0) EXPECT_TRUE(cache_file_exists(s.cache_code, u"fav"));
+    if (read_favourite_points(kNoOwner, s.cache_code) > 0) {
+      EXPECT_TRUE(cache_file_exists(s.cache_code, u"fav"));
+    }
   }
   EXPECT_TRUE(saw_archived);
   EXPECT_TRUE(saw_found);

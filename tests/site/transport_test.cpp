@@ -124,7 +124,7 @@ TEST_F(TransportTest, GetFailureTable) {
       // A body that stops moving: the transfer speed is an average over the last
       // seconds, so the stall must outlast that window as well as the time-out.
       {"stall=12000", false, 1085, false},
-      {"slow=1000", true, 0, false},       // slow, but moving within the time-out
+      {"slow=1000", true, 0, false},  // slow, but moving within the time-out
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -275,10 +275,14 @@ TEST_F(TransportTest, PostFailureTable) {
     sink_.clear();
     site_->clear_requests();
     set_install_setting("site.secure_url", c.secure_url);
-    if (c.fault) ASSERT_TRUE(site_->set_fault("/log.aspx", c.fault));
+    if (c.fault) {
+      ASSERT_TRUE(site_->set_fault("/log.aspx", c.fault));
+    }
     EXPECT_FALSE(post("/log.aspx", "a=1", "11_Submit.html"));
     EXPECT_EQ(only_message(), c.message);
-    if (c.secure_url == site_->http_url()) EXPECT_TRUE(site_->requests().empty()) << "nothing sent in clear";
+    if (c.secure_url == site_->http_url()) {
+      EXPECT_TRUE(site_->requests().empty()) << "nothing sent in clear";
+    }
   }
 }
 

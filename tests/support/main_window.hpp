@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "platform/ui/device_frame.hpp"
+#include "platform/ui/skin.hpp"
 #include "shell/messages.hpp"
 #include "shell/ui/main_screen.hpp"
-#include "shell/ui/skin.hpp"
 #include "support/qt_app.hpp"
 
 namespace tovik::test {

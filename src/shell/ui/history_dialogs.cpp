@@ -8,8 +8,8 @@
 
 #include "platform/text.hpp"
 #include "platform/ui/tap_and_hold.hpp"
-#include "shell/search_history.hpp"
 #include "shell/settings.hpp"
+#include "site/search_history.hpp"
 
 namespace tovik {
 

@@ -18,17 +18,17 @@
 #include <string>
 
 #include "platform/install_config.hpp"
-#include "platform/text.hpp"
 #include "platform/keep_awake.hpp"
+#include "platform/text.hpp"
 #include "platform/ui/device_frame.hpp"
 #include "platform/ui/keep_awake.hpp"
 #include "platform/ui/message_box_sink.hpp"
 #include "platform/ui/single_instance.hpp"
-#include "shell/lifecycle.hpp"
+#include "platform/ui/skin.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/main_screen.hpp"
 #include "shell/ui/search_screen.hpp"
-#include "shell/ui/skin.hpp"
+#include "views/core_startup.hpp"
 
 namespace tovik {
 

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/tap_and_hold.hpp"
-#include "shell/search_history.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/history_dialogs.hpp"
 #include "shell/ui/search_screen.hpp"
+#include "site/search_history.hpp"
 
 namespace tovik {
 

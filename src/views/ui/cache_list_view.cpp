@@ -14,13 +14,13 @@
 #include "platform/ui/dialog_base.hpp"
 #include "platform/ui/fonts.hpp"
 #include "platform/ui/progress_window.hpp"
+#include "platform/ui/skin.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/paths.hpp"
-#include "shell/search_history.hpp"
 #include "shell/settings.hpp"
-#include "shell/ui/skin.hpp"
 #include "site/download.hpp"
 #include "site/search.hpp"
+#include "site/search_history.hpp"
 #include "store/cache_list_files.hpp"
 #include "store/cache_record.hpp"
 #include "views/cache_sort.hpp"
@@ -458,7 +458,7 @@ void CacheListView::sort_by_field(int command) {
     case SortCode: field = ListSortField::Code; break;
     case SortType: field = ListSortField::Type; break;
     case SortSize: field = ListSortField::Size; break;
-    case SortOwner: field = ListSortField::Owner; break;
+    case SortOwner: field = ListSortField::OwnerName; break;
     case SortDate: field = ListSortField::Date; break;
     case SortDifficulty: field = ListSortField::Difficulty; break;
     case SortTerrain: field = ListSortField::Terrain; break;

@@ -8,10 +8,10 @@
 
 #include "platform/fs.hpp"
 #include "platform/ui/fonts.hpp"
+#include "platform/ui/skin.hpp"
 #include "platform/ui/tap_and_hold.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/settings.hpp"
-#include "shell/ui/skin.hpp"
 #include "site/download.hpp"
 #include "site/images.hpp"
 #include "store/cache_record.hpp"

@@ -14,13 +14,13 @@
 
 #include "gps/gps_fix.hpp"
 #include "platform/ui/device_frame.hpp"
+#include "platform/ui/skin.hpp"
 #include "platform/ui/tap_and_hold.hpp"
-#include "shell/search_history.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/history_dialogs.hpp"
 #include "shell/ui/main_screen.hpp"
 #include "shell/ui/search_screen.hpp"
-#include "shell/ui/skin.hpp"
+#include "site/search_history.hpp"
 #include "support/main_window.hpp"
 #include "support/qt_app.hpp"
 #include "support/test_support.hpp"
@@ -377,7 +377,9 @@ TEST_F(SearchScreenTest, OfflineModeRefusesSearchesAndMarksTheButton) {
     QTest::mouseClick(search->search_button(), Qt::LeftButton);
     bool refused = mode >= 1 && mode <= 7;
     ASSERT_EQ(sink.numbers().size(), refused ? 1u : 0u);
-    if (refused) EXPECT_EQ(sink.messages()[0].text, u"Local search has not implemented yet.");
+    if (refused) {
+      EXPECT_EQ(sink.messages()[0].text, u"Local search has not implemented yet.");
+    }
     EXPECT_EQ(search->search_button()->fill, QColor(255, 255, 128));
     EXPECT_EQ(search->search_button()->grey_text, mode == 0 || mode == 8);
     EXPECT_EQ(search->search_button()->black_when_pressed, refused);

@@ -1,6 +1,6 @@
 // The search history: pushing texts, coordinate entries and what a history
 // box lists.
-#include "shell/search_history.hpp"
+#include "site/search_history.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/search_history.hpp"
+#include "site/search_history.hpp"
 
 #include "platform/text.hpp"
 #include "shell/settings.hpp"

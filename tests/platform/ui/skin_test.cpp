@@ -1,4 +1,4 @@
-#include "shell/ui/skin.hpp"
+#include "platform/ui/skin.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,111 @@
+#include "platform/text_scan.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tovik {
+
+namespace {
+
+bool replace(std::u16string_view source, std::u16string_view pattern, std::u16string_view replacement,
+             std::u16string& destination, std::size_t capacity, bool only_first) {
+  std::u16string out;
+  if (pattern.empty()) {
+    out.assign(source);
+    return store_bounded(out, destination, capacity);
+  }
+  std::size_t pos = 0;
+  while (pos < source.size()) {
+    std::size_t hit = source.find(pattern, pos);
+    if (hit == std::u16string_view::npos) break;
+    out.append(source.substr(pos, hit - pos));
+    out.append(replacement);
+    pos = hit + pattern.size();
+    if (only_first) break;
+  }
+  if (pos < source.size()) out.append(source.substr(pos));
+  return store_bounded(out, destination, capacity);
+}
+
+}  // namespace
+
+// Stores `result` in the destination when it fits, else its first capacity-1
+// characters; tells which.
+bool store_bounded(std::u16string& result, std::u16string& destination, std::size_t capacity) {
+  bool fits = result.size() + 1 <= capacity || (capacity == 0 && result.empty());
+  if (!fits) result.resize(capacity > 0 ? capacity - 1 : 0);
+  destination = std::move(result);
+  return fits;
+}
+
+// The first occurrence of a pattern at or after `from`, as
+// std::u16string_view::find gives it, but scanning eight units at a time for
+// the pattern's first unit: a details page is read by some forty searches over
+// a few hundred kilobytes of markup.
+std::size_t find_text(std::u16string_view text, std::u16string_view pattern, std::size_t from) {
+  constexpr std::size_t npos = std::u16string_view::npos;
+  if (pattern.empty()) return from <= text.size() ? from : npos;
+  if (pattern.size() > text.size() || from > text.size() - pattern.size()) return npos;
+  const char16_t* data = text.data();
+  const char16_t first = pattern[0];
+  const std::size_t last = text.size() - pattern.size();  // the last start that fits
+  const std::size_t rest = (pattern.size() - 1) * sizeof(char16_t);
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi16(static_cast<short>(first));
+  while (i + 8 <= last + 1) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, needle)));
+    while (mask) {
+      std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+      if (std::memcmp(data + k + 1, pattern.data() + 1, rest) == 0) return k;
+      mask &= mask - 1;  // the low byte of this unit
+      mask &= mask - 1;  // and its high byte
+    }
+    i += 8;
+  }
+#endif
+  for (; i <= last; ++i)
+    if (data[i] == first && std::memcmp(data + i + 1, pattern.data() + 1, rest) == 0) return i;
+  return npos;
+}
+
+std::optional<TextSpan> find_between(std::u16string_view text, std::u16string_view start, std::u16string_view end,
+                                     std::size_t from) {
+  if (from > text.size()) return std::nullopt;
+  std::size_t s = find_text(text, start, from);
+  if (s == std::u16string_view::npos) return std::nullopt;
+  std::size_t begin = s + start.size();
+  std::size_t e = find_text(text, end, begin);
+  if (e == std::u16string_view::npos) return std::nullopt;
+  return TextSpan{begin, e, e + end.size()};
+}
+
+bool extract_between(std::u16string_view text, std::u16string_view start, std::u16string_view end,
+                     std::u16string& destination, std::size_t capacity) {
+  auto span = find_between(text, start, end);
+  if (!span) return false;
+  std::size_t n = span->end - span->begin;
+  if (capacity == 0)
+    n = 0;
+  else
+    n = std::min(n, capacity - 1);
+  destination.assign(text.substr(span->begin, n));
+  return true;
+}
+
+bool replace_all(std::u16string_view source, std::u16string_view pattern, std::u16string_view replacement,
+                 std::u16string& destination, std::size_t capacity) {
+  return replace(source, pattern, replacement, destination, capacity, false);
+}
+
+bool replace_first(std::u16string_view source, std::u16string_view pattern, std::u16string_view replacement,
+                   std::u16string& destination, std::size_t capacity) {
+  return replace(source, pattern, replacement, destination, capacity, true);
+}
+
+}  // namespace tovik
