@@ -50,5 +50,7 @@ int cmd_login(Context&);
 int cmd_search(Context&);
 int cmd_download(Context&);
 int cmd_reparse(Context&);
+int cmd_export(Context&);
+int cmd_import(Context&);
 
 }  // namespace tovik::cli

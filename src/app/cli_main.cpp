@@ -47,6 +47,13 @@ const Command commands[] = {
      "read a stored details page (HTTP_Log/09_CacheDetail.html) into the store as a download would, without going "
      "on line",
      cmd_reparse},
+    {"export", "gpx TITLE [--list SAVED_TITLE] [--overwrite]",
+     "write the previous list (or the saved list) as GPX/TITLE.gpx and its -wpts.gpx companion; prints both paths",
+     cmd_export},
+    {"import", "gpx FILE",
+     "import a GPX file (and its -wpts.gpx companion) into the store as the new previous list; progress on standard "
+     "error, the summary at the end (--json: the counts)",
+     cmd_import},
 };
 
 const Command* find_command(const std::string& name) {

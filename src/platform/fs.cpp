@@ -62,30 +62,58 @@ static bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigned mode) {
-  std::string target = native_path(path);
-  if (target.empty()) return false;
+FileReplacement::~FileReplacement() { discard(); }
+
+bool FileReplacement::open(std::u16string_view path, unsigned mode) {
+  discard();
+  target_ = native_path(path);
+  if (target_.empty()) return false;
   static thread_local std::mt19937_64 rng{std::random_device{}()};
-  std::string tmp = target + ".tmp" + format_int(static_cast<long long>(rng() & 0xFFFFFFF));
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::chmod(tmp.c_str(), mode) == 0;
-  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+  temporary_ = target_ + ".tmp" + format_int(static_cast<long long>(rng() & 0xFFFFFFF));
+  mode_ = mode;
+  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  return fd_ >= 0;
+}
+
+bool FileReplacement::write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  if (write_all(fd_, bytes)) return true;
+  discard();
+  return false;
+}
+
+bool FileReplacement::commit() {
+  if (fd_ < 0) return false;
+  bool ok = ::fsync(fd_) == 0;
+  ok = (::close(fd_) == 0) && ok;
+  fd_ = -1;
+  if (ok) ok = ::chmod(temporary_.c_str(), mode_) == 0;
+  if (ok) ok = ::rename(temporary_.c_str(), target_.c_str()) == 0;
   if (!ok) {
-    ::unlink(tmp.c_str());
+    ::unlink(temporary_.c_str());
     return false;
   }
   // Make the rename itself durable.
-  auto slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  auto slash = target_.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
   return true;
+}
+
+void FileReplacement::discard() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temporary_.c_str());
+}
+
+bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigned mode) {
+  FileReplacement file;
+  return file.open(path, mode) && file.write(bytes) && file.commit();
 }
 
 ReadResult read_file(std::u16string_view path, std::string& out, std::size_t max_bytes) {

@@ -26,6 +26,29 @@ bool make_folders(std::u16string_view path, unsigned mode = 0755);
 // the temporary file is removed.
 bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigned mode = 0644);
 
+// A file written in pieces that replaces `path` only when commit() succeeds:
+// the pieces go to a temporary file in the same folder, which commit() flushes
+// and renames over the path. Destroyed without a commit, or after a failed
+// write, the temporary file is removed and the old file stays.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  // False when the temporary file cannot be created.
+  bool open(std::u16string_view path, unsigned mode = 0644);
+  bool write(std::string_view bytes);
+  bool commit();
+  void discard();
+  bool is_open() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  unsigned mode_ = 0644;
+  std::string target_, temporary_;
+};
+
 enum class ReadResult { Ok, NotFound, Failed };
 // Reads at most max_bytes from the start of the file.
 ReadResult read_file(std::u16string_view path, std::string& out, std::size_t max_bytes = SIZE_MAX);
