@@ -6,8 +6,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "platform/ui/file_choice.hpp"
+#include "formats/ui/gpx_dialogs.hpp"
 #include "platform/keep_awake.hpp"
+#include "platform/ui/file_choice.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/menus.hpp"
 #include "shell/messages.hpp"
@@ -115,14 +116,17 @@ bool MainScreen::handles(int id) {
     case kCommandManageHistory:
     case kCommandCacheOverview:
     case kCommandTrackableOverview:
-    case kCommandDownloadSettings: return true;
+    case kCommandDownloadSettings:
+    case kCommandImportGpx:
+    case kCommandGpxSettings: return true;
   }
   return false;
 }
 
 CommandState MainScreen::command_state(int id) const {
   CommandState st;
-  st.enabled = handles(id);
+  // Every command can be chosen: one whose window is not there yet says so.
+  st.enabled = true;
   switch (id) {
     case kCommandGpsOn: st.checked = settings.REG_GPS_ACTIVATE == 1; break;
     case kCommandGpsOff: st.checked = settings.REG_GPS_ACTIVATE != 1; break;
@@ -208,6 +212,36 @@ void MainScreen::on_command(int id) {
       if (load_saved_list(this, title) && frame()) open_cache_list_view(frame(), false, true);
       return;
     }
+    case kCommandImportGpx:
+      if (import_gpx_command(this) && frame()) open_cache_list_view(frame(), false, false);
+      return;
+    case kCommandGpxSettings:
+      if (frame()) gpx_folder_dialog(frame());
+      return;
+    // Commands whose windows come with later work: "not available yet" until
+    // each one's line here becomes its case above.
+    case 33369:  // "Cache List" > "Create Cache List"
+    case 33370:  // "Cache List" > "Merge Cache Lists"
+    case 33326:  // "Cache List" > "Remove Caches"
+    case 32788:  // "GPS" > "GPS Monitor"
+    case 32777:  // "GPS" > "Turn On"
+    case 32778:  // "GPS" > "Turn Off"
+    case 32807:  // "GPS" > "Logging Start"
+    case 32808:  // "GPS" > "Logging Stop"
+    case 32783:  // "GPS" > "GPS Settings"
+    case 33302:  // "Option" > "GPX/POI/OziExplorer" > "POI Settings"
+    case 33376:  // "Option" > "GPX/POI/OziExplorer" > "OziExplorer Settings"
+    case 33208:  // "Option" > "Registry" > "Import"
+    case 33209:  // "Option" > "Registry" > "Export"
+    case 33183:  // "Option" > "Static Map Settings"
+    case 32906:  // "Option" > "Geocoding Settings"
+    case 32794:  // "Option" > "Google Map Settings"
+    case 32910:  // "Option" > "Web Browser Settings"
+    case 33065:  // "Option" > "Image Viewer Settings"
+    case 32977:  // "Camera"
+    case 32779:  // the GPS reader's failure
+    case 49999:  // the geocoding result list's choice
+      break;
     case kCommandMiles:
     case kCommandKilometers: {
       uint32_t want = id == kCommandMiles ? 1 : 0;

@@ -37,6 +37,8 @@ inline constexpr int kCommandManageHistory = 32898;
 inline constexpr int kCommandCacheOverview = 33229;
 inline constexpr int kCommandTrackableOverview = 33230;
 inline constexpr int kCommandDownloadSettings = 33034;
+inline constexpr int kCommandImportGpx = 33032;
+inline constexpr int kCommandGpxSettings = 33323;
 
 class MainScreen : public DeviceScreen {
   Q_OBJECT
@@ -59,7 +61,8 @@ class MainScreen : public DeviceScreen {
   void fire_timer(int timer_id);
   bool timer_active(int timer_id) const;
 
-  // Commands handled here; the rest of menu 102 is greyed until its window exists.
+  // Commands that reach their window; every other command of menu 102 says
+  // "not available yet" (1192) until its window exists.
   static bool handles(int id);
 
  protected:

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <ctime>
 
+#include "formats/ui/gpx_dialogs.hpp"
 #include "gps/coordinates.hpp"
 #include "platform/text.hpp"
 #include "platform/ui/dialog_base.hpp"
@@ -334,7 +335,6 @@ CommandState CacheListView::command_state(int id) const {
   const bool cache_row = row >= 0 && row < n;
   switch (id) {
     // Their windows come with later work: greyed, never a silent no-op.
-    case ExportGpx:
     case ExportPoi:
     case ExportOzi:
     case FoundIt:
@@ -372,6 +372,9 @@ void CacheListView::on_command(int id) {
     case DownloadAll: download_all(); return;
     case ReloadFromDetail: reload_from_details(); return;
     case SaveAs: save_list_as(); return;
+    case ExportGpx:
+      if (frame()) export_gpx_dialog(frame());
+      return;
     case CurrentLocation: sort_current_location(); return;
     case Period10s: start_period(10000); return;
     case Period30s: start_period(30000); return;
