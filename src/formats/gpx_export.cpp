@@ -158,6 +158,12 @@ void write_companion_metadata(XmlWriter& w, const GpxExportTime& t, const Bounds
   write_bounds(w, b);
 }
 
+// An element holding one of the program's own names (cache, container, log
+// and waypoint types): written as the name stands, as readers compare it.
+void name_element(XmlWriter& w, std::string_view indent, std::string_view tag, std::u16string_view name) {
+  w.markup(indent).markup("<").markup(tag).markup(">").markup(u16_to_utf8(name)).markup("</").markup(tag).line(">");
+}
+
 // What an entry's stored record holds, read whole.
 enum class RecordState { missing, loaded, unreadable };
 RecordState load_entry_record(std::u16string_view code, CacheRecord& record, std::time_t& written) {
@@ -191,7 +197,7 @@ void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& a
   w.text_element("    ", "url", site_base_address() + u"/seek/cache_details.aspx?guid=" + s.guid);
   w.text_element("    ", "urlname", s.cache_title);
   w.line(cache_file_exists(s.cache_code, u"fit") ? "    <sym>Geocache Found</sym>" : "    <sym>Geocache</sym>");
-  w.text_element("    ", "type", joined({u"Geocache|", type}));
+  name_element(w, "    ", "type", joined({u"Geocache|", type}));
   w.markup("    <groundspeak:cache")
       .attribute("id", s.cid)
       .markup(cache_file_exists(s.cache_code, u"dis") ? " available=\"False\"" : " available=\"True\"")
@@ -205,8 +211,8 @@ void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& a
       .markup(">")
       .text(s.byWhom)
       .line("</groundspeak:owner>");
-  w.text_element("      ", "groundspeak:type", type);
-  w.text_element("      ", "groundspeak:container", gpx_container_name(s.cache_size));
+  name_element(w, "      ", "groundspeak:type", type);
+  name_element(w, "      ", "groundspeak:container", gpx_container_name(s.cache_size));
   w.text_element("      ", "groundspeak:difficulty", s.difficulty);
   w.text_element("      ", "groundspeak:terrain", s.terrain);
   w.text_element("      ", "groundspeak:country", s.region);
@@ -229,7 +235,7 @@ void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& a
     w.markup("          <groundspeak:date>")
         .text(log_date_to_iso(log.log_post_date, written))
         .line("</groundspeak:date>");
-    w.text_element("          ", "groundspeak:type", gpx_log_type_name(log.log_post_type));
+    name_element(w, "          ", "groundspeak:type", gpx_log_type_name(log.log_post_type));
     w.markup("          <groundspeak:finder id=\"0\">").text(log.log_post_byWhom).line("</groundspeak:finder>");
     w.markup("          <groundspeak:text encoded=\"False\">")
         .prepared(html_for_element(log.log_post_comment))
@@ -264,8 +270,8 @@ void write_waypoint_block(XmlWriter& w, const std::pair<std::string, std::string
   w.text_element("    ", "desc", desc);
   w.line("    <url></url>");
   w.line("    <urlname></urlname>");
-  w.text_element("    ", "sym", type);
-  w.text_element("    ", "type", joined({u"Waypoint|", type}));
+  name_element(w, "    ", "sym", type);
+  name_element(w, "    ", "type", joined({u"Waypoint|", type}));
   w.line("  </wpt>");
 }
 
