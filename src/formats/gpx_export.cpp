@@ -70,7 +70,7 @@ std::u16string cleaned(std::u16string_view text) {
 // characters beyond Latin-1 as references.
 std::u16string html_for_element(std::u16string_view text) {
   std::size_t marker = text.find(kGpxExportMarker);
-  std::u16string work = cleaned(text.substr(0, marker));
+  std::u16string work = cleaned(unwrap_description_images(text.substr(0, marker)));
   std::u16string escaped, encoded;
   escape_html_for_xml(work, escaped, kUnbounded);
   encode_beyond_latin1(escaped, encoded, kUnbounded);
@@ -215,7 +215,11 @@ void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& a
   name_element(w, "      ", "groundspeak:container", gpx_container_name(s.cache_size));
   w.text_element("      ", "groundspeak:difficulty", s.difficulty);
   w.text_element("      ", "groundspeak:terrain", s.terrain);
-  w.text_element("      ", "groundspeak:country", s.region);
+  // The region is "state country"; with no state the import leaves a space in
+  // front, which is not part of the country.
+  std::u16string_view country = s.region;
+  if (!country.empty() && country[0] == u' ') country.remove_prefix(1);
+  w.text_element("      ", "groundspeak:country", country);
   w.line("      <groundspeak:state></groundspeak:state>");
   std::u16string_view none;
   w.markup("      <groundspeak:short_description html=\"True\">")
@@ -296,7 +300,11 @@ int write_waypoints(XmlWriter& w, const CacheSummary& s, const CacheRecord& r) {
     std::u16string note, pass;
     replace_all(wp.waypoint_note, u"[" + name + u"]<br>", u"", pass, kUnbounded);
     replace_all(pass, u"[" + name + u"]", u"", note, kUnbounded);
-    write_waypoint_block(w, *at, time, name, note, wp.waypoint_name, waypoint_type_name(type));
+    // The import adds " (type)" to the description it read: that is not part of it.
+    std::u16string_view desc = wp.waypoint_name;
+    std::u16string suffix = u" (" + std::u16string(waypoint_type_name(type)) + u")";
+    if (desc.size() > suffix.size() && desc.ends_with(suffix)) desc.remove_suffix(suffix.size());
+    write_waypoint_block(w, *at, time, name, note, desc, waypoint_type_name(type));
     ++written;
   }
   std::u16string user_name = u"RF" + (s.cache_code.size() > 2 ? s.cache_code.substr(2) : std::u16string());
@@ -304,7 +312,7 @@ int write_waypoints(XmlWriter& w, const CacheSummary& s, const CacheRecord& r) {
     const CacheWaypoint& wp = r.user_waypoints[k];
     auto at = waypoint_position(wp);
     if (!at) continue;
-    write_waypoint_block(w, *at, time, user_name, wp.waypoint_note, wp.waypoint_name, u"Reference Point");
+    write_waypoint_block(w, *at, time, user_name, wp.waypoint_note, wp.waypoint_name, waypoint_type_name(4));
     ++written;
   }
   return written;

@@ -263,7 +263,7 @@ bool read_gpx_cache(std::u16string_view block, CacheSummary& s) {
   s.cache_size = gpx_container_code(*container);
   s.placed = cut_to_capacity(time->size() > 10 && (*time)[10] == u'T' ? time->substr(0, 10) : *time, 32);
   const std::u16string url_start = u"<url>" + site_base_address() + u"/seek/cache_details.aspx?guid=";
-  if (auto guid = between(block, url_start, u"</url>", 128)) s.guid = *guid;
+  if (auto guid = between(block, url_start, u"</url>", 128)) decode_entities(kNoOwner, *guid, s.guid, 128);
   s.cache_title = shortened(*title, 128);
   s.cache_code = *code;
   make_file_name_safe(s.cache_code);

@@ -116,4 +116,28 @@ bool wrap_description_images(std::u16string& text) {
   return found;
 }
 
+std::u16string unwrap_description_images(std::u16string_view text) {
+  const std::u16string anchor = u"<a name='" + std::u16string(kImageLinkPrefix);
+  const std::u16string link = u"'></a><a href='" + std::u16string(kImageLinkPrefix);
+  std::u16string out;
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t at = find_text(text, anchor, pos);
+    if (at == npos) break;
+    std::size_t mid = find_text(text, link, at + anchor.size());
+    std::size_t open = mid == npos ? npos : text.find(u"'>", mid + link.size());
+    std::size_t tag_end = open == npos ? npos : text.find(u'>', open + 2);
+    if (tag_end == npos || text.substr(tag_end + 1, 4) != u"</a>") {
+      out.append(text.substr(pos, at + anchor.size() - pos));
+      pos = at + anchor.size();
+      continue;
+    }
+    out.append(text.substr(pos, at - pos));
+    out.append(text.substr(open + 2, tag_end + 1 - (open + 2)));
+    pos = tag_end + 5;
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
 }  // namespace tovik

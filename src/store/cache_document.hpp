@@ -52,5 +52,8 @@ std::u16string_view last_path_component(std::u16string_view address);
 // "Tvk_IMAGE-<address>" with an anchor before it; true when an image that is
 // not an area map was found.
 bool wrap_description_images(std::u16string& text);
+// The images of a text as they stood before wrap_description_images wrapped
+// them: for files that other programs read.
+std::u16string unwrap_description_images(std::u16string_view text);
 
 }  // namespace tovik

@@ -6,6 +6,7 @@
 
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
+#include "store/cache_document.hpp"
 #include "store/tagged_record.hpp"
 
 namespace tovik::test {
@@ -29,8 +30,9 @@ void GpxTest::build_fixture_list() {
   CacheRecord r;
   r.cache_code = a.cache_code;
   r.short_description = u"Short R&amp;D <b>bold</b>\ttab \u3042 \u00E9 \u010C";
-  r.description = u"Long&nbsp;text<br>line\r\nnext <img src='x.jpg'>" +
-                  std::u16string(u"<!-- HERE IS GPX EXPORT MARKER -->") + u"<hr>area maps";
+  r.description = u"Long&nbsp;text<br>line <img src='x.jpg'>" + std::u16string(u"<!-- HERE IS GPX EXPORT MARKER -->") +
+                  u"<hr>area maps";
+  wrap_description_images(r.description);  // as a download stores it
   r.hint = u"under the rock<br>left";
   for (int k = 0; k < 7; ++k) {
     CacheLog& l = r.logs[k];
