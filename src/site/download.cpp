@@ -15,6 +15,7 @@
 #include "site/transport.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_list_files.hpp"
+#include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
 
 namespace tovik {
@@ -31,6 +32,24 @@ std::thread worker_thread;
 bool cache_not_found(Owner owner) {
   show_message(owner, 1130, BoxStyle::Warning, u"%s", {u"Cache"});
   return false;
+}
+
+// The details page into the current cache, and the cache folder's markers;
+// the cache's user waypoints stay. False, with nothing changed or written,
+// when the page is not a cache's listing or its code cannot name the cache's
+// files (checked before any folder is made), or is not the expected cache's.
+bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view expected_code = {}) {
+  CachePage read = read_cache_page(page, details_read_options());
+  if (read.error || !cache_path(kNoOwner, read.record.cache_code, u"xml")) return false;
+  if (!expected_code.empty() && read.record.cache_code != expected_code) return false;
+  read.record.user_waypoints = std::move(current_cache.user_waypoints);
+  read.record.user_waypoint_count = current_cache.user_waypoint_count;
+  current_cache = std::move(read.record);
+  const std::u16string& code = current_cache.cache_code;
+  set_cache_marker(owner, code, u"dis", read.disabled);
+  set_cache_marker(owner, code, u"fit", read.found);
+  write_favourite_points(owner, code, read.favourite_points);
+  return true;
 }
 
 bool valid_entry(int i) {
@@ -98,8 +117,7 @@ bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_v
   utf8_to_utf16(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
   std::u16string_view page = page_text_view();
   if (is_member_only_page(owner, page)) return false;
-  if (!parse_cache_page(owner, page)) return cache_not_found(owner);
-  if (!expected_code.empty() && current_cache.cache_code != expected_code) return cache_not_found(owner);
+  if (!take_cache_page(owner, page, expected_code)) return cache_not_found(owner);
   for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i)
     if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == current_cache.cache_code) {
       refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(i)]);
@@ -125,7 +143,7 @@ bool open_cache(Owner owner, int i, bool force) {
   if (!fetch_url(owner, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, false)) return false;
   std::u16string_view page = page_text_view();
   if (is_member_only_page(owner, page)) return false;
-  if (!parse_cache_page(owner, page)) return cache_not_found(owner);
+  if (!take_cache_page(owner, page)) return cache_not_found(owner);
   if (!save_cache_record(owner, kCacheDbFolder, current_cache.cache_code)) return false;
   download_cache_images(internet.get(), false);
   return true;
@@ -153,7 +171,7 @@ void download_worker(Owner owner) {
       ++download_counters.member_only;
       continue;
     }
-    if (!parse_cache_page(owner, page)) continue;
+    if (!take_cache_page(owner, page)) continue;
     refresh_summary_from_record(entry);
     // A cache counts only once its record is in the store.
     if (!save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code)) continue;

@@ -38,12 +38,7 @@ TEST(SearchReaders, DistanceTexts) {
       {1, u"4.0km", u"2.5mi"}, {1, u"300ft", u"300ft"}, {1, u"0.4mi", u"0.4mi"},
       {1, u"km", u"km"},       {0, u"x.ymi", u"x.ymi"}, {1, u"10.0km", u"6.2mi"},
   };
-  Settings saved = settings;
-  for (auto& c : cases) {
-    settings.REG_DISTANCE_MEASURE = c.miles;
-    EXPECT_EQ(convert_distance_text(c.in), c.out) << u16_to_utf8(c.in);
-  }
-  settings = saved;
+  for (auto& c : cases) EXPECT_EQ(convert_distance_text(c.in, c.miles == 1), c.out) << u16_to_utf8(c.in);
 }
 
 TEST(SearchReaders, SectorsTypesSizesAndPages) {
@@ -81,18 +76,17 @@ TEST(SearchReaders, DirectionIsUnscrambledWithTheSiteKey) {
     scrambled += char16_t(hex[c >> 4]);
     scrambled += char16_t(hex[c & 15]);
   }
-  Settings saved = settings;
-  settings.REG_DISTANCE_MEASURE = 0;
+  ResultReadOptions options;
+  options.direction_key = key;
   CacheSummary s;
-  ASSERT_TRUE(unscramble_direction(u"<img src=\"../ImgGen/seek/CacheDir.ashx?k=" + scrambled + u"\" />", s));
+  ASSERT_TRUE(unscramble_direction(u"<img src=\"../ImgGen/seek/CacheDir.ashx?k=" + scrambled + u"\" />", options, s));
   EXPECT_EQ(s.distance, u"1.5km");
   EXPECT_EQ(s.compass, 2);
   EXPECT_EQ(s.compass_str, u"NE");
   // A broken escape keeps the defaults.
   CacheSummary t;
-  EXPECT_FALSE(unscramble_direction(u"src=\"../ImgGen/seek/CacheDir.ashx?k=%4\"", t));
+  EXPECT_FALSE(unscramble_direction(u"src=\"../ImgGen/seek/CacheDir.ashx?k=%4\"", options, t));
   EXPECT_EQ(t.compass, 0);
-  settings = saved;
 }
 
 TEST(HiddenFields, CaptureAndEscape) {
