@@ -11,6 +11,7 @@
 #include "site/encoding.hpp"
 #include "site/images.hpp"
 #include "site/login.hpp"
+#include "site/overview_page.hpp"
 #include "site/page_text.hpp"
 #include "site/transport.hpp"
 #include "store/cache_list.hpp"
@@ -225,37 +226,6 @@ std::u16string download_result_text() {
   return text;
 }
 
-namespace {
-
-// The two tables of an overview page as the document body.
-std::u16string overview_document(std::u16string_view page, bool trackables) {
-  std::u16string doc;
-  const std::u16string_view table_start = u"<table class=\"Table\">";
-  std::size_t from = page.find(table_start);
-  for (int n = 0; n < 2 && from != std::u16string_view::npos; ++n) {
-    auto span = find_between(page, u"<table ", u"</table>", from);
-    if (!span) break;
-    std::u16string_view inner = page.substr(span->begin, std::min<std::size_t>(span->end - span->begin, 199999));
-    doc += u"<hr><table " + std::u16string(inner) + (n == 0 ? u"</table><br><br>" : u"</table><br><br><br>");
-    from = page.find(table_start, span->next);
-  }
-  if (doc.empty())
-    return u"<html><body><hr><b>" + load_catalogue_text(trackables ? 1181 : 1180) + u"</b><hr></body></html>";
-  const std::u16string base = site_base_address();
-  std::u16string out;
-  replace_all(doc, u"class=\"lnk\" href=\"/seek/", u"<a href=\"" + base + u"/seek/", out);
-  replace_all(out, u"<a href=\"/track/", u"<a href=\"" + base + u"/track/", doc);
-  replace_all(doc, u"List of Geocaches found", u"List of Geocaches found<br>", out);
-  replace_all(out, u"List of items owned", u"List of items owned<br>", doc);
-  if (!trackables) {
-    replace_all(doc, u"<img src=\"/images/wpttypes/", u"<img src=\"" + base + u"/images/WptTypes/", out);
-    doc = out;
-  }
-  return doc;
-}
-
-}  // namespace
-
 bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16string& document) {
   std::u16string_view file = trackables ? u"20_TrackableOverview.html" : u"19_CacheOverview.html";
   std::u16string path = data_file_path(kHttpLogFolder, file);
@@ -263,7 +233,7 @@ bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16str
     if (path_is_file(path)) {
       std::string bytes;
       if (read_file(path, bytes, kPageBytesCapacity) == ReadResult::Ok) {
-        document = overview_document(utf8_to_u16(bytes), trackables);
+        document = overview_document(utf8_to_u16(bytes), trackables, site_base_address());
         return true;
       }
       fail(owner, 1010, path);
@@ -284,7 +254,7 @@ bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16str
                                  : "ctl00%24ContentBody%24ProfilePanel1%24lnkUserStats") +
                      "&__EVENTARGUMENT=&__VIEWSTATE=" + search_form_state.viewstate;
   if (!post_form(owner, internet.get(), u"/profile/Default.aspx", body, file)) return false;
-  document = overview_document(page_text_view(), trackables);
+  document = overview_document(page_text_view(), trackables, site_base_address());
   download_images(internet.get(), document, false, false);
   return true;
 }

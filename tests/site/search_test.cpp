@@ -391,6 +391,82 @@ TEST(CliSearch, LoginAndSearchPrintTheList) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "Tovik: Cache is unpublished. \n");
   EXPECT_EQ(cli({"search", "near", "95", "0"}).exit_code, 2);
+  // A search for nothing is a usage error, not a search.
+  for (const char* kind : {"name", "owner", "finder", "code"}) {
+    r = cli({"search", kind, ""});
+    EXPECT_EQ(r.exit_code, 2) << kind;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace tovik
+
+namespace tovik {
+namespace {
+
+// Lists of hundreds of caches: the tenth page turn fetches the next group of
+// ten pages with a fresh view state, and the state's second part is taken the
+// same way on every page (absent on these pages).
+TEST(SearchPaging, PastTheTenthPage) {
+  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+  test::FakeSite site({"--caches", "320"});
+  ASSERT_TRUE(site.running());
+  ASSERT_TRUE(site.use_config());
+  test::TempDir data;
+  set_data_root_override(data.upath());
+  set_registry_file_path(data.upath() + u"/registry");
+  settings = Settings();
+  settings.REG_LOGIN_ID = u"tovik-demo";
+  settings.REG_LOGIN_PW = u"demo-pass-42";
+  settings.REG_CACHE_DOWNLOAD_MAX = 6;  // 15 pages
+  ASSERT_TRUE(allocate_cache_list(settings.REG_CACHE_LIST_MAX));
+  clear_http_cookies();
+  RecordingSink sink;
+  SearchRequest request;
+  request.origin = SearchOrigin{u"35.69397", u"139.82838"};
+  EXPECT_TRUE(run_search(console_owner(), request))
+      << u16_to_utf8(sink.messages().empty() ? u"" : sink.messages()[0].text);
+  EXPECT_EQ(cache_list.cache_count, 300);
+  EXPECT_EQ(cache_list.paging.pages_turned, 14);
+  EXPECT_EQ(cache_list.paging.total_pages, 16);
+  EXPECT_EQ(cache_list.list_title, u"N35.69397 E139.82838");
+  // The eleventh page came with the group turn.
+  int group_turns = 0;
+  for (auto& r : site.requests())
+    if (r.body.find("pgrBottom%24ctl06") != std::string::npos) ++group_turns;
+  EXPECT_EQ(group_turns, 1);
+  // One more page from the list view, then the last.
+  EXPECT_TRUE(more_result_pages());
+  EXPECT_TRUE(next_result_page(console_owner()));
+  EXPECT_EQ(cache_list.cache_count, 320);
+  EXPECT_FALSE(more_result_pages());
+  set_data_root_override(u"");
+  set_registry_file_path(u"");
+  settings = Settings();
+  reset_install_config();
+}
+
+// The header row of the result table is skipped, not read as a cache.
+TEST(SearchReaders, HeaderRowIsSkipped) {
+  const std::u16string row =
+      u"<td><a href=\"/seek/cache_details.aspx?guid=0a-1\"><img src=\"/images/wpttypes/2.gif\" /></a> "
+      u"<a href=\"/seek/cache_details.aspx?guid=0a-1\" class=\"lnk\"><span>Head</span></a>\r\n" +
+      std::u16string(24, u' ') + u"<br />\r\n" + std::u16string(24, u' ') + u"<span class=\"small\">\r\n" +
+      std::u16string(28, u' ') + u"by someone\r\n" + std::u16string(28, u' ') + u"|\r\n" + std::u16string(28, u' ') +
+      u"GCHEAD\r\n" + std::u16string(28, u' ') + u"|\r\n" + std::u16string(28, u' ') + u"Tokyo</span>\r\n" +
+      std::u16string(24, u' ') + u"<span class=\"small\">Placed 1/1/2020</span>\r\n" + std::u16string(24, u' ') +
+      u"<br />\r\n<img src=\"../ImgGen/seek/CacheInfo.ashx?v=1\" /></span>\r\n" + u"<span class=\"small\">\r\n" +
+      std::u16string(28, u' ') + u"1/1/2026<br />\r\n</td>";
+  const std::u16string form =
+      u"<form name=\"aspnetForm\" method=\"post\" action=\"nearest.aspx?key=k\" id=\"aspnetForm\">";
+  ResultPage as_row = read_result_page(form + u"<tr class=\"Data\">" + row + u"</tr>", 20, {});
+  ASSERT_EQ(as_row.rows.size(), 1u);
+  EXPECT_EQ(as_row.rows[0].summary.cache_code, u"GCHEAD");
+  ResultPage as_header = read_result_page(form + u"<tr class=\"BorderTop\">" + row + u"</tr>", 20, {});
+  EXPECT_TRUE(as_header.rows.empty());
+  EXPECT_FALSE(as_header.error);
+  EXPECT_EQ(as_header.form_action, u"?key=k");
 }
 
 }  // namespace
