@@ -142,6 +142,13 @@ class Demo {
 };
 }  // namespace
 
+namespace {
+bool restart_after_exit = false;
+}  // namespace
+
+void request_restart() { restart_after_exit = true; }
+bool restart_requested() { return restart_after_exit; }
+
 int program_main(int argc, char** argv) {
   RunOptions options;
   std::string screen_text;
