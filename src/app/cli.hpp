@@ -50,5 +50,8 @@ int cmd_login(Context&);
 int cmd_search(Context&);
 int cmd_download(Context&);
 int cmd_reparse(Context&);
+int cmd_db(Context&);
+int cmd_merge(Context&);
+int cmd_note(Context&);
 
 }  // namespace tovik::cli

@@ -12,8 +12,10 @@ namespace tovik::cli {
 namespace {
 const Command commands[] = {
     {"paths", "", "the program folder, the data root, the registry file and the installation settings file", cmd_paths},
-    {"settings", "list | get NAME | set NAME VALUE",
-     "show or change the settings (set REG_LOGIN_PW reads standard input)", cmd_settings},
+    {"settings", "list | get NAME | set NAME VALUE | export [FILE] | import FILE",
+     "show or change the settings (set REG_LOGIN_PW reads standard input); export writes them as a settings file "
+     "(default: Tovik.ini in the data root), import reads one and saves the settings",
+     cmd_settings},
     {"message", "N [ARGUMENT]", "the catalogue text N with the argument formatted in as \"[%s]\"", cmd_message},
     {"geo",
      "distance LAT1 LON1 LAT2 LON2 | bearing LAT1 LON1 LAT2 LON2 | destination LAT LON BEARING METRES | format "
@@ -47,6 +49,13 @@ const Command commands[] = {
      "read a stored details page (HTTP_Log/09_CacheDetail.html) into the store as a download would, without going "
      "on line",
      cmd_reparse},
+    {"db", "[--sort code|name|type|found|owner] | delete CODE... | make-list CODE...",
+     "the cache folders of Cache_DB as the cache database window shows them (code, source, type, status, title / "
+     "owner); delete the folders; or write the caches' summaries as a new saved list named by the time",
+     cmd_db},
+    {"merge", "TITLE TITLE...", "join saved lists into a new saved list named by the time", cmd_merge},
+    {"note", "CODE [--trackable] [show | set | delete]",
+     "the note of a stored cache (or trackable): print it, set it from standard input, or delete it", cmd_note},
 };
 
 const Command* find_command(const std::string& name) {

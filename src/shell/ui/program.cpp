@@ -119,6 +119,13 @@ class Demo {
 };
 }  // namespace
 
+namespace {
+bool restart_after_exit = false;
+}  // namespace
+
+void request_restart() { restart_after_exit = true; }
+bool restart_requested() { return restart_after_exit; }
+
 int program_main(int argc, char** argv) {
   ProgramOptions command_line;
   switch (parse_program_arguments(argc, argv, command_line)) {
