@@ -47,6 +47,7 @@ TEST(ShowMessage, FormatsTheArgumentIntoTheTextUnderTheCaption) {
 
 TEST(ShowMessage, AnEmptyArgumentAddsNothing) {
   RecordingSink sink;
+  sink.answer(BoxResult::No);
   EXPECT_FALSE(ask(console_owner(), 2013, u""));
   fail(console_owner(), 1043, u"");
   show_message(console_owner(), 1085, BoxStyle::Warning, u"[%s]", {u""});
