@@ -50,5 +50,6 @@ int cmd_login(Context&);
 int cmd_search(Context&);
 int cmd_download(Context&);
 int cmd_reparse(Context&);
+int cmd_trackable(Context&);
 
 }  // namespace tovik::cli

@@ -47,6 +47,13 @@ const Command commands[] = {
      "read a stored details page (HTTP_Log/09_CacheDetail.html) into the store as a download would, without going "
      "on line",
      cmd_reparse},
+    {"trackable",
+     "[lookup] KEY [--reload] [--guid] | show KEY | log KEY --type N [--date YYYY-MM-DD] [--tracking NUMBER] | reparse "
+     "FILE",
+     "look a trackable up by tracking number or reference code (the stored record unless --reload; --guid: KEY is a "
+     "guid), show a stored one, post a trackable log (type 13, 19, 4 or 48; the comment on standard input) or read a "
+     "saved trackable page into Trackable_DB",
+     cmd_trackable},
 };
 
 const Command* find_command(const std::string& name) {

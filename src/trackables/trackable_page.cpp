@@ -127,7 +127,8 @@ void parse_trackable_history(Owner owner, std::u16string_view page, TrackableRec
     if (!span) break;
     pos = span->next;
     TrackableLog log;
-    if (!read_history_row(owner, page.substr(span->begin, span->end - span->begin), log)) continue;
+    // The row with its closing cell: the comment runs up to that cell's end.
+    if (!read_history_row(owner, page.substr(span->begin, span->next - span->begin), log)) continue;
     r.logs[static_cast<std::size_t>(r.trackable_log_count++)] = std::move(log);
   }
 }
