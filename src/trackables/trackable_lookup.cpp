@@ -35,24 +35,38 @@ bool store_trackable_page(Owner owner, HttpSession* internet) {
   return true;
 }
 
+// A typed key in a query: letters, digits, "-", "_" and "." as they are,
+// everything else percent-encoded as UTF-8, so no character of it can end the
+// value or add another.
+std::u16string query_value(std::u16string_view text) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::u16string out;
+  for (unsigned char c : u16_to_utf8(text)) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' ||
+        c == '.') {
+      out.push_back(c);
+    } else {
+      out.push_back(u'%');
+      out.push_back(static_cast<char16_t>(hex[c >> 4]));
+      out.push_back(static_cast<char16_t>(hex[c & 15]));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::u16string trackable_details_url(bool by_guid, std::u16string_view key) {
-  std::u16string encoded;
-  url_encode(key, encoded, UrlEncoding::utf8, 1024);
-  return site_base_address() + (by_guid ? u"/track/details.aspx?guid=" : u"/track/details.aspx?tracker=") + encoded;
+  return site_base_address() + (by_guid ? u"/track/details.aspx?guid=" : u"/track/details.aspx?tracker=") +
+         query_value(key);
 }
 
 std::u16string trackable_gallery_url(std::u16string_view gallery_id) {
-  std::u16string encoded;
-  url_encode(gallery_id, encoded, UrlEncoding::utf8, 1024);
-  return site_base_address() + u"/track/gallery.aspx?ID=" + encoded;
+  return site_base_address() + u"/track/gallery.aspx?ID=" + query_value(gallery_id);
 }
 
 std::u16string trackable_page_url(std::u16string_view guid) {
-  std::u16string encoded;
-  url_encode(guid, encoded, UrlEncoding::utf8, 1024);
-  return site_base_address() + u"/track/details.aspx?guid=" + encoded;
+  return site_base_address() + u"/track/details.aspx?guid=" + query_value(guid);
 }
 
 bool fetch_site_page(Owner owner, InternetHandle& internet, std::u16string_view url, std::u16string_view file) {

@@ -262,7 +262,9 @@ std::string trackable_page(const FixtureTrackable& t, const std::vector<Trackabl
        "\">View Map</a>\r\n</h3>\r\n";
   b += "<table class=\"Table BugLogs\">\r\n" + sp(4) + "<tbody>\r\n" + history_rows(history, base) + sp(4) +
        "</tbody>\r\n</table>\r\n";
-  int total = std::max<int>(t.total_records, static_cast<int>(history.size()));
+  // The site counts every record, also those beyond the ten it shows.
+  int posted = static_cast<int>(history.size()) - static_cast<int>(t.history.size());
+  int total = std::max<int>(t.total_records + std::max(posted, 0), static_cast<int>(history.size()));
   b += "<ul class=\"pager\"><li class=\"pager-info\">Showing 1 to " + std::to_string(std::min<int>(total, 10)) +
        " of " + std::to_string(total) + " records &nbsp;</li></ul>\r\n";
   return site_page("(" + t.reference + ") " + html_escape(t.title), account, b);
