@@ -53,5 +53,6 @@ int cmd_reparse(Context&);
 int cmd_db(Context&);
 int cmd_merge(Context&);
 int cmd_note(Context&);
+int cmd_trackable(Context&);
 
 }  // namespace tovik::cli

@@ -56,6 +56,13 @@ const Command commands[] = {
     {"merge", "TITLE TITLE...", "join saved lists into a new saved list named by the time", cmd_merge},
     {"note", "CODE [--trackable] [show | set | delete]",
      "the note of a stored cache (or trackable): print it, set it from standard input, or delete it", cmd_note},
+    {"trackable",
+     "[lookup] KEY [--reload] [--guid] | show KEY | log KEY --type N [--date YYYY-MM-DD] [--tracking NUMBER] | reparse "
+     "FILE",
+     "look a trackable up by tracking number or reference code (the stored record unless --reload; --guid: KEY is a "
+     "guid), show a stored one, post a trackable log (type 13, 19, 4 or 48; the comment on standard input) or read a "
+     "saved trackable page into Trackable_DB",
+     cmd_trackable},
 };
 
 const Command* find_command(const std::string& name) {
