@@ -20,6 +20,7 @@
 
 #include <httplib.h>
 
+#include "fake_site/site_demo_walk.hpp"
 #include "fake_site/site_server.hpp"
 #include "fake_site/site_state.hpp"
 #include "fake_site/site_tls.hpp"
@@ -100,7 +101,9 @@ int main(int argc, char** argv) {
       config_out = argv[++i];
     else if (a == "--seconds" && has_value)
       seconds = std::atoll(argv[++i]);
-    else if (a == "--exit-with-parent")
+    else if (a == "--gps-walk-out" && has_value) {
+      if (!write_demo_walk(argv[++i])) return 1;
+    } else if (a == "--exit-with-parent")
       exit_with_parent = true;
     else if (a == "--fault" && has_value) {
       std::string arg_text = argv[++i];
