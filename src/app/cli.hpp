@@ -41,6 +41,7 @@ int cmd_message(Context&);
 int cmd_geo(Context&);
 int cmd_sun(Context&);
 int cmd_nmea(Context&);
+int cmd_gps(Context&);
 int cmd_fetch(Context&);
 int cmd_show(Context&);
 int cmd_list(Context&);

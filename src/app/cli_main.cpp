@@ -29,6 +29,10 @@ const Command commands[] = {
      "feed a file of NMEA sentences (- for standard input) through the parser and print the fix state at the end, "
      "or after every accepted sentence",
      cmd_nmea},
+    {"gps", "[--gpsd HOST:PORT | --serial DEVICE [--baud N] | --replay FILE] [--seconds N] [--log] [--json]",
+     "run the GPS reader (the configured source, gpsd, a serial device, or a replay file played once) and print the "
+     "fix once a second; --log writes the NMEA log and prints its path",
+     cmd_gps},
     {"fetch", "URL NAME", "GET the address into HTTP_Log/NAME and print the number of bytes stored", cmd_fetch},
     {"show", "CODE", "the stored record of a cache: fields, logs, inventory, waypoints, user waypoints, markers",
      cmd_show},

@@ -21,6 +21,7 @@
 #include <httplib.h>
 
 #include "fake_site/site_fixture.hpp"
+#include "fake_site/site_demo_walk.hpp"
 #include "fake_site/site_server.hpp"
 #include "fake_site/site_state.hpp"
 #include "fake_site/site_tls.hpp"
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
       seconds = std::atoll(argv[++i]);
     else if (a == "--caches" && has_value) {
       if (!set_fixture_cache_count(std::atoi(argv[++i]))) return usage();
+    } else if (a == "--gps-walk-out" && has_value) {
+      if (!write_demo_walk(argv[++i])) return 1;
     } else if (a == "--exit-with-parent")
       exit_with_parent = true;
     else if (a == "--fault" && has_value) {

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "gps/gps_control.hpp"
+#include "gps/ui/gps_monitor.hpp"
+#include "gps/ui/gps_settings_dialog.hpp"
 #include "platform/keep_awake.hpp"
 #include "platform/ui/camera.hpp"
 #include "platform/ui/file_choice.hpp"
@@ -125,7 +128,14 @@ bool MainScreen::handles(int id) {
     case kCommandRemoveCaches:
     case kCommandSettingsImport:
     case kCommandSettingsExport:
-    case kCommandCamera: return true;
+    case kCommandCamera:
+    case kCommandGpsMonitor:
+    case kCommandGpsOn:
+    case kCommandGpsOff:
+    case kCommandGpsFailed:
+    case kCommandGpsSettings:
+    case kCommandLoggingStart:
+    case kCommandLoggingStop: return true;
   }
   return false;
 }
@@ -224,6 +234,30 @@ void MainScreen::on_command(int id) {
       if (load_saved_list(this, title) && frame()) open_cache_list_view(frame(), false, true);
       return;
     }
+    case kCommandGpsMonitor:
+      if (!frame()) return;
+      set_monitor_main_command([this](int command) { on_command(command); });
+      open_gps_monitor(frame(), false);
+      return;
+    case kCommandGpsOn:
+    case kCommandGpsOff:
+    case kCommandGpsFailed:
+    case kCommandLoggingStart:
+    case kCommandLoggingStop:
+      if (id == kCommandGpsOn) start_gps(this);
+      if (id == kCommandGpsOff) stop_gps(this);
+      if (id == kCommandGpsFailed) gps_source_failed();
+      if (id == kCommandLoggingStart || id == kCommandLoggingStop) set_logging(id == kCommandLoggingStart);
+      soft_keys_changed();
+      if (GpsMonitorView* monitor = gps_monitor()) monitor->soft_keys_changed(), monitor->update();
+      search_->repaint();
+      return;
+    case kCommandGpsSettings:
+      stop_gps(this);
+      soft_keys_changed();
+      search_->repaint();
+      if (frame()) run_gps_settings_dialog(frame());
+      return;
     case kCommandMiles:
     case kCommandKilometers: {
       uint32_t want = id == kCommandMiles ? 1 : 0;
