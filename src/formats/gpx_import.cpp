@@ -368,8 +368,8 @@ void build_record_from_gpx(std::u16string_view block, const CacheSummary& s, Cac
   if (long_text) r.description = convert_gpx_html(*long_text);
   r.description += kGpxExportMarker;
   append_area_maps(r.description, r.latitude_decimal, r.longitude_decimal);
-  bool image_short = wrap_description_images(r.short_description);
-  bool image_long = wrap_description_images(r.description);
+  bool image_short = wrap_description_images(r.short_description, site_base_address());
+  bool image_long = wrap_description_images(r.description, site_base_address());
   r.short_description = cut_to_capacity(r.short_description, kDescriptionCapacity);
   r.description = cut_to_capacity(r.description, kDescriptionCapacity);
   r.contain_image = image_short || image_long ? 1 : 0;

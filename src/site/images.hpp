@@ -5,6 +5,7 @@
 // addresses; the stored file is found from the address whenever it is needed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>

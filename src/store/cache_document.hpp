@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,11 +14,10 @@ namespace tovik {
 
 // Markers of the detail document.
 inline constexpr std::u16string_view kGpxExportMarker = u"<!-- HERE IS GPX EXPORT MARKER -->";
-inline constexpr std::u16string_view kStaticMapStartMarker = u"<!-- HERE IS STATIC MAP MARKER START -->";
-inline constexpr std::u16string_view kStaticMapEndMarker = u"<!-- HERE IS STATIC MAP MARKER END -->";
 // Links to images in documents begin with this; the detail view opens them as images.
 inline constexpr std::u16string_view kImageLinkPrefix = u"Tvk_IMAGE-";
-
+inline constexpr std::u16string_view kStaticMapStartMarker = u"<!-- HERE IS STATIC MAP MARKER START -->";
+inline constexpr std::u16string_view kStaticMapEndMarker = u"<!-- HERE IS STATIC MAP MARKER END -->";
 // The listing site's base address (site.secure_url) and the static map
 // service's (maps.static_map_url), without a trailing "/".
 std::u16string site_base_address();
@@ -27,6 +27,19 @@ std::u16string static_map_base_address();
 // addresses are written without the service's key: it is added only when a map
 // is fetched, so stored documents never hold it.
 void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude);
+// What the area-map section needs of the settings: the service's address and
+// the six maps (REG_STATIC_MAP, its zoom level and map type).
+struct AreaMapOptions {
+  std::u16string service;
+  struct Map {
+    bool shown = false;
+    uint32_t zoom = 0;
+    uint32_t type = 0;
+  } maps[6];
+};
+AreaMapOptions area_map_options();
+void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude,
+                      const AreaMapOptions& options);
 
 // One src="…" or src='…' of a text (also with a line break before the
 // quote): the attribute begins at `at`, the address lies in [begin, end) and
@@ -51,7 +64,7 @@ std::u16string_view last_path_component(std::u16string_view address);
 // Wraps every image of the text that is not one of the site's own in a link to
 // "Tvk_IMAGE-<address>" with an anchor before it; true when an image that is
 // not an area map was found.
-bool wrap_description_images(std::u16string& text);
+bool wrap_description_images(std::u16string& text, std::u16string_view site_base);
 // The images of a text as they stood before wrap_description_images wrapped
 // them: for files that other programs read.
 std::u16string unwrap_description_images(std::u16string_view text);

@@ -32,7 +32,7 @@ void GpxTest::build_fixture_list() {
   r.short_description = u"Short R&amp;D <b>bold</b>\ttab \u3042 \u00E9 \u010C";
   r.description = u"Long&nbsp;text<br>line <img src='x.jpg'>" + std::u16string(u"<!-- HERE IS GPX EXPORT MARKER -->") +
                   u"<hr>area maps";
-  wrap_description_images(r.description);  // as a download stores it
+  wrap_description_images(r.description, site_base_address());  // as a download stores it
   r.hint = u"under the rock<br>left";
   for (int k = 0; k < 7; ++k) {
     CacheLog& l = r.logs[k];

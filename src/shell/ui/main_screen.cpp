@@ -7,7 +7,11 @@
 #include <QMessageBox>
 
 #include "formats/ui/gpx_dialogs.hpp"
+#include "gps/gps_control.hpp"
+#include "gps/ui/gps_monitor.hpp"
+#include "gps/ui/gps_settings_dialog.hpp"
 #include "platform/keep_awake.hpp"
+#include "platform/ui/camera.hpp"
 #include "platform/ui/file_choice.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/menus.hpp"
@@ -15,13 +19,16 @@
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/login_dialog.hpp"
+#include "shell/ui/program.hpp"
 #include "shell/ui/search_dialogs.hpp"
 #include "shell/ui/search_screen.hpp"
 #include "site/download.hpp"
 #include "store/cache_list_files.hpp"
+#include "store/settings_file.hpp"
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/download_dialogs.hpp"
 #include "views/ui/html_view.hpp"
+#include "views/ui/store_tool_windows.hpp"
 
 namespace tovik {
 
@@ -117,6 +124,19 @@ bool MainScreen::handles(int id) {
     case kCommandCacheOverview:
     case kCommandTrackableOverview:
     case kCommandDownloadSettings:
+    case kCommandCreateCacheList:
+    case kCommandMergeCacheLists:
+    case kCommandRemoveCaches:
+    case kCommandSettingsImport:
+    case kCommandSettingsExport:
+    case kCommandCamera:
+    case kCommandGpsMonitor:
+    case kCommandGpsOn:
+    case kCommandGpsOff:
+    case kCommandGpsFailed:
+    case kCommandGpsSettings:
+    case kCommandLoggingStart:
+    case kCommandLoggingStop:
     case kCommandImportGpx:
     case kCommandGpxSettings: return true;
   }
@@ -163,6 +183,12 @@ void MainScreen::on_command(int id) {
       search_->settings_changed();
       return;
     case kCommandLogin: edit_login(frame()); return;
+    case kCommandRemoveCaches: open_cache_db_window(frame(), true); return;
+    case kCommandCreateCacheList: open_cache_db_window(frame(), false); return;
+    case kCommandMergeCacheLists: open_merge_window(frame()); return;
+    case kCommandCamera: capture_photo(this); return;
+    case kCommandSettingsExport: export_settings(this, settings_file_path()); return;
+    case kCommandSettingsImport: import_settings_file(); return;
     case kCommandRefillHistory: search_->fill_history_box(); return;
     case kCommandSearchSettings: run_search_settings_dialog(frame(), search_->search_mode()); return;
     case kCommandDownloadSettings:
@@ -212,6 +238,30 @@ void MainScreen::on_command(int id) {
       if (load_saved_list(this, title) && frame()) open_cache_list_view(frame(), false, true);
       return;
     }
+    case kCommandGpsMonitor:
+      if (!frame()) return;
+      set_monitor_main_command([this](int command) { on_command(command); });
+      open_gps_monitor(frame(), false);
+      return;
+    case kCommandGpsOn:
+    case kCommandGpsOff:
+    case kCommandGpsFailed:
+    case kCommandLoggingStart:
+    case kCommandLoggingStop:
+      if (id == kCommandGpsOn) start_gps(this);
+      if (id == kCommandGpsOff) stop_gps(this);
+      if (id == kCommandGpsFailed) gps_source_failed();
+      if (id == kCommandLoggingStart || id == kCommandLoggingStop) set_logging(id == kCommandLoggingStart);
+      soft_keys_changed();
+      if (GpsMonitorView* monitor = gps_monitor()) monitor->soft_keys_changed(), monitor->update();
+      search_->repaint();
+      return;
+    case kCommandGpsSettings:
+      stop_gps(this);
+      soft_keys_changed();
+      search_->repaint();
+      if (frame()) run_gps_settings_dialog(frame());
+      return;
     case kCommandImportGpx:
       if (import_gpx_command(this) && frame()) open_cache_list_view(frame(), false, false);
       return;
@@ -220,26 +270,13 @@ void MainScreen::on_command(int id) {
       return;
     // Commands whose windows come with later work: "not available yet" until
     // each one's line here becomes its case above.
-    case 33369:  // "Cache List" > "Create Cache List"
-    case 33370:  // "Cache List" > "Merge Cache Lists"
-    case 33326:  // "Cache List" > "Remove Caches"
-    case 32788:  // "GPS" > "GPS Monitor"
-    case 32777:  // "GPS" > "Turn On"
-    case 32778:  // "GPS" > "Turn Off"
-    case 32807:  // "GPS" > "Logging Start"
-    case 32808:  // "GPS" > "Logging Stop"
-    case 32783:  // "GPS" > "GPS Settings"
     case 33302:  // "Option" > "GPX/POI/OziExplorer" > "POI Settings"
     case 33376:  // "Option" > "GPX/POI/OziExplorer" > "OziExplorer Settings"
-    case 33208:  // "Option" > "Registry" > "Import"
-    case 33209:  // "Option" > "Registry" > "Export"
     case 33183:  // "Option" > "Static Map Settings"
     case 32906:  // "Option" > "Geocoding Settings"
     case 32794:  // "Option" > "Google Map Settings"
     case 32910:  // "Option" > "Web Browser Settings"
     case 33065:  // "Option" > "Image Viewer Settings"
-    case 32977:  // "Camera"
-    case 32779:  // the GPS reader's failure
     case 49999:  // the geocoding result list's choice
       break;
     case kCommandMiles:
@@ -260,6 +297,18 @@ void MainScreen::on_command(int id) {
       if (const MenuItem* item = find_menu_command(*menu, id)) name = item->text;
     show_message(this, 1192, BoxStyle::Information, u"[%s]", {name});
   }
+}
+
+void MainScreen::import_settings_file() {
+  std::u16string path = settings_file_path();
+  if (!choose_file(this, path, u"ini", {{u"Ini File (*.ini)", u"*.ini"}})) return;
+  {
+    WaitCursor wait;
+    if (!import_settings(this, path)) return;
+  }
+  show_message(this, 2080, BoxStyle::Information, u"", {});
+  request_restart();
+  if (DeviceFrame* f = frame()) f->close();
 }
 
 void MainScreen::on_back_key() {

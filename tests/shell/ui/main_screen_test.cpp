@@ -67,7 +67,7 @@ TEST_F(MainScreenTest, FrameShowsOneScreenWithTheSoftKeysAtTheBottom) {
   EXPECT_EQ(small.soft_key_height() * 2, frame->soft_key_height());
 }
 
-TEST_F(MainScreenTest, MainMenuCarriesCommandIdsAndEveryCommandCanBeChosen) {
+TEST_F(MainScreenTest, MainMenuCarriesCommandIdsAndGreysWhatIsNotThereYet) {
   frame->soft_keys()->press_right();
   QMenu* menu = frame->soft_keys()->menu();
   ASSERT_TRUE(menu->isVisible());
@@ -78,7 +78,7 @@ TEST_F(MainScreenTest, MainMenuCarriesCommandIdsAndEveryCommandCanBeChosen) {
   } cases[] = {{32773, "Exit", true},         {32772, "About", true},
                {33063, "Offline Mode", true}, {32801, "Miles", true},
                {32802, "Kilometers", true},   {32914, "Prev Cache List", true},
-               {32788, "GPS Monitor", true}, {32885, "Login ID/Password", true}};
+               {32788, "GPS Monitor", true},  {32885, "Login ID/Password", true}};
   for (auto& c : cases) {
     QAction* a = action(c.id);
     ASSERT_NE(a, nullptr) << c.id;

@@ -42,12 +42,12 @@ bool wait_for(F condition, int timeout_ms) {
 
 }  // namespace
 
-class GpxImportWorker : public StoreTest {
+class GpxImportThreads : public StoreTest {
  protected:
   void SetUp() override { use_list_capacity(5000); }
 };
 
-TEST_F(GpxImportWorker, AbortKeepsEveryWholeCacheReadAndSkipsTheCompanion) {
+TEST_F(GpxImportThreads, AbortKeepsEveryWholeCacheReadAndSkipsTheCompanion) {
   write_text_file(root.file("big.gpx"), many_caches(3000));
   write_text_file(root.file("big-wpts.gpx"), "<gpx><wpt lat=\"1\" lon=\"2\"><name>PKW0</name></wpt></gpx>");
   ASSERT_TRUE(start_gpx_import(console_owner(), utf8_to_u16(root.file("big.gpx"))));
@@ -73,7 +73,7 @@ TEST_F(GpxImportWorker, AbortKeepsEveryWholeCacheReadAndSkipsTheCompanion) {
   EXPECT_EQ(gpx_import_result_text().find(format_int16(imported) + u"/"), 0u);
 }
 
-TEST_F(GpxImportWorker, CountersAdvanceToTheEndAndTheBarStaysInItsRange) {
+TEST_F(GpxImportThreads, CountersAdvanceToTheEndAndTheBarStaysInItsRange) {
   write_text_file(root.file("some.gpx"), many_caches(200));
   ASSERT_TRUE(start_gpx_import(console_owner(), utf8_to_u16(root.file("some.gpx"))));
   int last = 0;
