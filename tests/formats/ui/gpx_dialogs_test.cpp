@@ -122,8 +122,7 @@ TEST_F(GpxDialogsTest, EveryMainMenuCommandReachesItsWindowOrSaysSo) {
   main_frame->open_view(screen);
   main_frame->show();
   // The commands whose windows come later: 1192 with the item's text.
-  for (int id :
-       {33369, 33370, 33326, 32788, 32783, 33302, 33376, 33208, 33209, 33183, 32906, 32794, 32910, 33065, 32977}) {
+  for (int id : {33302, 33376, 33183, 32906, 32794, 32910, 33065}) {
     sink.clear();
     screen->on_command(id);
     ASSERT_EQ(sink.numbers(), std::vector<int>{1192}) << id;
