@@ -449,6 +449,7 @@ bool gpx_import_worker(Owner owner, std::u16string_view path) {
     }
   } done;
   if (!path_is_file(path)) return false;
+  BatchedSync batch(data_root());
   ChunkReader reader;
   if (!reader.open(path)) return fail(owner, 1010, path);
   long long size = 0;
@@ -525,6 +526,7 @@ void finish_gpx_import(Owner owner) {
     cache_list.sort_keys[i].entry = i;
   }
   if (imported > 0) {
+    BatchedSync batch(data_root());
     write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false);
     save_summary_index_files(owner, true);
   }
@@ -532,9 +534,10 @@ void finish_gpx_import(Owner owner) {
 
 bool import_gpx_file(Owner owner, std::u16string_view path, void (*progress)()) {
   if (!start_gpx_import(owner, path)) return false;
-  while (gpx_import_running()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (progress) progress();
+  // Polled as the progress window does, but the end is seen within 5 ms.
+  for (int tick = 1; gpx_import_running(); ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (progress && tick % 10 == 0) progress();
   }
   finish_gpx_import(owner);
   return gpx_import_counters.file_read;

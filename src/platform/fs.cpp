@@ -62,6 +62,24 @@ static bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+namespace {
+thread_local bool syncs_batched = false;
+}  // namespace
+
+BatchedSync::BatchedSync(std::u16string_view folder) : folder_(native_path(folder)), outer_(!syncs_batched) {
+  syncs_batched = true;
+}
+
+BatchedSync::~BatchedSync() {
+  if (!outer_) return;
+  syncs_batched = false;
+  int fd = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::syncfs(fd);
+    ::close(fd);
+  }
+}
+
 FileReplacement::~FileReplacement() { discard(); }
 
 bool FileReplacement::open(std::u16string_view path, unsigned mode) {
@@ -84,7 +102,7 @@ bool FileReplacement::write(std::string_view bytes) {
 
 bool FileReplacement::commit() {
   if (fd_ < 0) return false;
-  bool ok = ::fsync(fd_) == 0;
+  bool ok = syncs_batched || ::fsync(fd_) == 0;
   ok = (::close(fd_) == 0) && ok;
   fd_ = -1;
   if (ok) ok = ::chmod(temporary_.c_str(), mode_) == 0;
@@ -93,6 +111,7 @@ bool FileReplacement::commit() {
     ::unlink(temporary_.c_str());
     return false;
   }
+  if (syncs_batched) return true;
   // Make the rename itself durable.
   auto slash = target_.rfind('/');
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));

@@ -49,6 +49,22 @@ class FileReplacement {
   std::string target_, temporary_;
 };
 
+// A bulk run (an import of thousands of records) on this thread: while one
+// lives, replacing a file still goes through a temporary file and a rename,
+// but does not wait for the disk each time; its end syncs the file system
+// that holds `folder` once.
+class BatchedSync {
+ public:
+  explicit BatchedSync(std::u16string_view folder);
+  ~BatchedSync();
+  BatchedSync(const BatchedSync&) = delete;
+  BatchedSync& operator=(const BatchedSync&) = delete;
+
+ private:
+  std::string folder_;
+  bool outer_ = false;
+};
+
 enum class ReadResult { Ok, NotFound, Failed };
 // Reads at most max_bytes from the start of the file.
 ReadResult read_file(std::u16string_view path, std::string& out, std::size_t max_bytes = SIZE_MAX);
