@@ -69,6 +69,8 @@ for n in $counts; do
   fmt() { echo "$1" | awk '{ printf "%8.2f / %6.1f", $1, $2 / 1024 }'; }
   printf '%-8s %-9s %18s %18s %18s\n' "$n" "${size}K" "$(fmt "$imp")" "$(fmt "$exp")" "$(fmt "$bab")"
   imported=$("$cli" --data-root "$root" --json list | grep -c '"cache_code"' || true)
-  [ "$imported" -eq "$n" ] || echo "  (the list holds $imported caches)" >&2
+  # The list holds at most 3,000 caches (REG_CACHE_LIST_MAX): a larger file
+  # imports its first 3,000 and the rest is not read.
+  [ "$imported" -eq "$n" ] || echo "  (the list holds its first $imported caches)" >&2
   rm -rf "$root"
 done

@@ -539,6 +539,7 @@ bool import_gpx_file(Owner owner, std::u16string_view path, void (*progress)()) 
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (progress && tick % 10 == 0) progress();
   }
+  if (progress) progress();  // the state at the end, for a run quicker than one poll
   finish_gpx_import(owner);
   return gpx_import_counters.file_read;
 }

@@ -63,7 +63,8 @@ bool gpx_import_running();
 // any, writes the previous list and every entry's index file.
 void finish_gpx_import(Owner owner);
 // The whole import without a window (tovik-cli, tests): start, wait, finish.
-// `progress` is called every 50 ms while the worker runs. True when the file
+// `progress` is called every 50 ms while the worker runs and once at its
+// end. True when the file
 // was read.
 bool import_gpx_file(Owner owner, std::u16string_view path, void (*progress)() = nullptr);
 
