@@ -71,6 +71,31 @@ std::u16string cleaned(std::u16string_view text) {
 std::u16string html_for_element(std::u16string_view text) {
   std::size_t marker = text.find(kGpxExportMarker);
   std::u16string work = cleaned(unwrap_description_images(text.substr(0, marker)));
+  if (work.find(u'&') == npos) {
+    // Without an ampersand only the angle brackets change, and the characters
+    // beyond Latin-1: one pass gives what the passes of escape_html_for_xml
+    // and encode_beyond_latin1 give.
+    std::u16string out;
+    out.reserve(work.size() + work.size() / 8);
+    for (std::size_t i = 0; i < work.size(); ++i) {
+      char16_t c = work[i];
+      if (c == u'<') {
+        out += u"&lt;";
+      } else if (c == u'>') {
+        out += u"&gt;";
+      } else if (c <= 0xFF || ((c < 0xD800 || c > 0xDFFF) && is_two_byte_letter(c))) {
+        out.push_back(c);
+      } else {
+        std::size_t j = i;
+        char32_t cp = next_utf16_char(work, j);  // a lone surrogate reads as U+FFFD, as encode_beyond_latin1 has it
+        out += u"&amp;#";
+        out += format_int16(cp);
+        out.push_back(u';');
+        i = j - 1;
+      }
+    }
+    return out;
+  }
   std::u16string escaped, encoded;
   escape_html_for_xml(work, escaped, kUnbounded);
   encode_beyond_latin1(escaped, encoded, kUnbounded);

@@ -7,6 +7,7 @@
 #include "gpx_fixture.hpp"
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
+#include "store/page_text.hpp"
 
 using namespace tovik;
 using namespace tovik::test;
@@ -186,4 +187,35 @@ TEST_F(GpxExport, GpsbabelReadsTheSameWaypointsNamesAndCoordinates) {
   EXPECT_NE(wpts.find("\n1,49.317517,8.545083,\"PK3VWRT\",\"Park here & pay\""), std::string::npos) << wpts;
   EXPECT_NE(wpts.find("\n2,49.310000,8.540000,\"RF3VWRT\""), std::string::npos) << wpts;
   EXPECT_EQ(wpts.find("FN3VWRT"), std::string::npos);  // no position: left out
+}
+
+// Descriptions without an ampersand take a quicker way: the same bytes.
+TEST_F(GpxExport, DescriptionsWithAndWithoutAmpersandsAreWrittenAlike) {
+  const std::u16string texts[] = {
+      u"<p>plain \u00E9 \u010C \u3042 \U0001F600 <b>x</b></p>",
+      std::u16string(u"lone \xD800 surrogate <i>"),
+      u"tab\there > there",
+  };
+  for (const std::u16string& t : texts) {
+    std::u16string work = t, escaped, expected;
+    // What escape_html_for_xml and encode_beyond_latin1 make of it.
+    std::u16string cleaned_text;
+    for (char16_t c : work)
+      if (c >= 0x20 || c == u'\r' || c == u'\n') cleaned_text.push_back(c);
+    escape_html_for_xml(cleaned_text, escaped, SIZE_MAX);
+    encode_beyond_latin1(escaped, expected, SIZE_MAX);
+    cache_list.cache_count = 0;
+    CacheSummary s;
+    s.cache_code = u"GCX";
+    s.latitude = u"1";
+    s.longitude = u"2";
+    CacheRecord r;
+    r.cache_code = u"GCX";
+    r.short_description = t;
+    add_cache(s, r);
+    std::string text = read_text_file(u8(export_list(u"Quick")));
+    std::string element =
+        "<groundspeak:short_description html=\"True\">" + u8(expected) + "</groundspeak:short_description>";
+    EXPECT_NE(text.find(element), std::string::npos) << u8(t);
+  }
 }
