@@ -67,6 +67,9 @@ std::string config_text(const tovik::site::SiteState& state) {
          "static_map_url = " +
          s +
          "\n"
+         "\n[pace]\n"
+         "site_per_minute = 0\n"
+         "map_per_minute = 0\n"
          "\n[geocoding]\n"
          "url = " +
          s +
