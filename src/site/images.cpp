@@ -307,8 +307,17 @@ ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImag
     }
   }
   // A temporary file is made when its job starts, so only a few are open at once.
+  // A refusal that has come stops its kind before the next job of it starts.
+  auto note_refusal = [&](std::size_t k) {
+    const HttpFileJob& job = jobs[k];
+    if (job.status == 429)
+      pace_stop(PaceKind::Site, 429, last_path_component(plan[k].path), job.retry_after_s);
+    else if (job.status == 403 && pace_kind_of(plan[k].address) == PaceKind::Map)
+      pace_stop(PaceKind::Map, 403, u"staticmap", job.retry_after_s);
+  };
   auto pace = [&](const HttpFileJob& job) -> long {
     std::size_t k = static_cast<std::size_t>(&job - jobs.data());
+    for (std::size_t done = 0; done < k; ++done) note_refusal(done);
     long wait = pace_try(pace_kind_of(plan[k].address));
     if (wait != 0) return wait;
     if (!internet || !make_folders(plan[k].folder)) return -1;
@@ -334,11 +343,7 @@ ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImag
       else
         remove_file(utf8_to_u16(temporaries[k]));
     }
-    if (job.status == 429) {
-      pace_stop(PaceKind::Site, 429, last_path_component(image.path), job.retry_after_s);
-    } else if (job.status == 403 && pace_kind_of(image.address) == PaceKind::Map) {
-      pace_stop(PaceKind::Map, 403, u"staticmap", job.retry_after_s);
-    }
+    note_refusal(k);
     if (ok) {
       if (image.kind == ImageKind::Smiley) results.smileys += image.repeats;
       if (image.kind == ImageKind::Attribute || image.kind == ImageKind::SiteImage) results.attributes += image.repeats;

@@ -62,6 +62,14 @@ void pace_begin() {
   }
 }
 
+void pace_reset() {
+  {
+    std::lock_guard lock(pace.mutex);
+    for (auto& s : pace.kinds) s = KindState{};
+  }
+  pace_begin();
+}
+
 long pace_try(PaceKind kind) {
   std::lock_guard lock(pace.mutex);
   KindState& s = state_of(kind);

@@ -26,6 +26,9 @@ PaceKind pace_kind_of(std::u16string_view address);
 // Retry-After has passed (or that named none) is lifted.
 void pace_begin();
 
+// Forgets every stop and refills the slots (a new process starts so).
+void pace_reset();
+
 // Milliseconds until a request of this kind may go (0: it may go now, and the
 // slot is taken), or -1 while the kind is stopped.
 long pace_try(PaceKind kind);
