@@ -364,6 +364,12 @@ TEST(CliDownload, DownloadThenReparse) {
   auto one = cli({"download", "GC3VWRT", "--skip-description-images", "--skip-log-images", "--logs", "1"});
   ASSERT_EQ(one.exit_code, 0) << one.err;
   EXPECT_EQ(one.out, "GC3VWRT\tRiverside Lantern Bridge\t10 logs\n");
+  // An image that fails is said on standard error; the cache still counts.
+  ASSERT_TRUE(site.set_fault("/media/GC3VWRT/photo1.jpg", "500"));
+  auto images = cli({"download", "GC3VWRT", "--skip-log-images", "--logs", "0"});
+  EXPECT_EQ(images.exit_code, 0) << images.err;
+  EXPECT_EQ(images.err, "Tovik: 1087 Image downloading failed. [1 image(s), GC3VWRT]\n");
+  ASSERT_TRUE(site.clear_faults());
   std::string record = home.file("data/tovik/Cache_DB/GC3VWRT/GC3VWRT.xml");
   std::string first = test::read_text_file(record);
   ASSERT_FALSE(first.empty());
