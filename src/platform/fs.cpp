@@ -133,8 +133,7 @@ int sweep_temporaries(std::u16string_view folder, bool subfolders) {
     std::vector<std::string> stale;
     for_each_entry(dir, [&](std::string_view entry, unsigned char) {
       auto dot = entry.rfind(".tmp");
-      if (dot != std::string_view::npos && dot > 0 && is_temporary_suffix(entry.substr(dot)))
-        stale.emplace_back(entry);
+      if (dot != std::string_view::npos && dot > 0 && is_temporary_suffix(entry.substr(dot))) stale.emplace_back(entry);
     });
     for (const auto& s : stale)
       if (::unlink((dir + "/" + s).c_str()) == 0) ++removed;

@@ -87,9 +87,9 @@ class HttpRequest {
 // descriptor the caller opened, up to a limit.
 struct HttpFileJob {
   std::string url;
-  int fd = -1;                 // the body is written here, from its start (a retry truncates it)
-  std::size_t max_bytes = 0;   // a larger body (declared or received) ends the job as too large
-  std::string proxy_user;      // a 407 reply is answered once with these, when both are given
+  int fd = -1;                // the body is written here, from its start (a retry truncates it)
+  std::size_t max_bytes = 0;  // a larger body (declared or received) ends the job as too large
+  std::string proxy_user;     // a 407 reply is answered once with these, when both are given
   std::string proxy_password;
   // Results.
   bool started = false;  // false when pace() skipped it

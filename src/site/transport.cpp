@@ -47,12 +47,9 @@ bool report_failure(Owner owner, Verb verb, const HttpRequest& request, std::u16
   if (failure == HttpFailure::Read) return fail(owner, 1085, with_cause(u"InternetReadFile", cause));
   if (verb == Verb::Get) return fail(owner, 1081, with_cause(file_name, cause));
   switch (failure) {
-    case HttpFailure::Connect:
-      return fail(owner, 1085, with_cause(u"InternetConnect", cause));
-    case HttpFailure::Send:
-      return fail(owner, 1086, with_cause(u"HttpSendRequest", cause));
-    default:
-      return fail(owner, 1081, with_cause(u"HttpOpenRequest", cause));
+    case HttpFailure::Connect: return fail(owner, 1085, with_cause(u"InternetConnect", cause));
+    case HttpFailure::Send: return fail(owner, 1086, with_cause(u"HttpSendRequest", cause));
+    default: return fail(owner, 1081, with_cause(u"HttpOpenRequest", cause));
   }
 }
 

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "platform/http_client.hpp"
-#include "site/page_text.hpp"  // kPageTextCapacity: UTF-16 units, terminator included
 #include "shell/messages.hpp"
+#include "site/page_text.hpp"  // kPageTextCapacity: UTF-16 units, terminator included
 
 namespace tovik {
 

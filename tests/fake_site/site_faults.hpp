@@ -21,7 +21,18 @@
 namespace tovik::site {
 
 struct Fault {
-  enum class Kind { Close, Status500, Status404, Empty, Size, Slow, Stall, ProxyAuth, TooMany, Forbidden } kind = Kind::Empty;
+  enum class Kind {
+    Close,
+    Status500,
+    Status404,
+    Empty,
+    Size,
+    Slow,
+    Stall,
+    ProxyAuth,
+    TooMany,
+    Forbidden
+  } kind = Kind::Empty;
   long long value = 0;
 };
 

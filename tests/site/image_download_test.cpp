@@ -238,8 +238,9 @@ TEST_F(ImageDownloadTest, DetailsPageAnswering429StopsTheRun) {
   EXPECT_EQ(download_counters.caches_downloaded, 0);
   EXPECT_EQ(requests_under("/seek/cache_details.aspx"), 1);
   ASSERT_EQ(sink_.numbers(), std::vector<int>{1088});
-  EXPECT_EQ(sink_.messages()[0].text,
-            u"The site asks for fewer requests; downloading stopped. [HTTP 429 09_CacheDetail.html, retry after 120 s]");
+  EXPECT_EQ(
+      sink_.messages()[0].text,
+      u"The site asks for fewer requests; downloading stopped. [HTTP 429 09_CacheDetail.html, retry after 120 s]");
 }
 
 TEST_F(ImageDownloadTest, TheMapServiceRefusingStopsTheMapsOnly) {
@@ -253,8 +254,7 @@ TEST_F(ImageDownloadTest, TheMapServiceRefusingStopsTheMapsOnly) {
   EXPECT_GT(requests_under("/media/"), 3);  // the other pictures still came
   EXPECT_GT(download_counters.maps_failed, 1);
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1089});
-  EXPECT_EQ(sink_.messages()[0].text,
-            u"The map service refused further maps; area maps stopped. [HTTP 403 staticmap]");
+  EXPECT_EQ(sink_.messages()[0].text, u"The map service refused further maps; area maps stopped. [HTTP 403 staticmap]");
 }
 
 TEST_F(ImageDownloadTest, TheSitePaceIsKept) {
@@ -276,8 +276,7 @@ TEST_F(ImageDownloadTest, LoginServerErrorsAreNamedNotTakenForARefusal) {
     establish_connection(console_owner());
     EXPECT_FALSE(log_in(console_owner()));
     ASSERT_EQ(sink_.numbers(), std::vector<int>{1081});
-    EXPECT_EQ(sink_.messages()[0].text,
-              u"Internet URL open failed. [HTTP " + u16(status) + u" 01_LoginAuth.html]");
+    EXPECT_EQ(sink_.messages()[0].text, u"Internet URL open failed. [HTTP " + u16(status) + u" 01_LoginAuth.html]");
   }
   // The site's own refusal is the one that asks to check the account.
   site_->clear_faults();

@@ -307,7 +307,8 @@ TEST_F(StoreTest, HostileRecordsAndCodes) {
     EXPECT_EQ(current_cache.log_count, 0);
     if (!d.record) {
       EXPECT_EQ(sink.numbers(), (std::vector<int>{1019, 1019}));
-      EXPECT_EQ(sink.messages()[0].text, u"The file is not a record. [" + utf8_to_u16(data("Cache_DB/GC3VWRT/GC3VWRT.xml")) + u"]");
+      EXPECT_EQ(sink.messages()[0].text,
+                u"The file is not a record. [" + utf8_to_u16(data("Cache_DB/GC3VWRT/GC3VWRT.xml")) + u"]");
     }
   }
   sink.clear();
