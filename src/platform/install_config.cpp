@@ -39,10 +39,19 @@ const std::vector<InstallSettingInfo>& install_setting_table() {
        "pass phrase of the stored login password (8 ASCII characters); a new file gets a random one"},
       {"device.screen", "480x640", "the device screen tovik shows, WIDTHxHEIGHT (--screen overrides it)"},
       {"device.code_page", "windows-1252", "the device's ANSI code page (an iconv name)"},
-      {"device.capture_command", "", "command that takes a photo into the file named by its last argument"},
+      {"gps.gpsd_host", "localhost", "host of the gpsd that \"Manage GPS Automatically\" reads"},
+      {"gps.gpsd_port", "2947", "port of that gpsd"},
+      {"gps.ports",
+       "/dev/ttyS0 /dev/ttyS1 /dev/ttyS2 /dev/ttyS3 /dev/ttyUSB0 /dev/ttyUSB1 /dev/ttyUSB2 /dev/ttyUSB3 /dev/ttyUSB4 "
+       "/dev/ttyACM0 /dev/ttyACM1 /dev/ttyACM2 /dev/ttyACM3 /dev/ttyACM4 /dev/rfcomm0 /dev/rfcomm1 /dev/rfcomm2 "
+       "/dev/rfcomm3 /dev/rfcomm4",
+       "the 19 serial devices the GPS settings offer as \"COM Port\", separated by spaces"},
       {"gpx.author_email", "", "author e-mail address written into exported GPX files"},
       {"gpx.author_url", "", "author web address written into exported GPX waypoint files"},
       {"kml.icon_base_url", "", "address of the icon server for KML files, ending in /"},
+      {"camera.command", "",
+       "program and arguments that take a photo into the file named by %s (no shell); empty = choose an image file"},
+      {"camera.folder", "", "folder the photos land in; empty = $XDG_PICTURES_DIR/Tovik, else ~/Pictures/Tovik"},
       {"demo.login_id", "", "account name that --demo logs in with"},
       {"demo.password", "", "password of the demo account (test listing site only)"},
   };

@@ -195,4 +195,16 @@ bool reply_was_success(Owner owner, std::u16string_view file_name) {
   return fail(owner, 1081, u"HTTP " + format_int16(status) + u" " + std::u16string(file_name));
 }
 
+bool read_stored_response(Owner owner, std::u16string_view path) {
+  std::string bytes;
+  if (read_file(path, bytes, kPageBytesCapacity - 1) != ReadResult::Ok) return fail(owner, 1010, path);
+  // The transport keeps no NUL byte of a body; neither does this.
+  std::size_t length = 0;
+  for (char c : bytes)
+    if (c != '\0') page_bytes[length++] = c;
+  page_bytes[length] = 0;
+  utf8_to_utf16(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
+  return true;
+}
+
 }  // namespace tovik

@@ -95,4 +95,9 @@ bool reply_was_success(Owner owner, std::u16string_view file_name);
 bool read_response(Owner owner, HttpRequest* request, std::u16string_view folder, std::u16string_view file_name,
                    bool count);
 
+// A response file stored earlier read back into the page buffers as the
+// transport had kept it (NUL bytes dropped, decoded from UTF-8). 1010 when it
+// cannot be read.
+bool read_stored_response(Owner owner, std::u16string_view path);
+
 }  // namespace tovik
