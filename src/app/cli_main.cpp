@@ -189,7 +189,9 @@ int main(int argc, char** argv) {
     else
       ctx.args.push_back(argv[i]);
   }
-  if (!start_up_core(console_owner(), options)) return kFailed;
+  // "paths" reads the installation and the settings only: no cache list arrays.
+  const bool needs_cache_list = command->run != cmd_paths;
+  if (!start_up_core(console_owner(), options, needs_cache_list)) return kFailed;
   int rc = command->run(ctx);
   return rc;
 }
