@@ -38,14 +38,14 @@ TEST_F(CliFormatsTest, ExportPrintsBothPathsAndAsksBeforeReplacing) {
   // The file exists: refused without --overwrite, written with it.
   r = cli({"export", "gpx", "Fox & Hare"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Tovik: The title already exists."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Tovik: 1018 The title already exists."), std::string::npos) << r.err;
   r = cli({"--json", "export", "gpx", "Fox & Hare", "--overwrite"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("\"caches\":2,\"waypoints\":2,\"skipped\":1}"), std::string::npos) << r.out;
   // An unusable title, a saved list that is not there, a usage error.
   r = cli({"export", "gpx", "../up"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Tovik: Please enter title."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Tovik: 1017 Please enter title."), std::string::npos) << r.err;
   r = cli({"export", "gpx", "X", "--list", "Nothing"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(cli({"export", "kml", "X"}).exit_code, 2);
@@ -70,9 +70,9 @@ TEST_F(CliFormatsTest, ImportGivesTheSameStoreAsTheWindowAndItsCounts) {
   // A file that is not there, an empty one.
   r = cli({"import", "gpx", root.file("none.gpx")});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Tovik: File open failed. [" + root.file("none.gpx") + "]"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Tovik: 1010 File open failed. [" + root.file("none.gpx") + "]"), std::string::npos) << r.err;
   write_text_file(root.file("empty.gpx"), "");
   r = cli({"import", "gpx", root.file("empty.gpx")});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Tovik: Invalid file size."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Tovik: 1011 Invalid file size."), std::string::npos) << r.err;
 }
