@@ -1,5 +1,7 @@
 #include "shell/program_options.hpp"
 
+#include <cstdlib>
+
 #include "platform/text.hpp"
 #include "shell/messages.hpp"
 
@@ -18,11 +20,13 @@ bool parse_screen_size(std::string_view text, int& width, int& height) {
 
 void print_program_usage(std::FILE* to) {
   std::fputs(
-      "usage: tovik [--screen WxH] [--data-root DIR] [--config FILE] [--demo]\n"
+      "usage: tovik [--screen WxH] [--zoom FACTOR] [--data-root DIR] [--config FILE] [--demo]\n"
       "       tovik --help | --version\n\n"
       "  --screen WxH     the device screen shown in the window (default: the installation\n"
       "                   setting device.screen, 480x640); 240x320, 320x240, 640x480,\n"
       "                   240x240, 320x320, 220x176 ... as the skins allow\n"
+      "  --zoom FACTOR    draw the screen FACTOR times as large (0.5 to 4; default: the\n"
+      "                   zoom of the last run); Ctrl+Plus, Ctrl+Minus, Ctrl+0 change it\n"
       "  --data-root DIR  the data root for this run\n"
       "  --config FILE    installation settings file (also $TOVIK_CONFIG)\n"
       "  --demo           start the test listing site on 127.0.0.1 and use it with a\n"
@@ -44,6 +48,17 @@ ProgramStart parse_program_arguments(int argc, char** argv, ProgramOptions& out)
     if (a == "--version") {
       std::printf("tovik %s\n", u16_to_utf8(load_catalogue_text(100)).c_str());
       return ProgramStart::Done;
+    }
+    if (a == "--zoom" && i + 1 < argc) {
+      std::string v = argv[++i];
+      char* end = nullptr;
+      double z = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != '\0' || !(z >= 0.5 && z <= 4.0)) {
+        std::fprintf(stderr, "tovik: --zoom takes a factor from 0.5 to 4, not %s\n", v.c_str());
+        return ProgramStart::UsageError;
+      }
+      out.zoom = z;
+      continue;
     }
     if ((a == "--screen" || a == "--data-root" || a == "--config") && i + 1 < argc) {
       std::string v = argv[++i];

@@ -14,6 +14,7 @@ struct ProgramOptions {
   RunOptions run;      // --data-root, --config
   std::string screen;  // --screen WxH as typed; empty = the installation setting
   bool demo = false;   // --demo
+  double zoom = 0;     // --zoom FACTOR; 0 = the zoom of the last run
 };
 
 // What the command line asks for.

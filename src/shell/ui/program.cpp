@@ -25,10 +25,12 @@
 #include "platform/ui/message_box_sink.hpp"
 #include "platform/ui/single_instance.hpp"
 #include "platform/ui/skin.hpp"
+#include "platform/ui/zoom_window.hpp"
 #include "shell/program_options.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/main_screen.hpp"
 #include "shell/ui/search_screen.hpp"
+#include "shell/window_state.hpp"
 #include "views/core_startup.hpp"
 
 namespace tovik {
@@ -203,7 +205,6 @@ int program_main(int argc, char** argv) {
   frame.setObjectName("device_frame");
   auto* main_screen = new MainScreen;
   frame.open_view(main_screen);
-  QObject::connect(&instance, &SingleInstance::raise_requested, &frame, &DeviceFrame::bring_to_front);
   running_frame = &frame;
   QCoreApplication::processEvents();  // a signal of the start-up is seen now
 
@@ -214,8 +215,18 @@ int program_main(int argc, char** argv) {
     set_message_sink(nullptr);
     return 0;
   }
+  const double zoom = command_line.zoom > 0 ? command_line.zoom : load_window_zoom();
+  ZoomWindow window(&frame, zoom);
+  QObject::connect(&instance, &SingleInstance::raise_requested, &window, [&window] {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+  });
   frame.show();
+  window.show();
   int code = app.exec();
+  save_window_zoom(window.zoom());
   release_skin();
   shut_down_core();
   set_message_sink(nullptr);
