@@ -2,12 +2,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -15,6 +22,8 @@
 #include "platform/ui/fonts.hpp"
 #include "shell/menus.hpp"
 #include "shell/messages.hpp"
+#include "shell/paths.hpp"
+#include "shell/skin_layout.hpp"
 
 namespace tovik {
 
@@ -290,8 +299,53 @@ void SoftKeyBar::press_right() {
 
 // ------------------------------------------------------------------ DeviceFrame
 
+namespace {
+
+// Scroll bars as wide as the screen's size class wants them.
+class ScreenStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_ScrollBarExtent) return 13 * scale();
+    if (metric == PM_ScrollBarSliderMin) return 20 * scale();
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+QIcon program_icon() {
+  static QIcon icon = [] {
+    QIcon i;
+    const QString folder = QString::fromStdU16String(program_path(u"icons"));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      QString file = QStringLiteral("%1/tovik-%2.png").arg(folder).arg(size);
+      if (QFileInfo::exists(file)) i.addFile(file, QSize(size, size));
+    }
+    return i.isNull() ? QIcon::fromTheme(QStringLiteral("tovik")) : i;
+  }();
+  return icon;
+}
+
+bool is_text_input(QWidget* w) {
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return !edit->isReadOnly();
+  if (auto* edit = qobject_cast<QTextEdit*>(w)) return !edit->isReadOnly();
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) return !edit->isReadOnly();
+  if (auto* box = qobject_cast<QComboBox*>(w)) return box->isEditable();
+  return false;
+}
+
+// The keys that act as the Back key.
+bool is_back_key(const QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) return true;
+  if (e->key() == Qt::Key_Left && (e->modifiers() & Qt::AltModifier)) return true;
+  return e->key() == Qt::Key_Backspace && !is_text_input(QApplication::focusWidget());
+}
+
+}  // namespace
+
 DeviceFrame::DeviceFrame(QSize screen, QWidget* parent) : QWidget(parent), screen_(screen) {
   setFixedSize(screen_);
+  if (!dynamic_cast<ScreenStyle*>(QApplication::style())) QApplication::setStyle(new ScreenStyle);
+  setWindowIcon(program_icon());
   setWindowTitle(QString::fromStdU16String(load_catalogue_text(1)));
   bar_ = new SoftKeyBar(this);
   bar_->setGeometry(0, screen_.height() - soft_key_height(), screen_.width(), soft_key_height());
@@ -318,6 +372,7 @@ void DeviceFrame::open_view(DeviceScreen* view) {
   view->raise();
   view->setFocus();
   bar_->set_screen(view);
+  update_title();
 }
 
 void DeviceFrame::close_view(DeviceScreen* view) {
@@ -335,7 +390,17 @@ void DeviceFrame::close_view(DeviceScreen* view) {
     top->setFocus();
     bar_->set_screen(top);
   }
+  update_title();
 }
+
+QString DeviceFrame::title_for_views() const {
+  QString title = QString::fromStdU16String(load_catalogue_text(1));
+  for (auto it = views_.rbegin(); it != views_.rend(); ++it)
+    if (*it && !(*it)->view_title().isEmpty()) return title + QStringLiteral(" \u2013 ") + (*it)->view_title();
+  return title;
+}
+
+void DeviceFrame::update_title() { setWindowTitle(title_for_views()); }
 
 DeviceScreen* DeviceFrame::top_view() const {
   for (auto it = views_.rbegin(); it != views_.rend(); ++it)
@@ -356,7 +421,7 @@ bool DeviceFrame::handle_device_key(QKeyEvent* e) {
   if (e->key() == Qt::Key_F1) return bar_->press_left(), true;
   if (e->key() == Qt::Key_F2) return bar_->press_right(), true;
   if (e->key() == Qt::Key_Q && (e->modifiers() & Qt::ControlModifier)) return top->on_command(kCommandBack), true;
-  if (e->key() == Qt::Key_Escape) return top->on_back_key(), true;
+  if (is_back_key(e)) return top->on_back_key(), true;
   return false;
 }
 
@@ -371,7 +436,7 @@ bool DeviceFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this && !qobject_cast<QMenu*>(w)) {
       auto* e = static_cast<QKeyEvent*>(event);
-      if (e->key() == Qt::Key_F1 || e->key() == Qt::Key_F2 || e->key() == Qt::Key_Escape ||
+      if (e->key() == Qt::Key_F1 || e->key() == Qt::Key_F2 || is_back_key(e) ||
           (e->key() == Qt::Key_Q && (e->modifiers() & Qt::ControlModifier)))
         return handle_device_key(e);
     }

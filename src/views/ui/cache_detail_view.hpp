@@ -41,6 +41,7 @@ class CacheDetailView : public DeviceScreen {
   // entry: the list entry the cache was opened from (-1 for none).
   explicit CacheDetailView(int entry, QWidget* parent = nullptr);
   int menu_resource_id() const override { return kCacheDetailMenu; }
+  QString view_title() const override { return QStringLiteral("Cache details"); }
   void on_command(int id) override;
   CommandState command_state(int id) const override;
 

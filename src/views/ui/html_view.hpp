@@ -61,6 +61,7 @@ class HtmlView : public DeviceScreen {
   HtmlView(std::u16string document, HtmlOptions options, QWidget* parent = nullptr);
   ~HtmlView() override;
   int menu_resource_id() const override { return options_.static_map ? kHtmlMapMenu : kHtmlMenu; }
+  QString view_title() const override { return QStringLiteral("Page"); }
   void on_command(int id) override;
   CommandState command_state(int id) const override;
 
