@@ -38,12 +38,11 @@ std::string cli_man_page(const Command* commands, std::size_t count) {
                            {{"0", "success"},
                             {"1", "the operation failed; its numbered message is on standard error"},
                             {"2", "a usage error"}}});
-  page.sections.push_back(
-      {"FILES",
-       "",
-       {{"$XDG_CONFIG_HOME/tovik/registry", "the user's settings (tovik-cli settings)"},
-        {"$XDG_CONFIG_HOME/tovik/tovik.conf", "the installation settings"},
-        {"$XDG_DATA_HOME/tovik", "the data root: caches, lists, logs and exports"}}});
+  page.sections.push_back({"FILES",
+                           "",
+                           {{"$XDG_CONFIG_HOME/tovik/registry", "the user's settings (tovik-cli settings)"},
+                            {"$XDG_CONFIG_HOME/tovik/tovik.conf", "the installation settings"},
+                            {"$XDG_DATA_HOME/tovik", "the data root: caches, lists, logs and exports"}}});
   page.see_also = "tovik(1)";
   return render_man_page(page, u16_to_utf8(load_catalogue_text(100)));
 }

@@ -37,8 +37,7 @@ const OptionHelp kOptions[] = {
      "Ctrl+Minus and Ctrl+0 change it, and so does resizing the window"},
     {"--data-root DIR", "the data root for this run"},
     {"--config FILE", "installation settings file (also $TOVIK_CONFIG)"},
-    {"--demo",
-     "start the test listing site on 127.0.0.1 and use it with a throw-away data root, registry and account"},
+    {"--demo", "start the test listing site on 127.0.0.1 and use it with a throw-away data root, registry and account"},
     {"--help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
@@ -90,13 +89,12 @@ std::string program_man_page() {
   ManSection options{"OPTIONS", "", {}};
   for (const OptionHelp& o : kOptions) options.entries.push_back({o.term, o.text});
   page.sections.push_back(options);
-  page.sections.push_back(
-      {"FILES",
-       "",
-       {{"$XDG_CONFIG_HOME/tovik/registry", "the user's settings"},
-        {"$XDG_CONFIG_HOME/tovik/tovik.conf", "the installation settings"},
-        {"$XDG_CONFIG_HOME/tovik/window", "the zoom of the last run"},
-        {"$XDG_DATA_HOME/tovik", "the data root: caches, lists, logs and exports"}}});
+  page.sections.push_back({"FILES",
+                           "",
+                           {{"$XDG_CONFIG_HOME/tovik/registry", "the user's settings"},
+                            {"$XDG_CONFIG_HOME/tovik/tovik.conf", "the installation settings"},
+                            {"$XDG_CONFIG_HOME/tovik/window", "the zoom of the last run"},
+                            {"$XDG_DATA_HOME/tovik", "the data root: caches, lists, logs and exports"}}});
   page.see_also = "tovik-cli(1)";
   return render_man_page(page, u16_to_utf8(load_catalogue_text(100)));
 }

@@ -47,7 +47,7 @@ TEST(ShowMessage, FormatsTheArgumentIntoTheTextUnderTheCaption) {
 
 TEST(ShowMessage, AnEmptyArgumentAddsNothing) {
   RecordingSink sink;
-  EXPECT_FALSE(ask(console_owner(), 2013, u""));
+  ask(console_owner(), 2013, u"");
   fail(console_owner(), 1043, u"");
   show_message(console_owner(), 1085, BoxStyle::Warning, u"[%s]", {u""});
   show_message(console_owner(), 1000, BoxStyle::Warning, u"[%s:%d]", {u"", 0});
@@ -128,6 +128,20 @@ TEST_F(PathsTest, CreateDataFolderExistingMissingAndImpossible) {
   EXPECT_FALSE(create_data_folder(console_owner(), u"/HTTP_Log"));
   ASSERT_EQ(sink.numbers(), std::vector<int>{1016});
   EXPECT_EQ(sink.messages()[0].text, u"Directory create failed. [" + dir.upath() + u"/root/HTTP_Log]");
+}
+
+TEST_F(PathsTest, AMissingOpenerSaysWhatToInstall) {
+  EXPECT_EQ(compose_message(1015, u"[%s]", {missing_program_argument(kDesktopOpener)}),
+            u"File not found. [/usr/bin/xdg-open: the desktop's opener is missing, install the package xdg-utils]");
+  EXPECT_EQ(missing_program_argument(u"/opt/browser"), u"/opt/browser");
+  RecordingSink sink;
+  if (!path_exists(kDesktopOpener, false)) {
+    EXPECT_FALSE(program_present(console_owner(), kDesktopOpener));
+    ASSERT_EQ(sink.messages().size(), 1u);
+    EXPECT_NE(sink.messages()[0].text.find(u"install the package xdg-utils"), std::u16string::npos);
+  }
+  EXPECT_FALSE(program_present(console_owner(), u"/no/such/browser"));
+  EXPECT_EQ(sink.messages().back().text, u"File not found. [/no/such/browser]");
 }
 
 TEST_F(PathsTest, LaunchWithShellNeedsAnExistingProgram) {

@@ -68,7 +68,8 @@ class Demo {
     // Beside the program in a build tree; in libexec once installed.
     const QString bin = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
     QString site = bin + "/tovik-test-site";
-    if (!QFileInfo(site).isExecutable()) site = QDir::cleanPath(bin + "/../" TOVIK_INSTALL_LIBEXECDIR "/tovik/tovik-test-site");
+    if (!QFileInfo(site).isExecutable())
+      site = QDir::cleanPath(bin + "/../" TOVIK_INSTALL_LIBEXECDIR "/tovik/tovik-test-site");
     if (!QFileInfo(site).isExecutable()) {
       std::fprintf(stderr, "tovik: the demo needs %s (build the target tovik-test-site)\n", qPrintable(site));
       return false;
