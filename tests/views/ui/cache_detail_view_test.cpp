@@ -1,3 +1,4 @@
+#include <climits>
 #include <QClipboard>
 #include <QLabel>
 #include <QProgressBar>
@@ -90,6 +91,39 @@ TEST_F(CacheDetailViewTest, LandscapeAndSquareScreensUseThreeColumns) {
     EXPECT_EQ(view->focus_index(), 3);
     QTest::keyClick(view, Qt::Key_Up);
     EXPECT_EQ(view->focus_index(), 7);
+  }
+}
+
+TEST_F(CacheDetailViewTest, TheGridFillsTheSpaceBetweenHeaderAndBar) {
+  for (QSize size : {QSize(240, 320), QSize(320, 240), QSize(480, 640), QSize(640, 480), QSize(240, 240),
+                     QSize(320, 320), QSize(220, 176)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    use_screen(size.width(), size.height());
+    CacheDetailView* view = open_stored();
+    const int F = view->header_height();
+    int top = INT_MAX, bottom = 0;
+    for (int i = 0; i < 8; ++i) {
+      QRect b = view->button_rect(i);
+      EXPECT_GE(b.top(), F) << "button " << i << " runs into the header";
+      for (int j = i + 1; j < 8; ++j) EXPECT_FALSE(b.intersects(view->button_rect(j))) << i << " and " << j;
+      top = std::min(top, b.top());
+      bottom = std::max(bottom, b.bottom() + 1);
+    }
+    if (view->content_height() <= view->height()) {
+      // As much room under the last row as above the first: no blank band.
+      EXPECT_LE(bottom, view->height());
+      EXPECT_LE(std::abs((top - F) - (view->height() - bottom)), 5) << top - F << " " << view->height() - bottom;
+    } else {
+      // Too small for the grid under the header: the view scrolls to the
+      // focused button.
+      QTest::keyClick(view, Qt::Key_Up);  // the bottom-right button
+      QRect b = view->button_rect(view->focus_index());
+      EXPECT_GT(view->scroll(), 0);
+      EXPECT_GE(b.top() - view->scroll(), 0);
+      EXPECT_LE(b.bottom() - view->scroll(), view->height() - 1);
+      QTest::keyClick(view, Qt::Key_Down);  // back to the top row
+      EXPECT_EQ(view->scroll(), 0);
+    }
   }
 }
 
