@@ -1,10 +1,10 @@
-#include <climits>
 #include <QClipboard>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextCursor>
 #include <atomic>
+#include <climits>
 #include <thread>
 
 #include "platform/fs.hpp"
@@ -136,6 +136,44 @@ TEST_F(CacheDetailViewTest, MenuGreysWhatOfflineModeAndLaterWorkCannotDo) {
   settings.REG_OFFLINE_MODE = 0;
   EXPECT_TRUE(action(detail_cmd::OpenWebBrowser)->isEnabled());
   EXPECT_FALSE(action(detail_cmd::GalleryImages)->isEnabled());  // no gallery images
+}
+
+TEST_F(CacheDetailViewTest, AMissingImageIsAPictureAtItsOwnSizeAndItsLinkIsAnImageLink) {
+  open_stored();
+  current_cache.cache_code = u"GCAAA1";
+  std::u16string doc =
+      u"<a href='Tvk_IMAGE-http://127.0.0.1:9/pics/missing.png'><img src='http://127.0.0.1:9/pics/missing.png' "
+      u"width='200' height='120'></a><p>after</p>";
+  HtmlView* html = show_html(frame.get(), doc);
+  QTest::qWait(20);
+  // Laid out once the viewer was on the screen with its soft keys.
+  EXPECT_TRUE(html->browser()->on_screen_at_first_request());
+  EXPECT_EQ(frame->soft_keys()->left_button()->text(), "Back");
+
+  // The skin's picture, keyed: no magenta, and drawn at its own size in the
+  // middle of the 200 x 120 box, not stretched over it.
+  QImage shot = html->browser()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QRect drawn;
+  for (int y = 0; y < std::min(shot.height(), 4 + 120); ++y)  // the box, not the text after it
+    for (int x = 0; x < std::min(shot.width(), 4 + 200); ++x) {
+      QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+      EXPECT_NE(c, kSkinTransparent & 0xFFFFFF) << x << "," << y;
+      if (c == 0xFFFFFF) continue;
+      drawn = drawn.united(QRect(x, y, 1, 1));
+      if (HasFailure()) return;
+    }
+  const QImage picture = stored_image_for(u"http://127.0.0.1:9/pics/missing.png");
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_LE(drawn.width(), picture.width() + 2);
+  EXPECT_LE(drawn.height(), picture.height() + 2);
+  EXPECT_NEAR(drawn.center().x(), 4 + 100, 4);  // the document margin, then half the box
+  EXPECT_NEAR(drawn.center().y(), 4 + 60, 4);
+  EXPECT_EQ(placeholder_in_box(picture, QSize(200, 120)).size(), QSize(200, 120));
+
+  // A tap on it is the image link: offline, the download is refused with
+  // 1190 (not "File not found" for a link read as empty).
+  QTest::mouseClick(html->browser()->viewport(), Qt::LeftButton, {}, drawn.center());
+  EXPECT_EQ(sink.numbers(), std::vector<int>{1190});
 }
 
 TEST_F(CacheDetailViewTest, ViewerTakesImagesOnlyFromTheStoreAndRefusesOtherLinks) {
