@@ -47,7 +47,8 @@ TEST(ShowMessage, FormatsTheArgumentIntoTheTextUnderTheCaption) {
 
 TEST(ShowMessage, AnEmptyArgumentAddsNothing) {
   RecordingSink sink;
-  ask(console_owner(), 2013, u"");
+  sink.answer(BoxResult::No);
+  EXPECT_FALSE(ask(console_owner(), 2013, u""));
   fail(console_owner(), 1043, u"");
   show_message(console_owner(), 1085, BoxStyle::Warning, u"[%s]", {u""});
   show_message(console_owner(), 1000, BoxStyle::Warning, u"[%s:%d]", {u"", 0});

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+#include "gps/gps_control.hpp"
+#include "gps/ui/navigation_dialogs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/keep_awake.hpp"
 #include "platform/text.hpp"
@@ -76,7 +78,8 @@ class Demo {
     }
     QString config = folder_ + "/tovik.conf";
     site_.setProgram(site);
-    site_.setArguments({"--state-dir", folder_ + "/site", "--config-out", config, "--exit-with-parent"});
+    site_.setArguments({"--state-dir", folder_ + "/site", "--config-out", config, "--gps-walk-out",
+                        folder_ + "/data/GPS_Log/NMEA.txt", "--exit-with-parent"});
     site_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     site_.start();
     if (!site_.waitForStarted(5000)) {
@@ -107,13 +110,15 @@ class Demo {
     return true;
   }
 
-  // The settings of the demo run: the site's account, the GPS off (with no
-  // receiver the lists measure from the search point), and the coordinate
-  // search shown first: the demo's caches lie around its default point.
+  // The settings of the demo run: the site's account, the GPS on (the walk
+  // the site wrote into GPS_Log/NMEA.txt plays in place of a receiver), and
+  // the coordinate search shown first: the demo's caches lie around its
+  // default point.
   static void apply_settings() {
     settings.REG_LOGIN_ID = cut_to_capacity(utf8_to_u16(install_setting("demo.login_id")), kSettingTextCapacity);
     settings.REG_LOGIN_PW = cut_to_capacity(utf8_to_u16(install_setting("demo.password")), kSettingTextCapacity);
-    settings.REG_GPS_ACTIVATE = 0;
+    settings.REG_GPS_ACTIVATE = 1;
+    settings.REG_GPS_AUTO_MANAGE = 0;
     settings.REG_SEARCH_MODE = 3;
     settings.REG_SEARCH_MODE_REMEMBER_LAST = 0;
     save_settings(false);
@@ -124,6 +129,13 @@ class Demo {
   QProcess site_;
 };
 }  // namespace
+
+namespace {
+bool restart_after_exit = false;
+}  // namespace
+
+void request_restart() { restart_after_exit = true; }
+bool restart_requested() { return restart_after_exit; }
 
 int program_main(int argc, char** argv) {
   ProgramOptions command_line;
@@ -204,16 +216,26 @@ int program_main(int argc, char** argv) {
     return 0;
   }
   install_results_opener();
+  install_monitor_navigation_commands();
 
   DeviceFrame frame(screen);
   frame.setObjectName("device_frame");
   auto* main_screen = new MainScreen;
   frame.open_view(main_screen);
   running_frame = &frame;
+  // The GPS reader's messages and its failure reach the window through the
+  // event loop; the reader never waits for it.
+  set_gps_post(
+      [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); });
+  set_gps_failure_handler([main_screen] { main_screen->on_command(kCommandGpsFailed); });
+  start_gps_at_start_up(main_screen);
   QCoreApplication::processEvents();  // a signal of the start-up is seen now
 
   // A stop signal that came during start-up ends the program once the frame is up.
   if (stop_requested) {
+    stop_gps_at_shutdown();
+    set_gps_failure_handler(nullptr);
+    set_gps_post(nullptr);
     release_skin();
     shut_down_core();
     set_message_sink(nullptr);
@@ -231,6 +253,9 @@ int program_main(int argc, char** argv) {
   window.show();
   int code = app.exec();
   save_window_zoom(window.zoom());
+  stop_gps_at_shutdown();
+  set_gps_failure_handler(nullptr);
+  set_gps_post(nullptr);
   release_skin();
   shut_down_core();
   set_message_sink(nullptr);

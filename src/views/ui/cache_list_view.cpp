@@ -8,6 +8,7 @@
 
 #include "gps/coordinates.hpp"
 #include "platform/text.hpp"
+#include "platform/ui/camera.hpp"
 #include "platform/ui/dialog_base.hpp"
 #include "platform/ui/progress_window.hpp"
 #include "platform/ui/qt_text.hpp"
@@ -181,8 +182,8 @@ CommandState CacheListView::command_state(int id) const {
     case DidNotFind:
     case PostLog:
     case FieldNotes:
-    case GoogleMap:
-    case Camera: st.enabled = false; return st;
+    case GoogleMap: st.enabled = false; return st;
+    case Camera: break;
     case SelectedCache:
     case FindNearby: st.enabled = cache_row && row_has_position(row); break;
     case AddToFavourites: st.enabled = cache_row && !cache_list.showing_favourites; break;
@@ -241,6 +242,7 @@ void CacheListView::on_command(int id) {
     case SortFound:
     case SortMemberOnly: sort_by_field(id); return;
     case FindNearby: find_nearby(selected_row()); return;
+    case Camera: capture_photo(this); return;
     case AddToFavourites: add_to_favourites(selected_row()); return;
     case Remove: remove_entries(false); return;
     case RemoveAll: remove_entries(true); return;
