@@ -30,6 +30,9 @@ struct Command {
 int usage_error(const Command& command);
 int usage_error(const char* name);
 
+// The manual page tovik-cli.1 (`tovik-cli --man`), made from the command table.
+std::string cli_man_page(const Command* commands, std::size_t count);
+
 // JSON helpers for --json output.
 std::string json_string(const std::string& utf8);
 std::string json_string(const std::u16string& text);

@@ -159,6 +159,10 @@ int main(int argc, char** argv) {
       std::printf("tovik-cli %s\n", u16_to_utf8(load_catalogue_text(100)).c_str());
       return kOk;
     }
+    if (a == "--man") {
+      std::fputs(cli_man_page(commands, std::size(commands)).c_str(), stdout);
+      return kOk;
+    }
     if (a == "--data-root" || a == "--config") {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "tovik-cli: %s needs a value\n", a.c_str());

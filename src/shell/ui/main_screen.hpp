@@ -55,6 +55,7 @@ class MainScreen : public DeviceScreen {
  public:
   explicit MainScreen(QWidget* parent = nullptr);
   int menu_resource_id() const override { return 102; }
+  QString view_title() const override { return QStringLiteral("Search"); }
   QString left_key_text() const override { return QStringLiteral("0.2.35.76"); }
   void on_command(int id) override;
   CommandState command_state(int id) const override;

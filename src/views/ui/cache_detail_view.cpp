@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWheelEvent>
 #include <ctime>
 
 #include "gps/gps_fix.hpp"
@@ -167,9 +168,14 @@ QRect CacheDetailView::button_rect(int focus) const {
   const int c = three ? 3 : 2, r = three ? 3 : 4;
   const int F = header_height();
   const int gx = (Ws - bw * c) / (c + 1);
-  const int t = Hs - 2 * B - bh * r - F;
-  int gy = t / (r + 1);
-  gy += (t - (r + 1) * gy) / 2;
+  // The grid fills the space between the header and the soft-key bar (the
+  // device's own formula also takes off a task bar at the top, which this
+  // screen does not have). Where even that is too small the grid starts right
+  // under the header and the view scrolls.
+  const int t = Hs - B - bh * r - F;
+  int gy = std::max(0, t / (r + 1));
+  if (t > 0) gy += (t - (r + 1) * gy) / 2;
+  gy = std::max(gy, t < 0 ? 2 * scale() : 0);
   int col = 0, row = 0;
   if (focus < 3) {
     row = focus;
@@ -206,6 +212,30 @@ bool CacheDetailView::button_enabled(int focus) const {
   }
 }
 
+int CacheDetailView::content_height() const {
+  int bottom = height();
+  for (const Button& b : kButtons) bottom = std::max(bottom, button_rect(b.focus).bottom() + 1 + 2 * scale());
+  return bottom;
+}
+
+void CacheDetailView::set_scroll(int y) {
+  y = std::clamp(y, 0, std::max(0, content_height() - height()));
+  if (y == scroll_) return;
+  scroll_ = y;
+  update();
+}
+
+void CacheDetailView::scroll_to_focus() {
+  if (focus_index_ < 0) return;
+  QRect at = button_rect(focus_index_).adjusted(0, -2 * scale(), 0, 2 * scale());
+  if (at.bottom() >= scroll_ + height()) set_scroll(at.bottom() + 1 - height());
+  if (at.top() < scroll_) set_scroll(at.bottom() + 1 - height());  // with as much above it as fits
+  // The top row shows with the header above it.
+  if (button_rect(focus_index_).top() <= button_rect(0).top()) set_scroll(0);
+}
+
+void CacheDetailView::wheelEvent(QWheelEvent* event) { set_scroll(scroll_ - event->angleDelta().y() / 4); }
+
 void CacheDetailView::paint_screen(QPainter& p) const {
   const int s = scale();
   const int m = 2 * s;
@@ -219,6 +249,7 @@ void CacheDetailView::paint_screen(QPainter& p) const {
   const QSize star = skin.cell_size(SkinRole::CacheStarIcon);
   const CacheRecord& r = current_cache;
   p.fillRect(rect(), Qt::white);
+  p.translate(0, -scroll_);
   p.setPen(Qt::black);
   p.setFont(font_at_pixels(11 * s));
   const QFontMetrics fm = p.fontMetrics();
@@ -317,8 +348,9 @@ void CacheDetailView::paintEvent(QPaintEvent*) {
 }
 
 void CacheDetailView::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint() + QPoint(0, scroll_);
   for (const Button& b : kButtons)
-    if (button_rect(b.focus).contains(event->position().toPoint())) {
+    if (button_rect(b.focus).contains(at)) {
       focus_index_ = b.focus;
       pressed_button_ = button_enabled(b.focus) || b.command == detail_cmd::Map ? b.pressed : 0;
       update();
@@ -343,6 +375,7 @@ void CacheDetailView::keyPressEvent(QKeyEvent* event) {
     if (focus_index_ >= 0 && button_enabled(focus_index_)) send_button(focus_index_);
   } else if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
     focus_index_ = moved_focus(key, focus_index_, three_columns());
+    scroll_to_focus();
   } else {
     DeviceScreen::keyPressEvent(event);
     return;
