@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "gps/gps_fix.hpp"
+#include "gps/ui/gps_monitor.hpp"
 #include "platform/text.hpp"
 #include "platform/ui/fonts.hpp"
 #include "platform/ui/skin.hpp"
@@ -177,6 +178,8 @@ bool CacheDetailView::button_enabled(int focus) const {
     case 0: return !detail_document_.empty();
     case 4: return !current_cache.hint.empty();
     case 1: return current_cache.log_count > 0;
+    case 6:
+      return true;  // the GPS monitor with this cache as its target
     // The map application, inventory, GPS monitor, waypoint list and note
     // come with later work: their buttons are drawn disabled until then.
     default: return false;
@@ -361,6 +364,7 @@ void CacheDetailView::on_command(int id) {
   if (!f) return;
   switch (id) {
     case Description: show_html(f, detail_document_); return;
+    case Gps: open_gps_monitor(f, true); return;
     case Hint: show_html(f, current_cache.hint); return;
     case Logs:
       if (current_cache.log_count > 0) show_html(f, logs_document());

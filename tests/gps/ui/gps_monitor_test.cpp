@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 #include "gps/geodesy.hpp"
@@ -17,6 +18,8 @@
 #include "gps/ui/gps_settings_dialog.hpp"
 #include "gps/ui/monitor_drawing.hpp"
 #include "platform/fs.hpp"
+#include "platform/install_config.hpp"
+#include "platform/text.hpp"
 #include "platform/ui/skin.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/main_screen.hpp"
@@ -368,6 +371,79 @@ TEST(GpsMonitorPictures, ArrowsPointersAndSkyPositions) {
   (void)green;
   (void)top_edge;
   release_skin();
+}
+
+}  // namespace
+
+namespace {
+
+// The GPS commands of the main menu, with the reader's messages and failure
+// posted to the window's event loop as the program installs them.
+class MainMenuGpsTest : public GpsMonitorTest {
+ protected:
+  void SetUp() override {
+    GpsMonitorTest::SetUp();
+    set_gps_post(
+        [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); });
+    set_gps_failure_handler([this] { main->on_command(kCommandGpsFailed); });
+  }
+  void TearDown() override {
+    stop_reader(kNoOwner);
+    QCoreApplication::processEvents();
+    set_gps_failure_handler(nullptr);
+    set_gps_post(nullptr);
+    GpsMonitorTest::TearDown();
+  }
+};
+
+TEST_F(MainMenuGpsTest, AFailingPortIsReportedOnTheWindowAndTurnsTheGpsOff) {
+  std::string missing = dir.file("ttyMISSING");
+  test::write_text_file(dir.file("tovik.conf"), "[gps]\nports = " + missing + "\n");
+  ASSERT_TRUE(load_install_config(dir.upath() + u"/tovik.conf"));
+  settings.REG_GPS_BAUD_RATE = 1;
+  main->on_command(kCommandGpsOn);
+  EXPECT_EQ(settings.REG_GPS_ACTIVATE, 1u);
+  bool off = false;
+  for (int i = 0; i < 500 && !off; ++i) {
+    QTest::qWait(10);
+    off = settings.REG_GPS_ACTIVATE == 0;
+  }
+  EXPECT_TRUE(off);
+  ASSERT_EQ(sink.numbers(), std::vector<int>{1020});
+  EXPECT_EQ(sink.messages()[0].text, u"COM port open failed. [" + utf8_to_u16(missing) + u" 9600]");
+  EXPECT_NE(registry().find("\"REG_GPS_ACTIVATE\"=dword:00000000"), std::string::npos);
+  reset_install_config();
+}
+
+TEST_F(MainMenuGpsTest, TurnOnOffLoggingAndSettings) {
+  ASSERT_TRUE(make_folders(dir.upath() + u"/data/GPS_Log"));
+  test::write_text_file(dir.file("data/GPS_Log/NMEA.txt"),
+                        "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\n");
+  main->on_command(kCommandGpsOn);
+  EXPECT_TRUE(gps_reader_running());
+  EXPECT_TRUE(main->command_state(kCommandGpsOn).checked);
+  // On while on changes nothing and saves nothing.
+  std::remove(dir.file("registry").c_str());
+  main->on_command(kCommandGpsOn);
+  EXPECT_FALSE(path_is_file(dir.upath() + u"/registry"));
+
+  main->on_command(kCommandLoggingStart);
+  EXPECT_TRUE(settings.nmea_logging);
+  EXPECT_TRUE(nmea_logging());
+  EXPECT_TRUE(main->command_state(kCommandLoggingStart).checked);
+  main->on_command(kCommandLoggingStop);
+  EXPECT_FALSE(nmea_logging());
+  EXPECT_TRUE(main->command_state(kCommandLoggingStop).checked);
+
+  // "GPS Settings" turns the GPS off first; it stays off after the dialog.
+  QTimer::singleShot(50, [this] {
+    if (auto* d = qobject_cast<GpsSettingsDialog*>(frame->top_view())) d->reject();
+  });
+  main->on_command(kCommandGpsSettings);
+  EXPECT_EQ(settings.REG_GPS_ACTIVATE, 0u);
+  EXPECT_FALSE(gps_reader_running());
+  EXPECT_TRUE(main->command_state(kCommandGpsOff).checked);
+  EXPECT_TRUE(sink.numbers().empty());
 }
 
 }  // namespace
