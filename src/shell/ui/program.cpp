@@ -18,6 +18,7 @@
 #include <string>
 
 #include "gps/gps_control.hpp"
+#include "gps/ui/gps_monitor.hpp"
 #include "gps/ui/navigation_dialogs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/keep_awake.hpp"
@@ -228,6 +229,7 @@ int program_main(int argc, char** argv) {
   set_gps_post(
       [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); });
   set_gps_failure_handler([main_screen] { main_screen->on_command(kCommandGpsFailed); });
+  set_monitor_main_command([main_screen](int command) { main_screen->on_command(command); });
   start_gps_at_start_up(main_screen);
   QCoreApplication::processEvents();  // a signal of the start-up is seen now
 
