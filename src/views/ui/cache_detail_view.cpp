@@ -17,6 +17,8 @@
 #include "store/cache_list.hpp"
 #include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
+#include "trackables/ui/trackable_detail_view.hpp"
+#include "trackables/ui/trackable_select_list.hpp"
 #include "views/cache_documents.hpp"
 #include "views/cache_sort.hpp"
 #include "views/html_links.hpp"
@@ -177,7 +179,8 @@ bool CacheDetailView::button_enabled(int focus) const {
     case 0: return !detail_document_.empty();
     case 4: return !current_cache.hint.empty();
     case 1: return current_cache.log_count > 0;
-    // The map application, inventory, GPS monitor, waypoint list and note
+    case 2: return current_cache.inventory_count > 0;
+    // The map application, GPS monitor, waypoint list and note
     // come with later work: their buttons are drawn disabled until then.
     default: return false;
   }
@@ -366,6 +369,15 @@ void CacheDetailView::on_command(int id) {
       if (current_cache.log_count > 0) show_html(f, logs_document());
       return;
     case StaticMap: show_html(f, static_map_document_); return;
+    case Inventory:
+      // One trackable opens at once when it can be fetched; else the list.
+      if (current_cache.inventory_count == 1 && !offline())
+        on_command(kInventoryItemFirst);
+      else if (current_cache.inventory_count > 0)
+        open_trackable_select_list(f, [view = QPointer<CacheDetailView>(this)](int row) {
+          if (view) view->on_command(kInventoryItemFirst + row);
+        });
+      return;
     case GalleryImages:
       if (command_state(id).enabled) open_in_browser(this, cache_gallery_url(current_cache.guid));
       return;
@@ -403,7 +415,13 @@ void CacheDetailView::on_command(int id) {
       close_view();
       return;
     }
-    default: return;
+    default:
+      if (id >= kInventoryItemFirst && id < kInventoryItemFirst + 50) {
+        int item = id - kInventoryItemFirst;
+        if (item < std::min(current_cache.inventory_count, static_cast<int>(kMaxInventory)))
+          look_up_and_show_trackable(f, this, true, current_cache.inventory[item].inventory_guid, false);
+      }
+      return;
   }
 }
 
