@@ -3,7 +3,10 @@
 #include <optional>
 
 #include "platform/text.hpp"
+#include "shell/settings.hpp"
 #include "site/login.hpp"
+#include "site/login_markers.hpp"
+#include "site/result_page.hpp"
 #include "site/page_text.hpp"
 #include "site/search.hpp"
 
@@ -115,7 +118,7 @@ int trackable_log_code_from_icon(std::u16string_view icon) {
 }
 
 bool is_login_form_page(std::u16string_view page) {
-  return !contains(page, kLoggedInMarker) && contains(page, u"name=\"ctl00$SiteContent$tbUsername\"");
+  return !contains(page, login_markers::kLoggedIn) && contains(page, u"name=\"ctl00$SiteContent$tbUsername\"");
 }
 
 void parse_trackable_history(Owner owner, std::u16string_view page, TrackableRecord& r) {
@@ -176,7 +179,7 @@ bool parse_trackable_page(Owner owner, std::u16string_view page, TrackableRecord
   if (auto id = between(page, u"<a href=\"gallery.aspx?ID=", u"\"")) r.gallery_id = *id;
   r.log_cnt_gallery = gallery_count(page);
   if (auto distance = between(page, u"Tracking History (", u"&nbsp;)"))
-    r.history = cut_to_capacity(convert_distance_text(*distance), kShort);
+    r.history = cut_to_capacity(convert_distance_text(*distance, distances_in_miles()), kShort);
   if (auto id = between(page, u"<a href=\"map_gm.aspx?ID=", u"\"")) r.map_id = *id;
   r.log_cnt_total = total_records(page);
   parse_trackable_history(owner, page, r);

@@ -7,10 +7,13 @@
 #include <ctime>
 
 #include "platform/ui/busy_soft_keys.hpp"
+#include "platform/ui/camera.hpp"
 #include "platform/ui/fonts.hpp"
 #include "platform/ui/skin.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/settings.hpp"
+#include "store/notes.hpp"
+#include "store/ui/note_editor.hpp"
 #include "trackables/trackable_lookup.hpp"
 #include "trackables/trackable_record.hpp"
 #include "trackables/ui/trackable_log_dialog.hpp"
@@ -234,9 +237,7 @@ CommandState TrackableDetailView::command_state(int id) const {
     case Reload:
     case OpenWebBrowser: st.enabled = !offline(); break;
     case GalleryImages: st.enabled = !offline() && current_trackable.log_cnt_gallery != 0; break;
-    // Notes and photos of trackables come with the note editor.
-    case Note:
-    case Camera: st.enabled = false; break;
+    case Note: st.enabled = is_safe_trackable_key(current_trackable.cache_code); break;
     default: break;
   }
   return st;
@@ -274,6 +275,10 @@ void TrackableDetailView::on_command(int id) {
       update();
       return;
     }
+    case Note:
+      if (command_state(id).enabled) open_note_editor(f, NoteSubject::Trackable, current_trackable.cache_code);
+      return;
+    case Camera: capture_photo(this); return;
     case GalleryImages:
       if (command_state(id).enabled) open_in_browser(this, trackable_gallery_url(current_trackable.gallery_id));
       return;
