@@ -30,6 +30,11 @@ struct Command {
 int usage_error(const Command& command);
 int usage_error(const char* name);
 
+// One line on standard output, and a value for the plain output: line
+// breaks kept, continuation lines indented.
+void put(const std::string& line);
+std::string plain(std::u16string_view value);
+
 // JSON helpers for --json output.
 std::string json_string(const std::string& utf8);
 std::string json_string(const std::u16string& text);
