@@ -159,14 +159,9 @@ void TrackableDetailView::paint_screen(QPainter& p) const {
     y += L + m;
   }
 
-  const SkinImage& focus_image = skin.image(SkinRole::DetailButtonFocus);
   for (const Button& b : kButtons) {
-    QRect at = button_rect(b.focus);
     int state = !button_enabled(b.focus) ? 2 : b.pressed == button_pressed_ ? 1 : 0;
-    draw_skin_cell(p, at.x(), at.y(), SkinRole::DetailButton, b.cell, state);
-    if (b.focus == button_focus_ && !focus_image.empty())
-      draw_skin_cell(p, at.x() + (at.width() - focus_image.width) / 2, at.y() + (at.height() - focus_image.height) / 2,
-                     SkinRole::DetailButtonFocus, 0);
+    draw_detail_button(p, button_rect(b.focus), b.cell, state, b.focus == button_focus_);
   }
 }
 

@@ -273,16 +273,11 @@ void CacheDetailView::paint_screen(QPainter& p) const {
   p.drawText(row_box(y1 + 3 * m + 2 * L), flags, qs(coordinate_line(r.latitude, r.longitude)));
   p.drawText(row_box(y1 + 4 * m + 3 * L), flags, qs(load_catalogue_text(2103)) + QStringLiteral(" ") + qs(r.location));
 
-  const SkinImage& focus_image = skin.image(SkinRole::DetailButtonFocus);
   for (const Button& b : kButtons) {
-    QRect at = button_rect(b.focus);
     int state = !button_enabled(b.focus) ? 2 : b.pressed == pressed_button_ ? 1 : 0;
     // The Map button shows pressed while held even offline.
     if (b.command == detail_cmd::Map && pressed_button_ == b.pressed) state = 1;
-    draw_skin_cell(p, at.x(), at.y(), SkinRole::DetailButton, b.cell, state);
-    if (b.focus == focus_index_ && !focus_image.empty())
-      draw_skin_cell(p, at.x() + (at.width() - focus_image.width) / 2, at.y() + (at.height() - focus_image.height) / 2,
-                     SkinRole::DetailButtonFocus, 0);
+    draw_detail_button(p, button_rect(b.focus), b.cell, state, b.focus == focus_index_);
   }
 }
 
