@@ -3,6 +3,7 @@
 #include "gps/calendar.hpp"
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
+#include "shell/settings.hpp"
 #include "site/encoding.hpp"
 #include "site/images.hpp"
 #include "site/login.hpp"
@@ -87,6 +88,10 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
 }
 
 bool post_trackable_log(Owner owner, std::u16string_view guid) {
+  if (settings.REG_OFFLINE_MODE == 1) {
+    show_message(owner, 1190, BoxStyle::Warning, u"", {});
+    return false;
+  }
   if (!is_safe_trackable_key(guid)) {
     show_message(owner, 1160, BoxStyle::Warning, u"%s", {u""});
     return false;
