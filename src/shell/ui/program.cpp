@@ -18,6 +18,7 @@
 #include <string>
 
 #include "gps/gps_control.hpp"
+#include "gps/ui/navigation_dialogs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/keep_awake.hpp"
 #include "platform/text.hpp"
@@ -211,6 +212,7 @@ int program_main(int argc, char** argv) {
   }
   install_results_opener();
   install_trackable_html_opener();
+  install_monitor_navigation_commands();
 
   DeviceFrame frame(screen);
   frame.setObjectName("device_frame");
