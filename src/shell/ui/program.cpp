@@ -35,6 +35,7 @@
 #include "shell/ui/search_screen.hpp"
 #include "shell/window_state.hpp"
 #include "views/core_startup.hpp"
+#include "views/ui/trackable_pages.hpp"
 
 namespace tovik {
 
@@ -217,6 +218,7 @@ int program_main(int argc, char** argv) {
     return 0;
   }
   install_results_opener();
+  install_trackable_html_opener();
   install_monitor_navigation_commands();
 
   DeviceFrame frame(screen);
