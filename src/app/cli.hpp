@@ -50,5 +50,11 @@ int cmd_login(Context&);
 int cmd_search(Context&);
 int cmd_download(Context&);
 int cmd_reparse(Context&);
+int cmd_export(Context&);
+int cmd_geocode(Context&);
+int cmd_map(Context&);
+// "search address TEXT [--pick N]": the geocoding lookup, then the search
+// around place N (0 when not given).
+bool search_address(const Context& ctx, const std::string& text, int pick);
 
 }  // namespace tovik::cli

@@ -85,6 +85,14 @@ int cmd_search(Context& ctx) {
     cache_list.list_title = format_text(u"%s%s %s%s", {*lat < 0 ? u"S" : u"N", search_state.origins[0].latitude,
                                                        *lon < 0 ? u"W" : u"E", search_state.origins[0].longitude});
     ok = search_near(owner, 0, 3);
+  } else if (kind == "address" && (a.size() == 2 || a.size() == 4)) {
+    int pick = 0;
+    if (a.size() == 4) {
+      auto n = parse_int(std::string_view(a[3]));
+      if (a[2] != "--pick" || !n || *n < 0 || *n > 9) return usage_error("search");
+      pick = static_cast<int>(*n);
+    }
+    ok = search_address(ctx, a[1], pick);
   } else if (kind == "code" && a.size() == 2) {
     settings.REG_MAIN_TXT[1] = cut_to_capacity(utf8_to_u16(a[1]), kSettingTextCapacity);
     cache_list.list_title = settings.REG_MAIN_TXT[1];

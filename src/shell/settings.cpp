@@ -36,8 +36,8 @@ constexpr std::size_t kDwordRoom = 4, kSzRoom = 512, kPasswordRoom = 256;
 
 Settings::Settings() {
   for (int m = 0; m < kSearchModes; ++m) REG_MAIN_TXT[m] = kMainTextDefaults[m];
-  // The desktop opens web pages and files on Linux.
-  REG_GOOGLE_MAP_PATH = u"/usr/bin/xdg-open";
+  // The desktop opens web pages and files on Linux; an empty map program
+  // means the desktop's opener too.
   REG_BROWSER_PATH = u"/usr/bin/xdg-open";
   REG_GEOCODING_URL = default_geocoding_url(0);
   for (int n = 0; n < 5; ++n) REG_GEOCODING_URLS[n] = default_geocoding_url(n);
