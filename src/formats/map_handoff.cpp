@@ -90,6 +90,7 @@ MapCommand map_command(std::u16string_view target, bool position) {
 }
 
 bool open_map(Owner owner, std::u16string_view target, bool position) {
+  if (target.empty()) return fail(owner, 1015, target);
   const bool address = target.find(u':') != std::u16string_view::npos && target.front() != u'/';
   if (address ? !is_map_address(target) : !path_is_file(target)) return fail(owner, 1015, target);
   MapCommand c = map_command(target, position);
