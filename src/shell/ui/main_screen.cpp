@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "formats/ui/export_dialogs.hpp"
 #include "platform/ui/file_choice.hpp"
 #include "platform/keep_awake.hpp"
 #include "platform/ui/wait_cursor.hpp"
@@ -13,6 +14,7 @@
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
+#include "shell/ui/geocoding_settings_dialog.hpp"
 #include "shell/ui/login_dialog.hpp"
 #include "shell/ui/search_dialogs.hpp"
 #include "shell/ui/search_screen.hpp"
@@ -115,7 +117,11 @@ bool MainScreen::handles(int id) {
     case kCommandManageHistory:
     case kCommandCacheOverview:
     case kCommandTrackableOverview:
-    case kCommandDownloadSettings: return true;
+    case kCommandDownloadSettings:
+    case kCommandPoiSettings:
+    case kCommandOziSettings:
+    case kCommandGeocodingSettings:
+    case kCommandMapSettings: return true;
   }
   return false;
 }
@@ -163,6 +169,18 @@ void MainScreen::on_command(int id) {
     case kCommandSearchSettings: run_search_settings_dialog(frame(), search_->search_mode()); return;
     case kCommandDownloadSettings:
       if (frame()) download_settings_dialog(frame());
+      return;
+    case kCommandPoiSettings:
+      if (frame()) poi_settings_dialog(frame());
+      return;
+    case kCommandOziSettings:
+      if (frame()) ozi_folder_dialog(frame());
+      return;
+    case kCommandGeocodingSettings:
+      if (frame()) geocoding_settings_dialog(frame());
+      return;
+    case kCommandMapSettings:
+      if (frame()) map_app_dialog(frame());
       return;
     case kCommandCacheOverview:
     case kCommandTrackableOverview: {

@@ -37,6 +37,10 @@ inline constexpr int kCommandManageHistory = 32898;
 inline constexpr int kCommandCacheOverview = 33229;
 inline constexpr int kCommandTrackableOverview = 33230;
 inline constexpr int kCommandDownloadSettings = 33034;
+inline constexpr int kCommandPoiSettings = 33302;
+inline constexpr int kCommandOziSettings = 33376;
+inline constexpr int kCommandGeocodingSettings = 32906;
+inline constexpr int kCommandMapSettings = 32794;
 
 class MainScreen : public DeviceScreen {
   Q_OBJECT

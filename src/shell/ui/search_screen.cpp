@@ -18,7 +18,9 @@
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/history_dialogs.hpp"
+#include "site/geocoding.hpp"
 #include "site/search.hpp"
+#include "site/ui/geocoding_results_view.hpp"
 #include "site/search_history.hpp"
 #include "store/cache_list.hpp"
 #include "views/ui/cache_list_view.hpp"
@@ -424,9 +426,19 @@ bool SearchScreen::run_search() {
 
   bool ok = false;
   switch (mode_) {
-    case 0:
+    case 0: {
+      cache_list.list_title = settings.REG_MAIN_TXT[0];
+      if (!geocode(owner, settings.REG_MAIN_TXT[0])) return false;
+      if (settings.REG_GEOCODING_SHOW_RESULT == 1 || geocoding_results.count > 1) {
+        // The search continues from the place the user picks.
+        show_geocoding_results(device_frame(), [this](DeviceFrame* f, int index) { search_from_place(f, index); });
+        return true;
+      }
+      ok = search_near(owner, 0, mode_);
+      break;
+    }
     case 7:
-      // Geocoding and trackable look-ups come with their own parts.
+      // Trackable look-ups come with their own part.
       show_message(owner, 1192, BoxStyle::Information, u"[%s]", {load_catalogue_text(2000 + mode_)});
       return false;
     case 1:
@@ -469,10 +481,25 @@ bool SearchScreen::run_search() {
   }
   if (!ok) return false;
   cache_list.list_from_file = false;
+  if (results_opener()) results_opener()(device_frame());
+  return true;
+}
+
+DeviceFrame* SearchScreen::device_frame() const {
   DeviceFrame* f = nullptr;
   for (QWidget* w = parentWidget(); w && !f; w = w->parentWidget()) f = qobject_cast<DeviceFrame*>(w);
-  if (results_opener()) results_opener()(f);
-  return true;
+  return f;
+}
+
+void SearchScreen::search_from_place(DeviceFrame* frame, int index) {
+  bool ok;
+  {
+    WaitCursor wait;
+    ok = search_near(this, index, 0);
+  }
+  if (!ok) return;
+  cache_list.list_from_file = false;
+  if (results_opener()) results_opener()(frame ? frame : device_frame());
 }
 
 // ------------------------------------------------------------------ touch

@@ -8,6 +8,7 @@
 
 #include "gps/gps_fix.hpp"
 #include "platform/text.hpp"
+#include "formats/map_handoff.hpp"
 #include "platform/ui/fonts.hpp"
 #include "platform/ui/skin.hpp"
 #include "platform/ui/wait_cursor.hpp"
@@ -177,6 +178,7 @@ bool CacheDetailView::button_enabled(int focus) const {
     case 0: return !detail_document_.empty();
     case 4: return !current_cache.hint.empty();
     case 1: return current_cache.log_count > 0;
+    case 5: return true;  // the map program; a cache without coordinates says so
     // The map application, inventory, GPS monitor, waypoint list and note
     // come with later work: their buttons are drawn disabled until then.
     default: return false;
@@ -366,6 +368,7 @@ void CacheDetailView::on_command(int id) {
       if (current_cache.log_count > 0) show_html(f, logs_document());
       return;
     case StaticMap: show_html(f, static_map_document_); return;
+    case Map: map_current_cache(this); return;
     case GalleryImages:
       if (command_state(id).enabled) open_in_browser(this, cache_gallery_url(current_cache.guid));
       return;

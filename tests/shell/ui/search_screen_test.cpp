@@ -333,7 +333,7 @@ TEST_F(SearchScreenTest, ChecksBeforeASearchNeedNoNetwork) {
     int message;
   } cases[] = {
       {1, u"", u"GC3VWRT", 1052},         {1, u"tovik-demo", u"", 1060},        {2, u"tovik-demo", u"here", 1043},
-      {0, u"tovik-demo", u"Tokyo", 1192}, {7, u"tovik-demo", u"TB12345", 1192},
+      {0, u"tovik-demo", u"", 1060}, {7, u"tovik-demo", u"TB12345", 1192},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
