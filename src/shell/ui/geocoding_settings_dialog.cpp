@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -20,9 +20,9 @@ constexpr int kTemplates = 5;
 }  // namespace
 
 GeocodingSettingsDialog::GeocodingSettingsDialog() : DialogBase(155), current_(settings.REG_GEOCODING_URL) {
-  in_use_ = add_label(qs(current_), "geocoding_in_use");
-  in_use_->setWordWrap(true);
-  in_use_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // One line that scrolls: an address has no spaces to wrap at.
+  in_use_ = add_line_edit("geocoding_in_use", qs(current_), 256);
+  in_use_->setReadOnly(true);
   always_ = add_check_box("always_show", QStringLiteral("Always shows Geocoding list."),
                           settings.REG_GEOCODING_SHOW_RESULT == 1);
   list_ = new QTableWidget(0, 1, form()->parentWidget());
@@ -35,6 +35,11 @@ GeocodingSettingsDialog::GeocodingSettingsDialog() : DialogBase(155), current_(s
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setWordWrap(false);
+  // Long addresses keep their host and their query in view.
+  list_->setTextElideMode(Qt::ElideMiddle);
+  // The list takes what the other controls leave, at least two rows.
+  list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  list_->setMinimumHeight(list_->verticalHeader()->defaultSectionSize() * 2 + 2 * list_->frameWidth());
   form()->addWidget(list_, 1);
   auto* buttons = new QWidget(form()->parentWidget());
   auto* grid = new QGridLayout(buttons);
@@ -43,6 +48,8 @@ GeocodingSettingsDialog::GeocodingSettingsDialog() : DialogBase(155), current_(s
   for (int i = 0; i < 5; ++i) {
     auto* b = new QPushButton(QString::fromLatin1(names[i]), buttons);
     b->setObjectName(QString::fromLatin1(names[i]));
+    // Three to a row share the width of the narrowest screens.
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     grid->addWidget(b, i / 3, i % 3);
   }
   form()->addWidget(buttons);

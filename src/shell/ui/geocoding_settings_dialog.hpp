@@ -10,7 +10,7 @@
 #include "platform/ui/dialog_base.hpp"
 
 class QCheckBox;
-class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -21,7 +21,7 @@ class GeocodingSettingsDialog : public DialogBase {
  public:
   GeocodingSettingsDialog();
   QTableWidget* list() const { return list_; }
-  QLabel* in_use() const { return in_use_; }
+  QLineEdit* in_use() const { return in_use_; }
   QCheckBox* always_show() const { return always_; }
   QPushButton* button(const char* name) const;
   // The slots of the rows shown, in order.
@@ -39,7 +39,7 @@ class GeocodingSettingsDialog : public DialogBase {
   void delete_entry();
   void move_entry(int delta);
 
-  QLabel* in_use_;
+  QLineEdit* in_use_;
   QCheckBox* always_;
   QTableWidget* list_;
   std::vector<int> slots_;
