@@ -41,6 +41,7 @@ int cmd_message(Context&);
 int cmd_geo(Context&);
 int cmd_sun(Context&);
 int cmd_nmea(Context&);
+int cmd_gps(Context&);
 int cmd_fetch(Context&);
 int cmd_show(Context&);
 int cmd_list(Context&);
@@ -50,11 +51,15 @@ int cmd_login(Context&);
 int cmd_search(Context&);
 int cmd_download(Context&);
 int cmd_reparse(Context&);
+int cmd_db(Context&);
+int cmd_merge(Context&);
+int cmd_note(Context&);
+int cmd_trackable(Context&);
 int cmd_export(Context&);
 int cmd_geocode(Context&);
 int cmd_map(Context&);
-// "search address TEXT [--pick N]": the geocoding lookup, then the search
-// around place N (0 when not given).
-bool search_address(const Context& ctx, const std::string& text, int pick);
+// The lookup of "search address TEXT --pick N": the places found, place N
+// checked and named on standard error. False after the message.
+bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick);
 
 }  // namespace tovik::cli

@@ -122,19 +122,16 @@ int cmd_geocode(Context& ctx) {
   return kOk;
 }
 
-bool search_address(const Context& ctx, const std::string& text, int pick) {
-  Owner owner = console_owner();
+bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick) {
   if (offline_refused()) return false;
-  settings.REG_MAIN_TXT[0] = cut_to_capacity(utf8_to_u16(text), kSettingTextCapacity);
-  if (!geocode(owner, settings.REG_MAIN_TXT[0])) return false;
+  if (!geocode(console_owner(), text)) return false;
   if (pick < 0 || pick >= geocoding_results.count) {
     print_places(ctx);
     std::fprintf(stderr, "tovik-cli: --pick %d: the lookup found %d place(s)\n", pick, geocoding_results.count);
     return false;
   }
   std::fprintf(stderr, "tovik-cli: searching around %s\n", u16_to_utf8(geocoding_results.addresses[pick]).c_str());
-  cache_list.list_title = settings.REG_MAIN_TXT[0];
-  return search_near(owner, pick, 0);
+  return true;
 }
 
 int cmd_map(Context& ctx) {

@@ -11,10 +11,12 @@
 #include "site/encoding.hpp"
 #include "site/images.hpp"
 #include "site/login.hpp"
+#include "site/overview_page.hpp"
 #include "site/page_text.hpp"
 #include "site/transport.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_list_files.hpp"
+#include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
 
 namespace tovik {
@@ -31,6 +33,24 @@ std::thread worker_thread;
 bool cache_not_found(Owner owner) {
   show_message(owner, 1130, BoxStyle::Warning, u"%s", {u"Cache"});
   return false;
+}
+
+// The details page into the current cache, and the cache folder's markers;
+// the cache's user waypoints stay. False, with nothing changed or written,
+// when the page is not a cache's listing or its code cannot name the cache's
+// files (checked before any folder is made), or is not the expected cache's.
+bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view expected_code = {}) {
+  CachePage read = read_cache_page(page, details_read_options());
+  if (read.error || !cache_path(kNoOwner, read.record.cache_code, u"xml")) return false;
+  if (!expected_code.empty() && read.record.cache_code != expected_code) return false;
+  read.record.user_waypoints = std::move(current_cache.user_waypoints);
+  read.record.user_waypoint_count = current_cache.user_waypoint_count;
+  current_cache = std::move(read.record);
+  const std::u16string& code = current_cache.cache_code;
+  set_cache_marker(owner, code, u"dis", read.disabled);
+  set_cache_marker(owner, code, u"fit", read.found);
+  write_favourite_points(owner, code, read.favourite_points);
+  return true;
 }
 
 bool valid_entry(int i) {
@@ -88,18 +108,10 @@ void reset_download_counters() {
 }
 
 bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_view expected_code) {
-  std::string bytes;
-  if (read_file(path, bytes, kPageBytesCapacity - 1) != ReadResult::Ok) return fail(owner, 1010, path);
-  // The transport keeps no NUL byte of a body; neither does this.
-  std::size_t length = 0;
-  for (char c : bytes)
-    if (c != '\0') page_bytes[length++] = c;
-  page_bytes[length] = 0;
-  utf8_to_utf16(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
+  if (!read_stored_response(owner, path)) return false;
   std::u16string_view page = page_text_view();
   if (is_member_only_page(owner, page)) return false;
-  if (!parse_cache_page(owner, page)) return cache_not_found(owner);
-  if (!expected_code.empty() && current_cache.cache_code != expected_code) return cache_not_found(owner);
+  if (!take_cache_page(owner, page, expected_code)) return cache_not_found(owner);
   for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i)
     if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == current_cache.cache_code) {
       refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(i)]);
@@ -125,7 +137,7 @@ bool open_cache(Owner owner, int i, bool force) {
   if (!fetch_url(owner, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, false)) return false;
   std::u16string_view page = page_text_view();
   if (is_member_only_page(owner, page)) return false;
-  if (!parse_cache_page(owner, page)) return cache_not_found(owner);
+  if (!take_cache_page(owner, page)) return cache_not_found(owner);
   if (!save_cache_record(owner, kCacheDbFolder, current_cache.cache_code)) return false;
   download_cache_images(internet.get(), false);
   return true;
@@ -153,7 +165,7 @@ void download_worker(Owner owner) {
       ++download_counters.member_only;
       continue;
     }
-    if (!parse_cache_page(owner, page)) continue;
+    if (!take_cache_page(owner, page)) continue;
     refresh_summary_from_record(entry);
     // A cache counts only once its record is in the store.
     if (!save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code)) continue;
@@ -207,37 +219,6 @@ std::u16string download_result_text() {
   return text;
 }
 
-namespace {
-
-// The two tables of an overview page as the document body.
-std::u16string overview_document(std::u16string_view page, bool trackables) {
-  std::u16string doc;
-  const std::u16string_view table_start = u"<table class=\"Table\">";
-  std::size_t from = page.find(table_start);
-  for (int n = 0; n < 2 && from != std::u16string_view::npos; ++n) {
-    auto span = find_between(page, u"<table ", u"</table>", from);
-    if (!span) break;
-    std::u16string_view inner = page.substr(span->begin, std::min<std::size_t>(span->end - span->begin, 199999));
-    doc += u"<hr><table " + std::u16string(inner) + (n == 0 ? u"</table><br><br>" : u"</table><br><br><br>");
-    from = page.find(table_start, span->next);
-  }
-  if (doc.empty())
-    return u"<html><body><hr><b>" + load_catalogue_text(trackables ? 1181 : 1180) + u"</b><hr></body></html>";
-  const std::u16string base = site_base_address();
-  std::u16string out;
-  replace_all(doc, u"class=\"lnk\" href=\"/seek/", u"<a href=\"" + base + u"/seek/", out);
-  replace_all(out, u"<a href=\"/track/", u"<a href=\"" + base + u"/track/", doc);
-  replace_all(doc, u"List of Geocaches found", u"List of Geocaches found<br>", out);
-  replace_all(out, u"List of items owned", u"List of items owned<br>", doc);
-  if (!trackables) {
-    replace_all(doc, u"<img src=\"/images/wpttypes/", u"<img src=\"" + base + u"/images/WptTypes/", out);
-    doc = out;
-  }
-  return doc;
-}
-
-}  // namespace
-
 bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16string& document) {
   std::u16string_view file = trackables ? u"20_TrackableOverview.html" : u"19_CacheOverview.html";
   std::u16string path = data_file_path(kHttpLogFolder, file);
@@ -245,7 +226,7 @@ bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16str
     if (path_is_file(path)) {
       std::string bytes;
       if (read_file(path, bytes, kPageBytesCapacity) == ReadResult::Ok) {
-        document = overview_document(utf8_to_u16(bytes), trackables);
+        document = overview_document(utf8_to_u16(bytes), trackables, site_base_address());
         return true;
       }
       fail(owner, 1010, path);
@@ -266,7 +247,7 @@ bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16str
                                  : "ctl00%24ContentBody%24ProfilePanel1%24lnkUserStats") +
                      "&__EVENTARGUMENT=&__VIEWSTATE=" + search_form_state.viewstate;
   if (!post_form(owner, internet.get(), u"/profile/Default.aspx", body, file)) return false;
-  document = overview_document(page_text_view(), trackables);
+  document = overview_document(page_text_view(), trackables, site_base_address());
   download_images(internet.get(), document, false, false);
   return true;
 }

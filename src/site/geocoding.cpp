@@ -130,6 +130,8 @@ bool read_geocoding_reply(Owner owner, std::u16string_view reply) {
   return true;
 }
 
+bool geocoding_choice_needed() { return settings.REG_GEOCODING_SHOW_RESULT == 1 || geocoding_results.count > 1; }
+
 bool geocode(Owner owner, std::u16string_view query) {
   geocoding_results.count = 0;
   std::u16string url;

@@ -57,6 +57,10 @@ bool read_geocoding_reply(Owner owner, std::u16string_view reply);
 // the reply stored as HTTP_Log/00_Geocoding.xml, and its reading.
 bool geocode(Owner owner, std::u16string_view query);
 
+// Whether the user chooses among the places of the last lookup: several were
+// found, or REG_GEOCODING_SHOW_RESULT asks for the list even for one.
+bool geocoding_choice_needed();
+
 // The service key: geocoding.key, else the static map service's key.
 std::u16string geocoding_key();
 

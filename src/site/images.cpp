@@ -114,18 +114,32 @@ uint32_t be32(const unsigned char* p) {
 std::u16string site_base_address() { return without_trailing_slash(install_setting("site.secure_url")); }
 std::u16string static_map_base_address() { return without_trailing_slash(install_setting("maps.static_map_url")); }
 
+AreaMapOptions area_map_options() {
+  AreaMapOptions o;
+  o.service = static_map_base_address();
+  for (int m = 0; m < 6; ++m)
+    o.maps[m] = {settings.REG_STATIC_MAP[m] == 1, settings.REG_STATIC_MAP_ZOOM_LEVEL[m],
+                 settings.REG_STATIC_MAP_TYPE[m]};
+  return o;
+}
+
 void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude) {
+  append_area_maps(document, latitude, longitude, area_map_options());
+}
+
+void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude,
+                      const AreaMapOptions& options) {
   static const int captions[] = {2111, 2112, 2113, 2114, 2115, 2115};
   document += kStaticMapStartMarker;
   bool any = false;
   for (int m = 0; m < 6; ++m) {
-    if (settings.REG_STATIC_MAP[m] != 1) continue;
+    const AreaMapOptions::Map& map = options.maps[m];
+    if (!map.shown) continue;
     if (!any) document += u"<hr><b>" + load_catalogue_text(2110) + u"</b><hr>";
     any = true;
-    document += u"<img src='" + static_map_base_address() + u"/staticmap?center=" + std::u16string(latitude) + u"," +
-                std::u16string(longitude) + u"&zoom=" + format_int16(settings.REG_STATIC_MAP_ZOOM_LEVEL[m]) +
-                u"&size=640x640&maptype=" + std::u16string(map_type_word(settings.REG_STATIC_MAP_TYPE[m])) +
-                u"&format=jpg'>";
+    document += u"<img src='" + options.service + u"/staticmap?center=" + std::u16string(latitude) + u"," +
+                std::u16string(longitude) + u"&zoom=" + format_int16(map.zoom) + u"&size=640x640&maptype=" +
+                std::u16string(map_type_word(map.type)) + u"&format=jpg'>";
     document += u"<br><b>" + load_catalogue_text(captions[m]) + (m == 5 ? u"+2" : u"") + u"</b><br><br>";
   }
   if (any) document += u"<br>";

@@ -5,6 +5,7 @@
 // addresses; the stored file is found from the address whenever it is needed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,19 @@ std::u16string static_map_base_address();
 // addresses are written without the service's key: it is added only when a map
 // is fetched, so stored documents never hold it.
 void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude);
+// What the area-map section needs of the settings: the service's address and
+// the six maps (REG_STATIC_MAP, its zoom level and map type).
+struct AreaMapOptions {
+  std::u16string service;
+  struct Map {
+    bool shown = false;
+    uint32_t zoom = 0;
+    uint32_t type = 0;
+  } maps[6];
+};
+AreaMapOptions area_map_options();
+void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude,
+                      const AreaMapOptions& options);
 
 enum class ImageKind {
   Smiley,        // the site's /images/icons/: folder Smiley

@@ -2,7 +2,7 @@
 // that every on-line test and the demo talk to, on 127.0.0.1 only.
 //
 //   tovik-test-site [--state-dir DIR] [--config-out FILE] [--seconds N]
-//                   [--fault PATH=KIND]... [--exit-with-parent]
+//                   [--caches N] [--fault PATH=KIND]... [--exit-with-parent]
 //
 // It prints "http=…", "https=…", "state=…" and then "ready" on standard
 // output, and runs until SIGINT or SIGTERM, or for N seconds.
@@ -20,6 +20,8 @@
 
 #include <httplib.h>
 
+#include "fake_site/site_fixture.hpp"
+#include "fake_site/site_demo_walk.hpp"
 #include "fake_site/site_server.hpp"
 #include "fake_site/site_state.hpp"
 #include "fake_site/site_tls.hpp"
@@ -31,7 +33,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: tovik-test-site [--state-dir DIR] [--config-out FILE] [--seconds N]\n"
-               "                       [--fault PATH=KIND]... [--exit-with-parent]\n");
+               "                       [--caches N] [--fault PATH=KIND]... [--exit-with-parent]\n");
   return 2;
 }
 
@@ -100,7 +102,11 @@ int main(int argc, char** argv) {
       config_out = argv[++i];
     else if (a == "--seconds" && has_value)
       seconds = std::atoll(argv[++i]);
-    else if (a == "--exit-with-parent")
+    else if (a == "--caches" && has_value) {
+      if (!set_fixture_cache_count(std::atoi(argv[++i]))) return usage();
+    } else if (a == "--gps-walk-out" && has_value) {
+      if (!write_demo_walk(argv[++i])) return 1;
+    } else if (a == "--exit-with-parent")
       exit_with_parent = true;
     else if (a == "--fault" && has_value) {
       std::string arg_text = argv[++i];

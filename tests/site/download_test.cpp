@@ -335,6 +335,21 @@ TEST_F(DownloadTest, ReparseGivesTheSameRecordAsTheDownload) {
   sink_.clear();
   EXPECT_FALSE(reparse_stored_page(console_owner(), stored, u"GCOTHER"));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
+
+  // A page whose code is 5,000 characters long is no listing: refused before
+  // any folder is made.
+  std::string page = test::read_text_file(u16_to_utf8(stored));
+  const std::string code_start = "class=\"GCCode\">GC3VWRT</span>";
+  std::size_t at = page.find(code_start);
+  ASSERT_NE(at, std::string::npos);
+  page.replace(at, code_start.size(), "class=\"GCCode\">GC" + std::string(4998, 'Q') + "</span>");
+  std::u16string long_code = data_.upath() + u"/long_code.html";
+  ASSERT_TRUE(write_file_atomic(long_code, page));
+  const auto folders = list_folder(data_.upath() + u"/Cache_DB", true);
+  sink_.clear();
+  EXPECT_FALSE(reparse_stored_page(console_owner(), long_code, u""));
+  EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
+  EXPECT_EQ(list_folder(data_.upath() + u"/Cache_DB", true), folders);
 }
 
 // tovik-cli download and reparse as a user runs them.

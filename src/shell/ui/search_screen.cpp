@@ -410,77 +410,21 @@ void SearchScreen::start_search() {
 }
 
 bool SearchScreen::run_search() {
-  Owner owner = this;
-  if (settings.REG_LOGIN_ID.empty() || settings.REG_LOGIN_PW.empty()) {
-    show_message(owner, 1052, BoxStyle::Warning, u"", {});
-    return false;
-  }
   store_inputs();
-  bool empty = mode_ == kCoordinateMode ? settings.REG_MAIN_LAT_TXT.empty() || settings.REG_MAIN_LON_TXT.empty()
-                                        : settings.REG_MAIN_TXT[mode_].empty();
-  if (empty) {
-    show_message(owner, 1060, BoxStyle::Warning, u"", {});
-    return false;
-  }
-  save_settings(false);
-
-  bool ok = false;
-  switch (mode_) {
-    case 0: {
-      cache_list.list_title = settings.REG_MAIN_TXT[0];
-      if (!geocode(owner, settings.REG_MAIN_TXT[0])) return false;
-      if (settings.REG_GEOCODING_SHOW_RESULT == 1 || geocoding_results.count > 1) {
-        // The search continues from the place the user picks.
-        show_geocoding_results(device_frame(), [this](DeviceFrame* f, int index) { search_from_place(f, index); });
-        return true;
-      }
-      ok = search_near(owner, 0, mode_);
-      break;
-    }
-    case 7:
-      // Trackable look-ups come with their own part.
-      show_message(owner, 1192, BoxStyle::Information, u"[%s]", {load_catalogue_text(2000 + mode_)});
-      return false;
-    case 1:
-      cache_list.list_title = settings.REG_MAIN_TXT[1];
-      ok = search_by_code(owner, mode_);
-      break;
-    case kCurrentLocationMode: {
-      GpsState gps = gps_snapshot();
-      if (gps.fix.latitude == 0.0 || gps.fix.longitude == 0.0) {
-        show_message(owner, 1043, BoxStyle::Warning, u"", {});
-        return false;
-      }
-      cache_list.list_title =
-          format_text(u"%s%s %s%s", {gps.fix.north == 1 ? u"N" : u"S", utf8_to_u16(format_fixed(gps.fix.latitude, 3)),
-                                     gps.fix.east == 1 ? u"E" : u"W", utf8_to_u16(format_fixed(gps.fix.longitude, 3))});
-      search_state.origins[0] = {utf8_to_u16(format_fixed(signed_degrees(gps.fix.latitude, gps.fix.north), 5)),
-                                 utf8_to_u16(format_fixed(signed_degrees(gps.fix.longitude, gps.fix.east), 5))};
-      ok = search_near(owner, 0, mode_);
-      break;
-    }
-    case kCoordinateMode: {
-      CoordinateEntry e{static_cast<int>(settings.REG_MAIN_LAT), settings.REG_MAIN_LAT_TXT,
-                        static_cast<int>(settings.REG_MAIN_LON), settings.REG_MAIN_LON_TXT};
-      EnteredPosition pos;
-      if (!read_entry_position(owner, e, pos)) return false;
-      std::u16string lat = utf8_to_u16(format_fixed(signed_degrees(pos.latitude, pos.north), 5));
-      std::u16string lon = utf8_to_u16(format_fixed(signed_degrees(pos.longitude, pos.east), 5));
-      cache_list.list_title =
-          format_text(u"%s%s %s%s", {pos.north == 1 ? u"N" : u"S", lat, pos.east == 1 ? u"E" : u"W", lon});
-      search_state.origins[0] = {lat, lon};
-      ok = search_near(owner, 0, mode_);
-      break;
-    }
-    case 4:
-    case 5:
-    case 6:
-      cache_list.list_title = settings.REG_MAIN_TXT[mode_];
-      ok = search_by_form(owner, mode_);
-      break;
-  }
-  if (!ok) return false;
-  cache_list.list_from_file = false;
+  SearchRequest request;
+  request.mode = static_cast<SearchMode>(mode_);
+  request.save_settings = true;
+  if (mode_ == kCoordinateMode)
+    request.entry = {static_cast<int>(settings.REG_MAIN_LAT), settings.REG_MAIN_LAT_TXT,
+                     static_cast<int>(settings.REG_MAIN_LON), settings.REG_MAIN_LON_TXT};
+  else
+    request.text = settings.REG_MAIN_TXT[mode_];
+  // Several places, or the list always asked for: the search continues from
+  // the place the user picks in the result list.
+  request.choose_place = [this] {
+    show_geocoding_results(device_frame(), [this](DeviceFrame* f, int index) { search_from_place(f, index); });
+  };
+  if (!tovik::run_search(this, request)) return false;
   if (results_opener()) results_opener()(device_frame());
   return true;
 }
@@ -492,14 +436,16 @@ DeviceFrame* SearchScreen::device_frame() const {
 }
 
 void SearchScreen::search_from_place(DeviceFrame* frame, int index) {
+  SearchRequest request;
+  request.mode = SearchMode::Geocoding;
+  request.text = settings.REG_MAIN_TXT[0];
+  request.place = index;
   bool ok;
   {
     WaitCursor wait;
-    ok = search_near(this, index, 0);
+    ok = tovik::run_search(this, request);
   }
-  if (!ok) return;
-  cache_list.list_from_file = false;
-  if (results_opener()) results_opener()(frame ? frame : device_frame());
+  if (ok && results_opener()) results_opener()(frame ? frame : device_frame());
 }
 
 // ------------------------------------------------------------------ touch
