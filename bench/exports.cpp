@@ -79,7 +79,9 @@ const DataRoot& fixture() {
       r.hint = u"under the third stone<br>left of the bench";
       r.description = std::u16string(4000, u'd');
       for (int w = 0; w < 3; ++w) {
-        CacheWaypoint wp{w == 0 ? u"Parking Area" : w == 1 ? u"Stages of a Multicache" : u"Final Location",
+        CacheWaypoint wp{w == 0   ? u"Parking Area"
+                         : w == 1 ? u"Stages of a Multicache"
+                                  : u"Final Location",
                          u"35 41.6" + format_int16(w), u"139 49.7" + format_int16(w),
                          u"[P" + format_int16(w) + s.cache_code.substr(2) + u"]<br>Note " + format_int16(w)};
         append_waypoint_block(r.waypoint, wp);

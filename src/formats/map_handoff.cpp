@@ -77,7 +77,8 @@ MapCommand map_command(std::u16string_view target, bool position) {
   }
   c.program = resolve_program(settings.REG_GOOGLE_MAP_PATH);
   bool placed = false;
-  for (auto& a : split_arguments(utf8_to_u16(install_setting(position ? "maps.position_arguments" : "maps.kml_arguments")))) {
+  for (auto& a :
+       split_arguments(utf8_to_u16(install_setting(position ? "maps.position_arguments" : "maps.kml_arguments")))) {
     if (a == u"%s") {
       c.arguments.emplace_back(target);
       placed = true;

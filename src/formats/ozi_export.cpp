@@ -28,16 +28,16 @@ struct Colours {
 Colours cache_colours(int type, bool disabled) {
   if (disabled) return {0, 255};
   static constexpr Colours by_type[] = {
-      {0, 8421504},         {0, 65280},          {0, 65535},          {16777215, 32768},   {16777215, 8388608},
-      {16777215, 128},      {0, 16776960},       {0, 16711935},       {16777215, 8388736}, {16777215, 32896},
-      {16777215, 8421376},  {0, 12632256},       {0, 16777215},       {16777215, 0},
+      {0, 8421504},        {0, 65280},    {0, 65535},    {16777215, 32768},   {16777215, 8388608},
+      {16777215, 128},     {0, 16776960}, {0, 16711935}, {16777215, 8388736}, {16777215, 32896},
+      {16777215, 8421376}, {0, 12632256}, {0, 16777215}, {16777215, 0},
   };
   return type >= 1 && type <= 13 ? by_type[type] : by_type[0];
 }
 
 std::u16string_view type_letters(int type) {
-  static constexpr std::u16string_view letters[] = {u"/O", u"/T", u"/M", u"/P", u"/U", u"/B", u"/I", u"/E",
-                                                    u"/E", u"/C", u"/R", u"/X", u"/V", u"/W"};
+  static constexpr std::u16string_view letters[] = {u"/O", u"/T", u"/M", u"/P", u"/U", u"/B", u"/I",
+                                                    u"/E", u"/E", u"/C", u"/R", u"/X", u"/V", u"/W"};
   return type >= 1 && type <= 13 ? letters[type] : letters[0];
 }
 
@@ -63,9 +63,7 @@ WaypointStyle waypoint_style(int type) {
   }
 }
 
-std::u16string first(std::u16string_view text, std::size_t capacity = kPart) {
-  return cut_to_capacity(text, capacity);
-}
+std::u16string first(std::u16string_view text, std::size_t capacity = kPart) { return cut_to_capacity(text, capacity); }
 
 std::u16string replaced(std::u16string_view text, std::u16string_view pattern, std::u16string_view with) {
   std::u16string out;
@@ -110,9 +108,8 @@ char16_t upper(char16_t c) {
 
 void append_line(std::u16string& out, int number, std::u16string_view name, std::u16string_view latitude,
                  std::u16string_view longitude, Colours colours, std::u16string_view description) {
-  out += format_text(u"%d,%s,%s,%s,0,0,1,3,%d,%d,%s",
-                     {static_cast<long long>(number), field(name), latitude, longitude, colours.foreground,
-                      colours.background, field(description)});
+  out += format_text(u"%d,%s,%s,%s,0,0,1,3,%d,%d,%s", {static_cast<long long>(number), field(name), latitude, longitude,
+                                                       colours.foreground, colours.background, field(description)});
   out += kLineTail;
 }
 

@@ -58,20 +58,39 @@ int cache_file_of(const CacheSummary& e, const EntryState& s) {
 }  // namespace
 
 const std::vector<std::u16string_view>& poi_file_names() {
-  static const std::vector<std::u16string_view> names = {
-      u"001-Traditional",    u"002-Multi",         u"003-APE",           u"004-Mystery",
-      u"005-LetterBox",      u"006-Wherigo",       u"007-Event",         u"008-MegaEvent",
-      u"009-CacheIn",        u"010-EarthCache",    u"011-GPSAdventures", u"012-VirtualCache",
-      u"013-WebcamCache",    u"014-LocationlessCache", u"015-FoundIt",   u"016-DNF",
-      u"017-Disabled",       u"018-MyCache",       u"019-Waypoints",     u"019-FinalLocation",
-      u"019-ParkingArea",    u"019-QuestionAnswer", u"019-ReferencePoint", u"019-StagesOfMulticache",
-      u"019-Trailhead",      u"020-MyWaypoints"};
+  static const std::vector<std::u16string_view> names = {u"001-Traditional",
+                                                         u"002-Multi",
+                                                         u"003-APE",
+                                                         u"004-Mystery",
+                                                         u"005-LetterBox",
+                                                         u"006-Wherigo",
+                                                         u"007-Event",
+                                                         u"008-MegaEvent",
+                                                         u"009-CacheIn",
+                                                         u"010-EarthCache",
+                                                         u"011-GPSAdventures",
+                                                         u"012-VirtualCache",
+                                                         u"013-WebcamCache",
+                                                         u"014-LocationlessCache",
+                                                         u"015-FoundIt",
+                                                         u"016-DNF",
+                                                         u"017-Disabled",
+                                                         u"018-MyCache",
+                                                         u"019-Waypoints",
+                                                         u"019-FinalLocation",
+                                                         u"019-ParkingArea",
+                                                         u"019-QuestionAnswer",
+                                                         u"019-ReferencePoint",
+                                                         u"019-StagesOfMulticache",
+                                                         u"019-Trailhead",
+                                                         u"020-MyWaypoints"};
   return names;
 }
 
 std::string_view poi_head_record() {
-  static constexpr char head[] = {0x64, 0x15, 0x00, 0x00, 0x00, 0x4F, 0x04, 0x00, 0x00, 0x00, 0x00,
-                                  0x00, 0x00, static_cast<char>(0x80), 0x00, 0x4C, 0x00, 0x00, 0x00, 0x00, 0x00};
+  static constexpr char head[] = {0x64, 0x15, 0x00, 0x00, 0x00, 0x4F, 0x04,
+                                  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, static_cast<char>(0x80),
+                                  0x00, 0x4C, 0x00, 0x00, 0x00, 0x00, 0x00};
   return std::string_view(head, sizeof head);
 }
 

@@ -28,7 +28,7 @@ std::string poi_record(std::u16string_view name, std::u16string_view code, doubl
 
 // What an export wrote.
 struct PoiResult {
-  int caches = 0;                   // records in the all-in-one file
+  int caches = 0;                     // records in the all-in-one file
   std::vector<std::u16string> files;  // paths of the .ov2 files written
 };
 

@@ -77,8 +77,9 @@ TEST_F(CliExports, AddressSearchThenEveryExport) {
 TEST_F(CliExports, GeocodePrintsThePlacesOrTheMessage) {
   auto r = run({"geocode", "Springfield", "--json"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-            "{\"index\":0,\"latitude\":\"39.781721\",\"longitude\":\"-89.650148\",\"address\":\"Springfield, IL, USA\"}");
+  EXPECT_EQ(
+      r.out.substr(0, r.out.find('\n')),
+      "{\"index\":0,\"latitude\":\"39.781721\",\"longitude\":\"-89.650148\",\"address\":\"Springfield, IL, USA\"}");
   r = run({"geocode", "nowhere"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "Tovik: Geocoding error code. [602]\n");
@@ -90,9 +91,8 @@ TEST_F(CliExports, GeocodePrintsThePlacesOrTheMessage) {
 
 TEST_F(CliExports, MapStartsTheProgramWithThePosition) {
   std::string program = home.file("map.sh"), out = home.file("args");
-  tovik::test::write_text_file(program,
-                               "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\"\nmv \"" + out + ".part\" \"" + out +
-                                   "\"\n");
+  tovik::test::write_text_file(
+      program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n");
   ::chmod(program.c_str(), 0755);
   ASSERT_EQ(run({"settings", "set", "REG_GOOGLE_MAP_PATH", program}).exit_code, 0);
   auto r = run({"map", "position", "35.5", "-139.25"});

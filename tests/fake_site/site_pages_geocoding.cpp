@@ -34,10 +34,11 @@ std::string placemark(int id, const Place& p) {
 }
 
 std::string reply(const std::string& query, int code, const std::vector<Place>& places) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<kml xmlns=\"http://earth.google.com/kml/2.0\">"
-                    "<Response>\n  <name>" +
-                    query + "</name>\n  <Status>\n    <code>" + std::to_string(code) +
-                    "</code>\n    <request>geocode</request>\n  </Status>\n";
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<kml xmlns=\"http://earth.google.com/kml/2.0\">"
+      "<Response>\n  <name>" +
+      query + "</name>\n  <Status>\n    <code>" + std::to_string(code) +
+      "</code>\n    <request>geocode</request>\n  </Status>\n";
   for (std::size_t i = 0; i < places.size(); ++i) xml += placemark(static_cast<int>(i + 1), places[i]);
   return xml + "</Response></kml>\n";
 }

@@ -41,8 +41,8 @@ class ExportTest : public ::testing::Test {
     settings = Settings{};
   }
 
-  CacheSummary& add_entry(std::u16string code, std::u16string title, std::u16string lat, std::u16string lon,
-                          int type, int size) {
+  CacheSummary& add_entry(std::u16string code, std::u16string title, std::u16string lat, std::u16string lon, int type,
+                          int size) {
     CacheSummary& s = cache_list.summaries[static_cast<std::size_t>(cache_list.cache_count++)];
     s = CacheSummary{};
     s.cache_code = std::move(code);

@@ -26,8 +26,8 @@ class MapHandoff : public ::testing::Test {
     out = dir.file("arguments");
     // Writes each argument on a line of its own, then renames, so the file is
     // complete when it appears.
-    write_text_file(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\"\nmv \"" + out + ".part\" \"" +
-                                 out + "\"\n");
+    write_text_file(
+        program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n");
     ::chmod(program.c_str(), 0755);
   }
   void TearDown() override {
@@ -54,7 +54,8 @@ TEST_F(MapHandoff, DesktopOpenerWhenNoProgramIsSet) {
   EXPECT_EQ(c.program, u"/usr/bin/xdg-open");
   EXPECT_EQ(c.arguments, std::vector<std::u16string>{u"/data/HTTP_Log/GoogleMap.kml"});
   set_install_setting("maps.kml_arguments", "--ignored");
-  EXPECT_EQ(map_command(u"geo:1.000000,2.000000", true).arguments, std::vector<std::u16string>{u"geo:1.000000,2.000000"});
+  EXPECT_EQ(map_command(u"geo:1.000000,2.000000", true).arguments,
+            std::vector<std::u16string>{u"geo:1.000000,2.000000"});
 }
 
 TEST_F(MapHandoff, ProgramGetsThePositionWithItsArguments) {

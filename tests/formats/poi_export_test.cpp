@@ -69,9 +69,10 @@ TEST_F(PoiExport, WritesOneFilePerTypeStateAndWaypointType) {
   EXPECT_EQ(sink.numbers(), std::vector<int>{2116});
   EXPECT_EQ(sink.messages()[0].text, u"Export POI : [4]");
 
-  EXPECT_EQ(names_of(bytes_of(file("000-Tovik.ov2"))),
-            (std::vector<std::string>{"Old Mill", "Little Steps, #106  7,x", "Z\xFCrich ?\xE1" "blice ? Pond",
-                                      "my little cache, 2"}));
+  EXPECT_EQ(names_of(bytes_of(file("000-Tovik.ov2"))), (std::vector<std::string>{"Old Mill", "Little Steps, #106  7,x",
+                                                                                 "Z\xFCrich ?\xE1"
+                                                                                 "blice ? Pond",
+                                                                                 "my little cache, 2"}));
   EXPECT_EQ(names_of(bytes_of(file("001-Traditional.ov2"))), std::vector<std::string>{"Old Mill"});
   // Disabled only; found and disabled goes to found only; the own cache.
   EXPECT_EQ(names_of(bytes_of(file("017-Disabled.ov2"))), std::vector<std::string>{"Little Steps, #106  7,x"});

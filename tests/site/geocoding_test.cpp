@@ -57,7 +57,7 @@ TEST(GeocodingReader, RepliesBecomePlacesOrTheirMessage) {
     const char* what;
     std::u16string reply;
     bool ok;
-    int message;     // 0: none
+    int message;  // 0: none
     std::u16string argument;
     int count;
   } cases[] = {
@@ -70,11 +70,9 @@ TEST(GeocodingReader, RepliesBecomePlacesOrTheirMessage) {
       {"empty latitude", reply_with(u"200", placemark(u"x", u"139.8,,0")), false, 1123, u"[Latitude/Longitude]", 0},
       {"not a number", reply_with(u"200", placemark(u"x", u"nan,inf,0")), false, 1123, u"[Latitude/Longitude]", 0},
       {"out of range", reply_with(u"200", placemark(u"x", u"139.8,91,0")), false, 1123, u"[Latitude/Longitude]", 0},
-      {"a word", reply_with(u"200", placemark(u"x", u"139.8,35&amp;lng=1,0")), false, 1123,
-       u"[Latitude/Longitude]", 0},
+      {"a word", reply_with(u"200", placemark(u"x", u"139.8,35&amp;lng=1,0")), false, 1123, u"[Latitude/Longitude]", 0},
       {"second without coordinates",
-       reply_with(u"200", placemark(u"a", u"1,2,0") + u"<Placemark><address>b</address></Placemark>"), true, 0, u"",
-       1},
+       reply_with(u"200", placemark(u"a", u"1,2,0") + u"<Placemark><address>b</address></Placemark>"), true, 0, u"", 1},
   };
   for (auto& c : cases) {
     RecordingSink sink;
@@ -88,7 +86,8 @@ TEST(GeocodingReader, RepliesBecomePlacesOrTheirMessage) {
       EXPECT_NE(sink.messages()[0].text.find(c.argument), std::u16string::npos) << c.what;
     }
   }
-  ASSERT_TRUE(read_geocoding_reply(kNoOwner, reply_with(u"200", placemark(u"Sumida &amp; Co", u"139.82838,35.69396,0"))));
+  ASSERT_TRUE(
+      read_geocoding_reply(kNoOwner, reply_with(u"200", placemark(u"Sumida &amp; Co", u"139.82838,35.69396,0"))));
   EXPECT_EQ(geocoding_results.addresses[0], u"Sumida & Co");
   EXPECT_EQ(search_state.origins[0].latitude, u"35.69396");
   EXPECT_EQ(search_state.origins[0].longitude, u"139.82838");
@@ -173,8 +172,8 @@ TEST_F(GeocodingOnline, ServiceRepliesOfEveryKind) {
     std::vector<int> messages;
     int count;
   } cases[] = {
-      {u"springfield", true, {}, 3}, {u"nowhere", false, {1090}, 0},    {u"error", false, {1090}, 0},
-      {u"broken", false, {1123}, 0}, {u"badcoord", false, {1123}, 0},   {u"eleven", true, {1124}, 10},
+      {u"springfield", true, {}, 3}, {u"nowhere", false, {1090}, 0},  {u"error", false, {1090}, 0},
+      {u"broken", false, {1123}, 0}, {u"badcoord", false, {1123}, 0}, {u"eleven", true, {1124}, 10},
   };
   for (auto& c : cases) {
     RecordingSink sink;

@@ -37,7 +37,10 @@ bool ExportOziDialog::accept_values() {
 }
 
 FolderSettingDialog::FolderSettingDialog(Kind kind)
-    : DialogBase(kind == Kind::Ozi ? 166 : kind == Kind::Poi ? 164 : 130), kind_(kind) {
+    : DialogBase(kind == Kind::Ozi   ? 166
+                 : kind == Kind::Poi ? 164
+                                     : 130),
+      kind_(kind) {
   switch (kind) {
     case Kind::Ozi:
       add_label(QStringLiteral("Export OziExplorer Folder"));

@@ -20,8 +20,8 @@
 #include "shell/ui/history_dialogs.hpp"
 #include "site/geocoding.hpp"
 #include "site/search.hpp"
-#include "site/ui/geocoding_results_view.hpp"
 #include "site/search_history.hpp"
+#include "site/ui/geocoding_results_view.hpp"
 #include "store/cache_list.hpp"
 #include "views/ui/cache_list_view.hpp"
 

@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <ctime>
 
+#include "formats/map_handoff.hpp"
 #include "gps/gps_fix.hpp"
 #include "platform/text.hpp"
-#include "formats/map_handoff.hpp"
 #include "platform/ui/camera.hpp"
 #include "platform/ui/fonts.hpp"
 #include "platform/ui/skin.hpp"
@@ -180,7 +180,8 @@ bool CacheDetailView::button_enabled(int focus) const {
     case 0: return !detail_document_.empty();
     case 4: return !current_cache.hint.empty();
     case 1: return current_cache.log_count > 0;
-    case 5: return true;  // the map program; a cache without coordinates says so
+    // The map program; a cache without coordinates says so.
+    case 5: return true;
     // The Note button only when the cache has a note (the menu's Note always).
     case 7: return note_exists(NoteSubject::Cache, current_cache.cache_code);
     // The inventory, GPS monitor and waypoint list come with

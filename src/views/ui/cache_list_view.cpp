@@ -6,9 +6,9 @@
 #include <QResizeEvent>
 #include <ctime>
 
+#include "formats/ui/export_dialogs.hpp"
 #include "gps/coordinates.hpp"
 #include "platform/text.hpp"
-#include "formats/ui/export_dialogs.hpp"
 #include "platform/ui/camera.hpp"
 #include "platform/ui/dialog_base.hpp"
 #include "platform/ui/progress_window.hpp"

@@ -332,7 +332,7 @@ TEST_F(SearchScreenTest, ChecksBeforeASearchNeedNoNetwork) {
     const char16_t* text;
     int message;
   } cases[] = {
-      {1, u"", u"GC3VWRT", 1052},         {1, u"tovik-demo", u"", 1060},        {2, u"tovik-demo", u"here", 1043},
+      {1, u"", u"GC3VWRT", 1052},    {1, u"tovik-demo", u"", 1060},        {2, u"tovik-demo", u"here", 1043},
       {0, u"tovik-demo", u"", 1060}, {7, u"tovik-demo", u"TB12345", 1192},
   };
   for (const Case& c : cases) {

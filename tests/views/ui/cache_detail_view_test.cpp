@@ -34,10 +34,10 @@ class CacheDetailViewTest : public test::ViewsTest {
 TEST_F(CacheDetailViewTest, ButtonsFollowTheRecordAndTheKeysMoveTheFocus) {
   CacheDetailView* view = open_stored();
   EXPECT_FALSE(view->three_columns());
-  EXPECT_TRUE(view->button_enabled(0));   // description
-  EXPECT_TRUE(view->button_enabled(4));   // hint
-  EXPECT_TRUE(view->button_enabled(1));   // logs
-  EXPECT_TRUE(view->button_enabled(5));   // map
+  EXPECT_TRUE(view->button_enabled(0));  // description
+  EXPECT_TRUE(view->button_enabled(4));  // hint
+  EXPECT_TRUE(view->button_enabled(1));  // logs
+  EXPECT_TRUE(view->button_enabled(5));  // map
   // The drawn buttons are the strip's cells in the row of their state.
   QImage screen = view->render();
   QRect hint = view->button_rect(4), map = view->button_rect(5);
