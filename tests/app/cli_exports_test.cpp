@@ -1,12 +1,9 @@
 // tovik-cli against the test listing site: an address search, the exports of
 // the list it made, the geocoding lookup and the map program.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <chrono>
-#include <thread>
 
 #include "support/fake_site_runner.hpp"
+#include "support/recording_program.hpp"
 #include "support/test_support.hpp"
 
 using tovik::test::FakeSite;

@@ -3,16 +3,13 @@
 #include "formats/map_handoff.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <chrono>
-#include <thread>
 
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
 #include "shell/settings.hpp"
 #include "store/cache_record.hpp"
+#include "support/recording_program.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik::test {
@@ -20,32 +17,16 @@ namespace {
 
 class MapHandoff : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settings = Settings{};
-    program = dir.file("map-program");
-    out = dir.file("arguments");
-    // Writes each argument on a line of its own, then renames, so the file is
-    // complete when it appears.
-    write_text_file(
-        program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n");
-    ::chmod(program.c_str(), 0755);
-  }
+  void SetUp() override { settings = Settings{}; }
   void TearDown() override {
     settings = Settings{};
     current_cache = CacheRecord{};
     reset_install_config();
   }
-  // The arguments the program received, waiting for it up to 20 s.
-  std::string received() {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!path_is_file(utf8_to_u16(out)) && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::string text = read_text_file(out);
-    remove_file(utf8_to_u16(out));
-    return text;
-  }
+  std::string received() { return recorder.arguments(); }
   TempDir dir;
-  std::string program, out;
+  RecordingProgram recorder;
+  const std::string program = recorder.path();
   RecordingSink sink;
 };
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "formats/ui/map_commands.hpp"
 #include "gps/gps_control.hpp"
 #include "platform/install_config.hpp"
 #include "platform/keep_awake.hpp"
@@ -209,6 +210,7 @@ int program_main(int argc, char** argv) {
     return 0;
   }
   install_results_opener();
+  install_map_commands();
 
   DeviceFrame frame(screen);
   frame.setObjectName("device_frame");

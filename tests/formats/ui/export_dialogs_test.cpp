@@ -8,8 +8,12 @@
 #include <QTimer>
 
 #include "formats/ui/export_dialogs.hpp"
+#include "formats/ui/map_commands.hpp"
+#include "gps/gps_fix.hpp"
+#include "gps/ui/gps_monitor.hpp"
 #include "platform/fs.hpp"
 #include "platform/ui/file_choice.hpp"
+#include "support/recording_program.hpp"
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/views_fixture.hpp"
 
@@ -124,6 +128,30 @@ TEST_F(ExportDialogsTest, OziFolderAndMapProgramSettings) {
   with_dialog<FolderSettingDialog>([&](FolderSettingDialog* d) { d->path()->setText("/other"); },
                                    [&] { map_app_dialog(frame.get()); });
   EXPECT_EQ(settings.REG_GOOGLE_MAP_PATH, u"/usr/bin/map-viewer");
+}
+
+}  // namespace
+}  // namespace tovik::test
+
+namespace tovik::test {
+namespace {
+
+// The GPS monitor's "Google Map" shows the navigation target.
+TEST_F(ExportDialogsTest, GpsMonitorMapShowsTheTarget) {
+  install_map_commands();
+  RecordingProgram program;
+  settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(program.path());
+  settings.REG_OFFLINE_MODE = 0;
+  set_target(35.69488, 1, 139.83012, 0, u"GC3VWRT");
+  GpsMonitorView* monitor = open_gps_monitor(frame.get(), true);
+  ASSERT_NE(monitor, nullptr);
+  monitor->on_command(monitor_cmd::GoogleMap);
+  EXPECT_EQ(program.arguments(), "geo:35.694880,-139.830120\n");
+  clear_target();
+  sink.clear();
+  monitor->on_command(monitor_cmd::GoogleMap);
+  EXPECT_EQ(sink.numbers(), std::vector<int>{1042});
+  set_monitor_command(monitor_cmd::GoogleMap, nullptr);
 }
 
 }  // namespace
