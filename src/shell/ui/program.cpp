@@ -19,6 +19,7 @@
 
 #include "formats/ui/map_commands.hpp"
 #include "gps/gps_control.hpp"
+#include "gps/ui/navigation_dialogs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/keep_awake.hpp"
 #include "platform/text.hpp"
@@ -210,6 +211,7 @@ int program_main(int argc, char** argv) {
     return 0;
   }
   install_results_opener();
+  install_monitor_navigation_commands();
   install_map_commands();
 
   DeviceFrame frame(screen);
