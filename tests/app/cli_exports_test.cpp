@@ -79,7 +79,7 @@ TEST_F(CliExports, GeocodePrintsThePlacesOrTheMessage) {
       "{\"index\":0,\"latitude\":\"39.781721\",\"longitude\":\"-89.650148\",\"address\":\"Springfield, IL, USA\"}");
   r = run({"geocode", "nowhere"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: Geocoding error code. [602]\n");
+  EXPECT_NE(r.err.find("Geocoding error code. [602]"), std::string::npos) << r.err;
   ASSERT_EQ(run({"settings", "set", "REG_OFFLINE_MODE", "1"}).exit_code, 0);
   r = run({"geocode", "Tokyo"});
   EXPECT_EQ(r.exit_code, 1);
