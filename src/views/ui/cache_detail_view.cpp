@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <ctime>
 
+#include "formats/map_handoff.hpp"
 #include "gps/gps_fix.hpp"
 #include "gps/ui/gps_monitor.hpp"
 #include "gps/ui/waypoint_list_view.hpp"
@@ -204,13 +205,13 @@ bool CacheDetailView::button_enabled(int focus) const {
     case 4: return !current_cache.hint.empty();
     case 1: return current_cache.log_count > 0;
     case 2: return current_cache.inventory_count > 0;
+    // The map program; a cache without coordinates says so.
+    case 5: return true;
     // The Note button only when the cache has a note (the menu's Note always).
     case 7: return note_exists(NoteSubject::Cache, current_cache.cache_code);
     case 3: return true;  // the waypoint list, where own waypoints are added
     case 6:
       return true;  // the GPS monitor on this cache
-    // The map application comes with later work: its button is drawn
-    // disabled until then.
     default: return false;
   }
 }
@@ -429,6 +430,7 @@ void CacheDetailView::on_command(int id) {
           if (view) view->on_command(kInventoryItemFirst + row);
         });
       return;
+    case Map: map_current_cache(this); return;
     case Note:
       if (command_state(id).enabled) open_note_editor(f, NoteSubject::Cache, current_cache.cache_code);
       return;
