@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
+#include <cmath>
 #include <ctime>
 
 #include "formats/map_handoff.hpp"
@@ -22,6 +23,7 @@
 #include "store/cache_list.hpp"
 #include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
+#include "store/user_waypoints.hpp"
 #include "store/ui/note_editor.hpp"
 #include "trackables/ui/trackable_detail_view.hpp"
 #include "trackables/ui/trackable_select_list.hpp"
@@ -47,6 +49,17 @@ void open_cache_waypoints(DeviceFrame* frame) {
     options.browse_mode = 3;
     options.area_map_focus = index + 1;
     show_html(f, waypoint_page_html(current_cache, index), options);
+  };
+  // One waypoint goes to the map program as its position.
+  hooks.show_on_map = [](DeviceScreen* owner, int index) {
+    const CacheWaypoint* w = waypoint_at(current_cache, index);
+    auto p = w ? waypoint_position(*w) : std::nullopt;
+    if (index < 0 || !p) {
+      show_message(owner, 1192, BoxStyle::Information, u"[%s]", {u"Google Map (ALL)"});
+      return;
+    }
+    map_position(owner, w->waypoint_name, std::fabs(p->latitude), p->latitude >= 0 ? 1 : 0, std::fabs(p->longitude),
+                 p->longitude >= 0 ? 1 : 0);
   };
   set_waypoint_list_hooks(std::move(hooks));
   open_waypoint_list(frame);
