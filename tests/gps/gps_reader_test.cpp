@@ -581,3 +581,33 @@ TEST(GpsCommandThreads, SerialWithLogStopsCleanlyOnInterrupt) {
 
 }  // namespace
 }  // namespace tovik
+
+namespace tovik {
+namespace {
+
+TEST(GpsCommand, UsageErrorsAndMissingFiles) {
+  test::TempDir dir;
+  test::write_text_file(dir.file("tovik.conf"), "");
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err;
+  } cases[] = {
+      {{"--replay", dir.file("none.txt")}, 1, "Tovik: 1015 File not found. [" + dir.file("none.txt") + "]"},
+      {{"--replay", dir.file("a"), "--serial", "/dev/ttyS9"}, 2, "usage: tovik-cli gps"},
+      {{"--gpsd", "localhost"}, 2, "usage: tovik-cli gps"},
+      {{"--gpsd", "localhost:99999"}, 2, "usage: tovik-cli gps"},
+      {{"--seconds", "soon"}, 2, "usage: tovik-cli gps"},
+      {{"--baud", "4800", "--gpsd", "localhost:2947"}, 2, "usage: tovik-cli gps"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--data-root", dir.path(), "gps"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = test::run_program("tovik-cli", args, "", {"TOVIK_CONFIG=" + dir.file("tovik.conf")});
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.args[0] << " " << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace tovik
