@@ -41,9 +41,11 @@ class WaypointEditDialog : public DialogBase {
     add_label(QStringLiteral("Latitude"));
     north_ = add_combo_box("north", {QStringLiteral("N"), QStringLiteral("S")}, e.north_index);
     latitude_ = add_line_edit("latitude", to_qstring(e.latitude_text), 256);
+    pair_row(this, north_, latitude_);
     add_label(QStringLiteral("Longitude"));
     east_ = add_combo_box("east", {QStringLiteral("E"), QStringLiteral("W")}, e.east_index);
     longitude_ = add_line_edit("longitude", to_qstring(e.longitude_text), 256);
+    pair_row(this, east_, longitude_);
     add_label(QStringLiteral("Note"));
     note_ = new QPlainTextEdit(to_qstring(w.waypoint_note), this);
     note_->setObjectName("note");
