@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "formats/ui/export_dialogs.hpp"
 #include "formats/ui/gpx_dialogs.hpp"
 #include "gps/gps_control.hpp"
 #include "gps/ui/gps_monitor.hpp"
@@ -18,6 +19,7 @@
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
+#include "shell/ui/geocoding_settings_dialog.hpp"
 #include "shell/ui/login_dialog.hpp"
 #include "shell/ui/program.hpp"
 #include "shell/ui/search_dialogs.hpp"
@@ -28,6 +30,7 @@
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/download_dialogs.hpp"
 #include "views/ui/html_view.hpp"
+#include "views/ui/settings_dialogs.hpp"
 #include "views/ui/store_tool_windows.hpp"
 
 namespace tovik {
@@ -130,6 +133,9 @@ bool MainScreen::handles(int id) {
     case kCommandSettingsImport:
     case kCommandSettingsExport:
     case kCommandCamera:
+    case kCommandStaticMapSettings:
+    case kCommandImageViewerSettings:
+    case kCommandBrowserSettings:
     case kCommandGpsMonitor:
     case kCommandGpsOn:
     case kCommandGpsOff:
@@ -137,6 +143,10 @@ bool MainScreen::handles(int id) {
     case kCommandGpsSettings:
     case kCommandLoggingStart:
     case kCommandLoggingStop:
+    case kCommandPoiSettings:
+    case kCommandOziSettings:
+    case kCommandGeocodingSettings:
+    case kCommandMapSettings:
     case kCommandImportGpx:
     case kCommandGpxSettings: return true;
   }
@@ -187,12 +197,27 @@ void MainScreen::on_command(int id) {
     case kCommandCreateCacheList: open_cache_db_window(frame(), false); return;
     case kCommandMergeCacheLists: open_merge_window(frame()); return;
     case kCommandCamera: capture_photo(this); return;
+    case kCommandStaticMapSettings: static_map_settings_dialog(frame()); return;
+    case kCommandImageViewerSettings: image_viewer_dialog(frame()); return;
+    case kCommandBrowserSettings: browser_settings_dialog(frame()); return;
     case kCommandSettingsExport: export_settings(this, settings_file_path()); return;
     case kCommandSettingsImport: import_settings_file(); return;
     case kCommandRefillHistory: search_->fill_history_box(); return;
     case kCommandSearchSettings: run_search_settings_dialog(frame(), search_->search_mode()); return;
     case kCommandDownloadSettings:
       if (frame()) download_settings_dialog(frame());
+      return;
+    case kCommandPoiSettings:
+      if (frame()) poi_settings_dialog(frame());
+      return;
+    case kCommandOziSettings:
+      if (frame()) ozi_folder_dialog(frame());
+      return;
+    case kCommandGeocodingSettings:
+      if (frame()) geocoding_settings_dialog(frame());
+      return;
+    case kCommandMapSettings:
+      if (frame()) map_app_dialog(frame());
       return;
     case kCommandCacheOverview:
     case kCommandTrackableOverview: {
@@ -270,13 +295,6 @@ void MainScreen::on_command(int id) {
       return;
     // Commands whose windows come with later work: "not available yet" until
     // each one's line here becomes its case above.
-    case 33302:  // "Option" > "GPX/POI/OziExplorer" > "POI Settings"
-    case 33376:  // "Option" > "GPX/POI/OziExplorer" > "OziExplorer Settings"
-    case 33183:  // "Option" > "Static Map Settings"
-    case 32906:  // "Option" > "Geocoding Settings"
-    case 32794:  // "Option" > "Google Map Settings"
-    case 32910:  // "Option" > "Web Browser Settings"
-    case 33065:  // "Option" > "Image Viewer Settings"
     case 49999:  // the geocoding result list's choice
       break;
     case kCommandMiles:
