@@ -66,10 +66,13 @@ int cmd_average(Context&);
 int cmd_areamap(Context&);
 int cmd_trackable(Context&);
 int cmd_export(Context&);
+// The OziExplorer and OV2 forms of "export".
+int cmd_export_points(Context&);
 int cmd_geocode(Context&);
 int cmd_map(Context&);
 // The lookup of "search address TEXT --pick N": the places found, place N
 // checked and named on standard error. False after the message.
 bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick);
+int cmd_import(Context&);
 
 }  // namespace tovik::cli

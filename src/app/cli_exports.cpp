@@ -103,7 +103,7 @@ int export_poi(Context& ctx, const std::vector<std::string>& rest) {
 
 }  // namespace
 
-int cmd_export(Context& ctx) {
+int cmd_export_points(Context& ctx) {
   std::vector<std::string> rest;
   bool usage = false;
   if (ctx.args.empty()) return usage_error("export");

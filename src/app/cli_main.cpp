@@ -80,10 +80,16 @@ const Command commands[] = {
      "guid), show a stored one, post a trackable log (type 13, 19, 4 or 48; the comment on standard input) or read a "
      "saved trackable page into Trackable_DB",
      cmd_trackable},
-    {"export", "ozi TITLE | ov2 [--merge] [--folder DIR] [--list SAVED_TITLE]",
-     "write the previous list (or a saved list) as OziExplorer/TITLE.wpt or as OV2 POI files in REG_POI_DIRECTORY, "
-     "and print the paths written",
+    {"export",
+     "gpx TITLE [--list SAVED_TITLE] [--overwrite] | ozi TITLE [--list SAVED_TITLE] | ov2 [--merge] [--folder DIR] "
+     "[--list SAVED_TITLE]",
+     "write the previous list (or a saved list) as GPX/TITLE.gpx with its -wpts.gpx companion, as "
+     "OziExplorer/TITLE.wpt, or as OV2 POI files in REG_POI_DIRECTORY; prints the paths written",
      cmd_export},
+    {"import", "gpx FILE",
+     "import a GPX file (and its -wpts.gpx companion) into the store as the new previous list; progress on standard "
+     "error, the summary at the end (--json: the counts)",
+     cmd_import},
     {"geocode", "TEXT",
      "look up a postal code or an address with the geocoding service: index, latitude, longitude "
      "and address of each place, one a line",

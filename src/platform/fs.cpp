@@ -170,7 +170,66 @@ bool commit_temporary(const std::string& tmp_path, std::u16string_view path, uns
 
 bool sync_folder(std::u16string_view folder) { return sync_native_folder(native_path(folder)); }
 
+namespace {
+thread_local bool syncs_batched = false;
+}  // namespace
+
+BatchedSync::BatchedSync(std::u16string_view folder) : folder_(native_path(folder)), outer_(!syncs_batched) {
+  syncs_batched = true;
+}
+
+BatchedSync::~BatchedSync() {
+  if (!outer_) return;
+  syncs_batched = false;
+  int fd = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::syncfs(fd);
+    ::close(fd);
+  }
+}
+
+FileReplacement::~FileReplacement() { discard(); }
+
+bool FileReplacement::open(std::u16string_view path, unsigned mode) {
+  discard();
+  path_ = std::u16string(path);
+  mode_ = mode;
+  remove_stale_temporaries(path);
+  fd_ = create_temporary_beside(path, temporary_, mode);
+  return fd_ >= 0;
+}
+
+bool FileReplacement::write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  if (write_all(fd_, bytes)) return true;
+  discard();
+  return false;
+}
+
+bool FileReplacement::commit() {
+  if (fd_ < 0) return false;
+  bool ok = syncs_batched || ::fsync(fd_) == 0;
+  ok = (::close(fd_) == 0) && ok;
+  fd_ = -1;
+  if (!ok) {
+    ::unlink(temporary_.c_str());
+    return false;
+  }
+  if (!commit_temporary(temporary_, path_, mode_)) return false;
+  if (!syncs_batched) sync_native_folder(parent_of(native_path(path_)));
+  return true;
+}
+
+void FileReplacement::discard() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(temporary_.c_str());
+}
+
 bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigned mode, Durability durability) {
+  // A bulk run syncs once at its end.
+  if (syncs_batched) durability = Durability::None;
   std::string target = native_path(path);
   if (target.empty()) return false;
   // What a killed writer left of this file goes before the new one is made.

@@ -54,6 +54,46 @@ bool commit_temporary(const std::string& tmp_path, std::u16string_view path, uns
 // fsync of a folder, so the renames in it are on disk.
 bool sync_folder(std::u16string_view folder);
 
+// A file written in pieces that replaces `path` only when commit() succeeds:
+// the pieces go to a temporary file in the same folder, which commit() flushes
+// and renames over the path. Destroyed without a commit, or after a failed
+// write, the temporary file is removed and the old file stays.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  // False when the temporary file cannot be created.
+  bool open(std::u16string_view path, unsigned mode = 0644);
+  bool write(std::string_view bytes);
+  bool commit();
+  void discard();
+  bool is_open() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  unsigned mode_ = 0644;
+  std::u16string path_;
+  std::string temporary_;
+};
+
+// A bulk run (an import of thousands of records) on this thread: while one
+// lives, replacing a file still goes through a temporary file and a rename,
+// but does not wait for the disk each time; its end syncs the file system
+// that holds `folder` once.
+class BatchedSync {
+ public:
+  explicit BatchedSync(std::u16string_view folder);
+  ~BatchedSync();
+  BatchedSync(const BatchedSync&) = delete;
+  BatchedSync& operator=(const BatchedSync&) = delete;
+
+ private:
+  std::string folder_;
+  bool outer_ = false;
+};
+
 enum class ReadResult { Ok, NotFound, Failed };
 // Reads at most max_bytes from the start of the file.
 ReadResult read_file(std::u16string_view path, std::string& out, std::size_t max_bytes = SIZE_MAX);

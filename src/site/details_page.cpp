@@ -72,25 +72,6 @@ std::u16string decoded(std::u16string_view text, std::size_t capacity) {
 // "<hr><b>%s</b><hr>" with a catalogue text.
 std::u16string section_heading(int number) { return u"<hr><b>" + load_catalogue_text(number) + u"</b><hr>"; }
 
-// An address put into a quoted attribute of a document we build: the quote and
-// the angle brackets cannot end the attribute or the tag.
-std::u16string attribute_safe(std::u16string_view text) {
-  std::u16string out;
-  for (char16_t c : text) {
-    if (c == u'\'')
-      out += u"%27";
-    else if (c == u'"')
-      out += u"%22";
-    else if (c == u'<')
-      out += u"%3C";
-    else if (c == u'>')
-      out += u"%3E";
-    else
-      out.push_back(c);
-  }
-  return out;
-}
-
 int read_number(std::u16string_view text, std::u16string_view start, std::u16string_view end) {
   auto v = between(text, start, end, kShort);
   return v ? static_cast<int>(leading_int(*v)) : 0;
@@ -318,40 +299,6 @@ int rating_from_star_image(std::u16string_view name) {
   for (int i = 0; i < 10; ++i)
     if (name == names[i]) return i + 1;
   return 0;
-}
-
-std::u16string_view last_path_component(std::u16string_view address) {
-  std::size_t slash = address.rfind(u'/');
-  return slash == npos ? address : address.substr(slash + 1);
-}
-
-bool wrap_description_images(std::u16string& text, std::u16string_view site_base) {
-  const std::u16string own_images = std::u16string(site_base) + u"/images/";
-  bool found = false;
-  for (int form = 0; form < kImageSourceForms; ++form) {
-    std::size_t pos = 0;
-    while (auto source = next_image_source(text, form, pos)) {
-      std::size_t at = source->at, close = source->end;
-      std::u16string address = text.substr(source->begin, close - source->begin);
-      pos = close + 1;
-      if (contains(address, own_images)) continue;
-      if (!contains(address, u"/staticmap")) found = true;
-      std::size_t gt = text.find(u'>', close);
-      std::size_t lt = at == 0 ? npos : text.rfind(u'<', at - 1);
-      if (gt == npos || lt == npos || gt + 1 - lt >= 1000) continue;
-      // The tag found here is wrapped where it stands: wrapping the first copy
-      // of a repeated tag would wrap that copy again and again.
-      std::u16string tag = text.substr(lt, gt + 1 - lt);
-      std::u16string safe = attribute_safe(address);
-      std::u16string wrapped = u"<a name='" + std::u16string(kImageLinkPrefix) +
-                               attribute_safe(last_path_component(address)) + u"'></a><a href='" +
-                               std::u16string(kImageLinkPrefix) + safe + u"'>" + tag + u"</a>";
-      if (text.size() - tag.size() + wrapped.size() >= kPageTextCapacity) return found;
-      text.replace(lt, tag.size(), wrapped);
-      pos = lt + wrapped.size();
-    }
-  }
-  return found;
 }
 
 void read_additional_waypoints(std::u16string_view table, CacheRecord& r) {

@@ -18,10 +18,6 @@
 
 namespace tovik {
 
-// Markers of the detail document.
-inline constexpr std::u16string_view kGpxExportMarker = u"<!-- HERE IS GPX EXPORT MARKER -->";
-// Links to images in documents begin with this; the detail view opens them as images.
-inline constexpr std::u16string_view kImageLinkPrefix = u"Tvk_IMAGE-";
 inline constexpr std::u16string_view kMemberOnlyText =
     u"has chosen to make this cache listing visible to Premium Members only.";
 
@@ -58,10 +54,6 @@ CachePage read_cache_page(std::u16string_view page, const DetailsReadOptions& op
 
 // ---- the readers, for tests and the fuzz target
 
-// Wraps every image of the text that is not one of the site's own in a link to
-// "Tvk_IMAGE-<address>" with an anchor before it; true when an image that is
-// not an area map was found.
-bool wrap_description_images(std::u16string& text, std::u16string_view site_base);
 // The table of additional waypoints into `waypoint`, `waypoints`,
 // `waypoint_types` and `waypoint_cnt` (at most 20).
 void read_additional_waypoints(std::u16string_view table, CacheRecord& record);
@@ -69,7 +61,5 @@ void read_inventory(std::u16string_view page, std::u16string_view site_base, Cac
 void read_logs(std::u16string_view page, CacheRecord& record);
 // The star image name ("stars2_5") as a rating code 1..10, 0 for anything else.
 int rating_from_star_image(std::u16string_view name);
-// The last path component of an address (the whole address without a "/").
-std::u16string_view last_path_component(std::u16string_view address);
 
 }  // namespace tovik

@@ -24,12 +24,6 @@ constexpr std::size_t npos = std::u16string_view::npos;
 
 bool contains(std::u16string_view text, std::u16string_view part) { return find_text(text, part) != npos; }
 
-std::u16string without_trailing_slash(const std::string& url) {
-  std::u16string s = utf8_to_u16(url);
-  while (!s.empty() && s.back() == u'/') s.pop_back();
-  return s;
-}
-
 bool is_web_address(std::u16string_view address) {
   return starts_with_ascii_nocase(address, u"http://") || starts_with_ascii_nocase(address, u"https://");
 }
@@ -40,11 +34,6 @@ void replace_every(std::u16string& text, std::u16string_view pattern, std::u16st
     text.replace(pos, pattern.size(), replacement);
     pos += replacement.size();
   }
-}
-
-std::u16string_view map_type_word(uint32_t type) {
-  static const std::u16string_view words[] = {u"mobile", u"satellite", u"terrain", u"hybrid"};
-  return words[type < 4 ? type : 0];
 }
 
 // The name rule of area maps applied to a name whose "&" and "?" are already "_".
@@ -136,41 +125,6 @@ uint32_t be32(const unsigned char* p) {
 }
 
 }  // namespace
-
-std::u16string site_base_address() { return without_trailing_slash(install_setting("site.secure_url")); }
-std::u16string static_map_base_address() { return without_trailing_slash(install_setting("maps.static_map_url")); }
-
-AreaMapOptions area_map_options() {
-  AreaMapOptions o;
-  o.service = static_map_base_address();
-  for (int m = 0; m < 6; ++m)
-    o.maps[m] = {settings.REG_STATIC_MAP[m] == 1, settings.REG_STATIC_MAP_ZOOM_LEVEL[m],
-                 settings.REG_STATIC_MAP_TYPE[m]};
-  return o;
-}
-
-void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude) {
-  append_area_maps(document, latitude, longitude, area_map_options());
-}
-
-void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude,
-                      const AreaMapOptions& options) {
-  static const int captions[] = {2111, 2112, 2113, 2114, 2115, 2115};
-  document += kStaticMapStartMarker;
-  bool any = false;
-  for (int m = 0; m < 6; ++m) {
-    const AreaMapOptions::Map& map = options.maps[m];
-    if (!map.shown) continue;
-    if (!any) document += u"<hr><b>" + load_catalogue_text(2110) + u"</b><hr>";
-    any = true;
-    document += u"<img src='" + options.service + u"/staticmap?center=" + std::u16string(latitude) + u"," +
-                std::u16string(longitude) + u"&zoom=" + format_int16(map.zoom) + u"&size=640x640&maptype=" +
-                std::u16string(map_type_word(map.type)) + u"&format=jpg'>";
-    document += u"<br><b>" + load_catalogue_text(captions[m]) + (m == 5 ? u"+2" : u"") + u"</b><br><br>";
-  }
-  if (any) document += u"<br>";
-  document += kStaticMapEndMarker;
-}
 
 ClassifiedImage classify_image_address(std::u16string_view address) {
   ClassifiedImage out;
@@ -380,23 +334,6 @@ bool download_file(HttpSession* internet, std::u16string_view address, std::u16s
   plan[0].map = is_area_map_address(address);
   ImageResults r = fetch_planned_images(internet, plan, count);
   return r.failed == 0;
-}
-
-std::optional<ImageSource> next_image_source(std::u16string_view text, int form, std::size_t from) {
-  struct Form {
-    std::u16string_view open;
-    char16_t quote;
-  };
-  static const Form forms[kImageSourceForms] = {
-      {u"src=\"", u'"'}, {u"src='", u'\''}, {u"src=\r\n\"", u'"'}, {u"src=\r\n'", u'\''}};
-  if (form < 0 || form >= kImageSourceForms) return std::nullopt;
-  const Form& f = forms[form];
-  std::size_t at = find_text(text, f.open, from);
-  if (at == npos) return std::nullopt;
-  std::size_t begin = at + f.open.size();
-  std::size_t close = text.find(f.quote, begin);
-  if (close == npos) return std::nullopt;
-  return ImageSource{at, begin, close};
 }
 
 void plan_images(std::u16string_view text, bool skip, std::u16string_view code, std::vector<PlannedImage>& plan) {

@@ -12,39 +12,15 @@
 #include <vector>
 
 #include "platform/http_client.hpp"
+#include "store/cache_document.hpp"
 #include "store/cache_record.hpp"
 
 namespace tovik {
 
-inline constexpr std::u16string_view kStaticMapStartMarker = u"<!-- HERE IS STATIC MAP MARKER START -->";
-inline constexpr std::u16string_view kStaticMapEndMarker = u"<!-- HERE IS STATIC MAP MARKER END -->";
 inline constexpr std::u16string_view kSmileyFolder = u"Smiley";
 inline constexpr std::u16string_view kAttributesFolder = u"Attributes";
 inline constexpr std::u16string_view kWptTypesFolder = u"WptTypes";
 inline constexpr int kLargestShownImage = 640;
-
-// The listing site's base address (site.secure_url) and the static map
-// service's (maps.static_map_url), without a trailing "/".
-std::u16string site_base_address();
-std::u16string static_map_base_address();
-
-// Appends the area-map section for the enabled maps of the settings. The map
-// addresses are written without the service's key: it is added only when a map
-// is fetched, so stored documents never hold it.
-void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude);
-// What the area-map section needs of the settings: the service's address and
-// the six maps (REG_STATIC_MAP, its zoom level and map type).
-struct AreaMapOptions {
-  std::u16string service;
-  struct Map {
-    bool shown = false;
-    uint32_t zoom = 0;
-    uint32_t type = 0;
-  } maps[6];
-};
-AreaMapOptions area_map_options();
-void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude,
-                      const AreaMapOptions& options);
 
 enum class ImageKind {
   Smiley,        // the site's /images/icons/: folder Smiley
@@ -158,18 +134,5 @@ struct StoredImage {
 };
 // scale: the screen unit (1 below 480 pixels, 2 on VGA).
 StoredImage locate_stored_image(std::u16string_view address, std::u16string_view code, int scale);
-
-// One src="…" or src='…' of a text (also with a line break before the
-// quote): the attribute begins at `at`, the address lies in [begin, end) and
-// the closing quote stands at `end`.
-struct ImageSource {
-  std::size_t at = 0;
-  std::size_t begin = 0;
-  std::size_t end = 0;
-};
-inline constexpr int kImageSourceForms = 4;
-// The next source written in form `form` (0 … kImageSourceForms-1) at or after
-// `from`; the forms are walked one after the other, as the site's pages are.
-std::optional<ImageSource> next_image_source(std::u16string_view text, int form, std::size_t from);
 
 }  // namespace tovik

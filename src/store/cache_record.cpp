@@ -173,6 +173,8 @@ int waypoint_type_of(std::u16string_view name) {
   return 0;
 }
 
+std::u16string_view waypoint_type_name(int type) { return type >= 1 && type <= 6 ? kWaypointTypes[type - 1] : u""; }
+
 int checked_code(int code, int last) { return code >= 0 && code <= last ? code : 0; }
 
 bool compose_cache_record(const CacheRecord& r, std::u16string& text) {

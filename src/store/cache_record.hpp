@@ -100,7 +100,8 @@ int container_size_from_image(std::u16string_view image);
 std::u16string_view rating_text(int code);    // 1..10 -> "0.5".."5", 0 -> "0", else "?"
 std::u16string_view log_type_name(int code);  // "" for unknown codes
 int log_type_from_icon(std::u16string_view icon);
-int waypoint_type_of(std::u16string_view name);  // 1..6, else 0
+int waypoint_type_of(std::u16string_view name);    // 1..6, else 0
+std::u16string_view waypoint_type_name(int type);  // "Final Location" … "Trailhead" for 1..6, else ""
 // Clamps a stored number that indexes a table or image strip: codes outside
 // 0..last become 0 (unknown).
 int checked_code(int code, int last);

@@ -11,6 +11,7 @@
 
 #include "shell/messages.hpp"
 #include "store/cache_list.hpp"
+#include "store/site_dates.hpp"
 
 namespace tovik {
 
@@ -19,10 +20,6 @@ namespace tovik {
 int bearing_sector(int bearing_deg);
 // "N" … "NW" for 1..8, "" otherwise.
 std::u16string_view sector_text(int sector);
-
-// "4 Jan 09" -> "2009-01-04"; a text without a month name or with fewer than
-// two spaces is returned unchanged.
-std::u16string site_date_to_iso(std::u16string_view text);
 
 // The fields a list can be sorted by.
 enum class ListSortField { Name, Code, Type, Size, OwnerName, Date, Difficulty, Terrain, FoundState, MemberOnly };

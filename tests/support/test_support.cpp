@@ -151,7 +151,10 @@ std::string binary_path(const std::string& name) { return std::string(TOVIK_BINA
 std::string source_path(const std::string& relative) { return std::string(TOVIK_SOURCE_DIR) + "/" + relative; }
 
 std::string testdata_path(const std::string& relative) {
-  std::string p = std::string(TOVIK_TESTDATA_DIR) + "/" + relative;
+  // $TOVIK_TESTDATA names the folder for a tree that is not beside it (a
+  // second worktree).
+  const char* folder = std::getenv("TOVIK_TESTDATA");
+  std::string p = std::string(folder && *folder ? folder : TOVIK_TESTDATA_DIR) + "/" + relative;
   return std::filesystem::exists(p) ? p : "";
 }
 

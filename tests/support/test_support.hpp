@@ -100,7 +100,8 @@ class BackgroundProgram {
 
 std::string binary_path(const std::string& name);
 std::string source_path(const std::string& relative);
-// ../shared/testdata/<relative>, or "" when the folder is absent (skip then).
+// ../shared/testdata/<relative> (or $TOVIK_TESTDATA/<relative>), or "" when the
+// folder is absent (skip then).
 std::string testdata_path(const std::string& relative);
 
 // A file in the test output folder (build/test-output), for screenshots and

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "formats/ui/export_dialogs.hpp"
+#include "formats/ui/gpx_dialogs.hpp"
 #include "gps/gps_control.hpp"
 #include "gps/ui/gps_monitor.hpp"
 #include "gps/ui/gps_settings_dialog.hpp"
@@ -145,14 +146,17 @@ bool MainScreen::handles(int id) {
     case kCommandPoiSettings:
     case kCommandOziSettings:
     case kCommandGeocodingSettings:
-    case kCommandMapSettings: return true;
+    case kCommandMapSettings:
+    case kCommandImportGpx:
+    case kCommandGpxSettings: return true;
   }
   return false;
 }
 
 CommandState MainScreen::command_state(int id) const {
   CommandState st;
-  st.enabled = handles(id);
+  // Every command can be chosen: one whose window is not there yet says so.
+  st.enabled = true;
   switch (id) {
     case kCommandGpsOn: st.checked = settings.REG_GPS_ACTIVATE == 1; break;
     case kCommandGpsOff: st.checked = settings.REG_GPS_ACTIVATE != 1; break;
@@ -283,6 +287,16 @@ void MainScreen::on_command(int id) {
       search_->repaint();
       if (frame()) run_gps_settings_dialog(frame());
       return;
+    case kCommandImportGpx:
+      if (import_gpx_command(this) && frame()) open_cache_list_view(frame(), false, false);
+      return;
+    case kCommandGpxSettings:
+      if (frame()) gpx_folder_dialog(frame());
+      return;
+    // Commands whose windows come with later work: "not available yet" until
+    // each one's line here becomes its case above.
+    case 49999:  // the geocoding result list's choice
+      break;
     case kCommandMiles:
     case kCommandKilometers: {
       uint32_t want = id == kCommandMiles ? 1 : 0;

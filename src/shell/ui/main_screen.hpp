@@ -53,6 +53,8 @@ inline constexpr int kCommandPoiSettings = 33302;
 inline constexpr int kCommandOziSettings = 33376;
 inline constexpr int kCommandGeocodingSettings = 32906;
 inline constexpr int kCommandMapSettings = 32794;
+inline constexpr int kCommandImportGpx = 33032;
+inline constexpr int kCommandGpxSettings = 33323;
 
 class MainScreen : public DeviceScreen {
   Q_OBJECT

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "formats/ui/export_dialogs.hpp"
+#include "formats/ui/gpx_dialogs.hpp"
 #include "gps/coordinates.hpp"
 #include "platform/text.hpp"
 #include "platform/ui/camera.hpp"
@@ -178,7 +179,6 @@ CommandState CacheListView::command_state(int id) const {
     // Their windows come with later work: greyed, never a silent no-op.
     case ExportPoi: st.enabled = !settings.REG_POI_DIRECTORY.empty(); return st;
     case ExportOzi: return st;
-    case ExportGpx:
     case FoundIt:
     case DidNotFind:
     case PostLog:
@@ -214,6 +214,9 @@ void CacheListView::on_command(int id) {
     case DownloadAll: download_all(); return;
     case ReloadFromDetail: reload_from_details(); return;
     case SaveAs: save_list_as(); return;
+    case ExportGpx:
+      if (frame()) export_gpx_dialog(frame());
+      return;
     case CurrentLocation: sort_current_location(); return;
     case Period10s: start_period(10000); return;
     case Period30s: start_period(30000); return;

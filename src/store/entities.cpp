@@ -1,11 +1,11 @@
-#include "site/entities.hpp"
+#include "store/entities.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "platform/text_scan.hpp"
-#include "site/page_text.hpp"
+#include "store/page_text.hpp"
 
 namespace tovik {
 

@@ -1,4 +1,4 @@
-#include "site/page_text.hpp"
+#include "store/page_text.hpp"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
-#include "site/form_encoding.hpp"
+#include "store/form_encoding.hpp"
 
 #include "platform/text.hpp"
-#include "site/page_text.hpp"
+#include "store/page_text.hpp"
 
 namespace tovik {
 

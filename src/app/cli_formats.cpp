@@ -1,0 +1,104 @@
+// tovik-cli export and import: the exchange files, written and read as the
+// window's commands do.
+#include <cstdio>
+#include <string>
+
+#include "app/cli.hpp"
+#include "formats/gpx_export.hpp"
+#include "formats/gpx_import.hpp"
+#include "platform/fs.hpp"
+#include "platform/text.hpp"
+#include "shell/messages.hpp"
+#include "store/cache_list_files.hpp"
+
+namespace tovik::cli {
+
+namespace {
+
+void put(const std::string& line) { std::printf("%s\n", line.c_str()); }
+
+// export gpx TITLE [--list SAVED_TITLE] [--overwrite]
+int export_gpx(Context& ctx) {
+  std::u16string title, saved;
+  bool has_title = false, overwrite = false;
+  for (std::size_t i = 1; i < ctx.args.size(); ++i) {
+    const std::string& a = ctx.args[i];
+    if (a == "--list" && i + 1 < ctx.args.size()) {
+      saved = utf8_to_u16(ctx.args[++i]);
+    } else if (a == "--overwrite") {
+      overwrite = true;
+    } else if (!has_title && (a.empty() || a[0] != '-')) {
+      title = utf8_to_u16(a);
+      has_title = true;
+    } else {
+      return usage_error("export");
+    }
+  }
+  if (!has_title) return usage_error("export");
+  Owner owner = console_owner();
+  bool loaded = saved.empty() ? load_previous_list(owner) : load_saved_list(owner, saved);
+  if (!loaded) return kFailed;
+  auto path = gpx_export_path(owner, title);
+  if (!path) return kFailed;
+  // The window asks before replacing a file; here --overwrite answers.
+  if (path_is_file(*path) && !overwrite) {
+    fail(owner, 1018, *path);
+    return kFailed;
+  }
+  GpxExportCounts counts;
+  if (!write_gpx(owner, *path, &counts)) return kFailed;
+  auto companion = gpx_companion_path(*path);
+  if (ctx.json) {
+    put("{\"main\":" + json_string(*path) + ",\"companion\":" + json_string(companion ? *companion : u"") +
+        ",\"caches\":" + format_int(counts.caches) + ",\"waypoints\":" + format_int(counts.waypoints) +
+        ",\"skipped\":" + format_int(counts.skipped) + "}");
+  } else {
+    put(u16_to_utf8(*path));
+    if (companion) put(u16_to_utf8(*companion));
+    if (counts.skipped > 0)
+      std::fprintf(stderr, "tovik-cli: %d cache(s) without usable coordinates or record left out\n", counts.skipped);
+  }
+  return kOk;
+}
+
+void print_progress() {
+  static std::u16string last;
+  std::u16string text = gpx_import_progress_text();
+  if (text == last) return;
+  last = text;
+  std::fprintf(stderr, "%s\n", u16_to_utf8(text).c_str());
+}
+
+// import gpx FILE
+int import_gpx(Context& ctx) {
+  if (ctx.args.size() != 2) return usage_error("import");
+  std::u16string path = utf8_to_u16(ctx.args[1]);
+  Owner owner = console_owner();
+  // The window's file dialog only offers files that exist.
+  if (!path_is_file(path)) return fail(owner, 1010, path), kFailed;
+  bool read = import_gpx_file(owner, path, print_progress);
+  auto& c = gpx_import_counters;
+  if (ctx.json) {
+    put("{\"caches\":" + format_int(c.caches_imported) + ",\"waypoints\":" + format_int(c.waypoints_added) +
+        ",\"logs\":" + format_int(c.logs) + ",\"skipped\":" + format_int(c.blocks_seen - c.caches_imported) +
+        ",\"cut_short\":" + (c.cut_short ? "true" : "false") + ",\"title\":" + json_string(cache_list.list_title) +
+        "}");
+  } else {
+    put(u16_to_utf8(gpx_import_result_text()));
+  }
+  return read ? kOk : kFailed;
+}
+
+}  // namespace
+
+int cmd_export(Context& ctx) {
+  if (!ctx.args.empty() && ctx.args[0] == "gpx") return export_gpx(ctx);
+  return cmd_export_points(ctx);
+}
+
+int cmd_import(Context& ctx) {
+  if (!ctx.args.empty() && ctx.args[0] == "gpx") return import_gpx(ctx);
+  return usage_error("import");
+}
+
+}  // namespace tovik::cli

@@ -1,0 +1,54 @@
+// "Export GPX": the current cache list as a GPX 1.0 file with the cache
+// extension 1.0, and beside it the "-wpts.gpx" companion with each cache's
+// additional and user waypoints. Both are written through the XML writer, a
+// cache block at a time, into temporary files that replace the old ones only
+// when both are complete.
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/messages.hpp"
+
+namespace tovik {
+
+// The local time the metadata states, to the millisecond.
+struct GpxExportTime {
+  int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+GpxExportTime gpx_time_now();
+
+// A title names an export when it is not empty, not "." or "..", and holds
+// no "/", "\" or NUL; every other character is kept in the file name.
+bool is_usable_export_title(std::u16string_view title);
+// The folder exports go to: REG_GPX_DIRECTORY when set (created when missing,
+// one level), else GPX under the data root. Nothing after message 1016.
+std::optional<std::u16string> gpx_export_folder(Owner owner);
+// folder/TITLE.gpx; nothing after 1017 (unusable title) or 1016 (folder).
+std::optional<std::u16string> gpx_export_path(Owner owner, std::u16string_view title);
+// The path with everything from its last "." replaced by "-wpts.gpx";
+// nothing when the file name has no ".".
+std::optional<std::u16string> gpx_companion_path(std::u16string_view path);
+
+// A log date of the site ("January 15, 2009", "January 15") as
+// "2009-01-15T00:00:00". A date without a year is in the year of `reference`
+// (when the record was written), or the year before when that would put it
+// after `reference`. A text without a month name is returned with
+// "T00:00:00" appended.
+std::u16string log_date_to_iso(std::u16string_view text, std::time_t reference);
+
+struct GpxExportCounts {
+  int caches = 0;     // cache blocks written
+  int skipped = 0;    // entries without usable coordinates or with an unreadable record
+  int waypoints = 0;  // companion blocks written
+};
+
+// Writes the current list to path and its companion. False after message
+// 1010 (a file cannot be created) or 1013 (a write failed); then neither file
+// is replaced. `time` pins the metadata time (tests); otherwise now.
+bool write_gpx(Owner owner, std::u16string_view path, GpxExportCounts* counts = nullptr,
+               const GpxExportTime* time = nullptr);
+
+}  // namespace tovik
