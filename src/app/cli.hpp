@@ -32,6 +32,10 @@ int usage_error(const char* name);
 
 // The manual page tovik-cli.1 (`tovik-cli --man`), made from the command table.
 std::string cli_man_page(const Command* commands, std::size_t count);
+// One line on standard output, and a value for the plain output: line
+// breaks kept, continuation lines indented.
+void put(const std::string& line);
+std::string plain(std::u16string_view value);
 
 // JSON helpers for --json output.
 std::string json_string(const std::string& utf8);

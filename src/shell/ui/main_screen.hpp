@@ -46,6 +46,9 @@ inline constexpr int kCommandRemoveCaches = 33326;
 inline constexpr int kCommandSettingsImport = 33208;
 inline constexpr int kCommandSettingsExport = 33209;
 inline constexpr int kCommandCamera = 32977;
+inline constexpr int kCommandStaticMapSettings = 33183;
+inline constexpr int kCommandImageViewerSettings = 33065;
+inline constexpr int kCommandBrowserSettings = 32910;
 
 class MainScreen : public DeviceScreen {
   Q_OBJECT

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "gps/gps_control.hpp"
+#include "gps/ui/gps_monitor.hpp"
 #include "gps/ui/navigation_dialogs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/keep_awake.hpp"
@@ -34,6 +35,7 @@
 #include "shell/ui/search_screen.hpp"
 #include "shell/window_state.hpp"
 #include "views/core_startup.hpp"
+#include "views/ui/trackable_pages.hpp"
 
 namespace tovik {
 
@@ -216,6 +218,7 @@ int program_main(int argc, char** argv) {
     return 0;
   }
   install_results_opener();
+  install_trackable_html_opener();
   install_monitor_navigation_commands();
 
   DeviceFrame frame(screen);
@@ -228,6 +231,7 @@ int program_main(int argc, char** argv) {
   set_gps_post(
       [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); });
   set_gps_failure_handler([main_screen] { main_screen->on_command(kCommandGpsFailed); });
+  set_monitor_main_command([main_screen](int command) { main_screen->on_command(command); });
   start_gps_at_start_up(main_screen);
   QCoreApplication::processEvents();  // a signal of the start-up is seen now
 

@@ -22,6 +22,8 @@
 #include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
 #include "store/ui/note_editor.hpp"
+#include "trackables/ui/trackable_detail_view.hpp"
+#include "trackables/ui/trackable_select_list.hpp"
 #include "views/cache_documents.hpp"
 #include "views/cache_sort.hpp"
 #include "views/html_links.hpp"
@@ -201,13 +203,14 @@ bool CacheDetailView::button_enabled(int focus) const {
     case 0: return !detail_document_.empty();
     case 4: return !current_cache.hint.empty();
     case 1: return current_cache.log_count > 0;
+    case 2: return current_cache.inventory_count > 0;
     // The Note button only when the cache has a note (the menu's Note always).
     case 7: return note_exists(NoteSubject::Cache, current_cache.cache_code);
     case 3: return true;  // the waypoint list, where own waypoints are added
     case 6:
       return true;  // the GPS monitor on this cache
-    // The map application and the inventory come with later work: their
-    // buttons are drawn disabled until then.
+    // The map application comes with later work: its button is drawn
+    // disabled until then.
     default: return false;
   }
 }
@@ -320,16 +323,11 @@ void CacheDetailView::paint_screen(QPainter& p) const {
   p.drawText(row_box(y1 + 3 * m + 2 * L), flags, qs(coordinate_line(r.latitude, r.longitude)));
   p.drawText(row_box(y1 + 4 * m + 3 * L), flags, qs(load_catalogue_text(2103)) + QStringLiteral(" ") + qs(r.location));
 
-  const SkinImage& focus_image = skin.image(SkinRole::DetailButtonFocus);
   for (const Button& b : kButtons) {
-    QRect at = button_rect(b.focus);
     int state = !button_enabled(b.focus) ? 2 : b.pressed == pressed_button_ ? 1 : 0;
     // The Map button shows pressed while held even offline.
     if (b.command == detail_cmd::Map && pressed_button_ == b.pressed) state = 1;
-    draw_skin_cell(p, at.x(), at.y(), SkinRole::DetailButton, b.cell, state);
-    if (b.focus == focus_index_ && !focus_image.empty())
-      draw_skin_cell(p, at.x() + (at.width() - focus_image.width) / 2, at.y() + (at.height() - focus_image.height) / 2,
-                     SkinRole::DetailButtonFocus, 0);
+    draw_detail_button(p, button_rect(b.focus), b.cell, state, b.focus == focus_index_);
   }
 }
 
@@ -422,6 +420,15 @@ void CacheDetailView::on_command(int id) {
       if (current_cache.log_count > 0) show_html(f, logs_document());
       return;
     case StaticMap: show_html(f, static_map_document_); return;
+    case Inventory:
+      // One trackable opens at once when it can be fetched; else the list.
+      if (current_cache.inventory_count == 1 && !offline())
+        on_command(kInventoryItemFirst);
+      else if (current_cache.inventory_count > 0)
+        open_trackable_select_list(f, [view = QPointer<CacheDetailView>(this)](int row) {
+          if (view) view->on_command(kInventoryItemFirst + row);
+        });
+      return;
     case Note:
       if (command_state(id).enabled) open_note_editor(f, NoteSubject::Cache, current_cache.cache_code);
       return;
@@ -465,7 +472,13 @@ void CacheDetailView::on_command(int id) {
       close_view();
       return;
     }
-    default: return;
+    default:
+      if (id >= kInventoryItemFirst && id < kInventoryItemFirst + 50) {
+        int item = id - kInventoryItemFirst;
+        if (item < std::min(current_cache.inventory_count, static_cast<int>(kMaxInventory)))
+          look_up_and_show_trackable(f, this, true, current_cache.inventory[item].inventory_guid, false);
+      }
+      return;
   }
 }
 

@@ -33,6 +33,8 @@ inline constexpr int FieldNotes = 33171;
 inline constexpr int Camera = 32971;
 inline constexpr int GalleryImages = 32923;
 inline constexpr int OpenWebBrowser = 32924;
+// 50100 + n opens trackable n of the inventory.
+inline constexpr int kInventoryItemFirst = 50100;
 }  // namespace detail_cmd
 
 class CacheDetailView : public DeviceScreen {
