@@ -189,6 +189,18 @@ bool drawn_in_zoom_window(const QWidget* widget) {
   return false;
 }
 
+Qt::WindowFlags own_window_flags(const QWidget* parent) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+  if (parent && drawn_in_zoom_window(parent)) flags |= Qt::BypassGraphicsProxyWidget;
+  return flags;
+}
+
+void centre_over_screen(QWidget* dialog, const QWidget* parent) {
+  if (!parent || !drawn_in_zoom_window(parent)) return;  // the toolkit centres it over its parent
+  dialog->adjustSize();
+  dialog->move(screen_rect_on_desktop(parent).center() - dialog->rect().center());
+}
+
 void activate_screen_window(QWidget* widget) {
   QWidget* window = widget->window();
   if (DeviceFrame* f = frame_of(widget))
