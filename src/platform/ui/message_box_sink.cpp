@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include "platform/ui/device_frame.hpp"
+
 namespace tovik {
 
 MessageBoxSink::MessageBoxSink(QObject* parent) : QObject(parent) {}
@@ -20,9 +22,8 @@ QWidget* MessageBoxSink::owner_widget(Owner owner) {
 }
 
 BoxResult MessageBoxSink::show_here(Owner owner, BoxStyle style, const QString& text, const QString& caption) {
-  QMessageBox box(owner_widget(owner));
-  box.setWindowTitle(caption);
-  box.setText(text);
+  QWidget* parent = owner_widget(owner);
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent, own_window_flags(parent));
   switch (style) {
     case BoxStyle::Warning:
       box.setIcon(QMessageBox::Warning);
@@ -38,7 +39,9 @@ BoxResult MessageBoxSink::show_here(Owner owner, BoxStyle style, const QString& 
       box.setStandardButtons(QMessageBox::Ok);
       break;
   }
+  centre_over_screen(&box, parent);
   int r = box.exec();
+  if (parent) activate_screen_window(parent);
   if (style != BoxStyle::Question) return BoxResult::Ok;
   return r == QMessageBox::Yes ? BoxResult::Yes : BoxResult::No;
 }
