@@ -137,7 +137,11 @@ class HttpSession {
   HttpSessionOptions options_;
   void* easy_ = nullptr;   // CURL*
   void* multi_ = nullptr;  // CURLM*
-  bool busy_ = false;      // one request at a time on a session
+  // The handles of fetch_files, kept for the session so that their
+  // connections stay open from one batch to the next.
+  void* file_multi_ = nullptr;      // CURLM*
+  std::vector<void*> file_easies_;  // CURL*
+  bool busy_ = false;               // one request at a time on a session
 };
 
 // Forgets every cookie of the process (tests).

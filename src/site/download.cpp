@@ -223,9 +223,14 @@ void download_worker(Owner owner) {
     }
     if (!take_cache_page(owner, page)) continue;
     refresh_summary_from_record(entry);
-    // A cache counts only once its record is in the store.
-    if (!save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code)) continue;
+    // The record goes to disk (flushed with its folder) while its images
+    // come; both only read the current cache. A cache counts only once its
+    // record is in the store.
+    bool saved = false;
+    std::thread saver([&saved] { saved = save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code); });
     download_cache_images(internet.get(), true);
+    saver.join();
+    if (!saved) continue;
     ++download_counters.caches_downloaded;
     report_pace_stops(owner);
     if (pace_stopped(PaceKind::Site)) break;

@@ -320,6 +320,19 @@ ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImag
       job.proxy_password = u16_to_utf8(proxy_password);
     }
   }
+  // What killed runs left of these files goes first, one look per folder.
+  {
+    std::vector<std::u16string> folders;
+    for (const auto& p : plan)
+      if (std::find(folders.begin(), folders.end(), p.folder) == folders.end()) folders.push_back(p.folder);
+    for (const auto& f : folders) {
+      if (!make_folders(f)) continue;  // its jobs fail at their start (the cache's folder is made here)
+      std::vector<std::u16string> names;
+      for (const auto& p : plan)
+        if (p.folder == f) names.emplace_back(last_path_component(p.path));
+      remove_stale_temporaries_of(f, names);
+    }
+  }
   // A temporary file is made when its job starts, so only a few are open at once.
   // A refusal that has come stops its kind before the next job of it starts.
   auto note_refusal = [&](std::size_t k) {
@@ -334,8 +347,7 @@ ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImag
     for (std::size_t done = 0; done < k; ++done) note_refusal(done);
     long wait = pace_try(pace_kind_of(plan[k].address));
     if (wait != 0) return wait;
-    if (!internet || !make_folders(plan[k].folder)) return -1;
-    remove_stale_temporaries(plan[k].path);
+    if (!internet) return -1;
     jobs[k].fd = create_temporary_beside(plan[k].path, temporaries[k]);
     return jobs[k].fd < 0 ? -1 : 0;
   };
@@ -353,7 +365,7 @@ ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImag
       ok = ::close(job.fd) == 0 && ok;
       job.fd = -1;
       if (ok)
-        ok = commit_temporary(temporaries[k], image.path, 0644);
+        ok = commit_temporary(temporaries[k], image.path, 0);  // 0644 as created, less the umask
       else
         remove_file(utf8_to_u16(temporaries[k]));
     }
@@ -429,7 +441,6 @@ void plan_images(std::u16string_view text, bool skip, std::u16string_view code, 
         ++earlier->repeats;  // the same file again counts again, as a second fetch would
         continue;
       }
-      if (!create_cache_folder(kNoOwner, code)) continue;
       plan.push_back({image.address, *folder, path, image.kind, map, 1});
     }
   }
