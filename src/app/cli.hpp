@@ -30,6 +30,13 @@ struct Command {
 int usage_error(const Command& command);
 int usage_error(const char* name);
 
+// The manual page tovik-cli.1 (`tovik-cli --man`), made from the command table.
+std::string cli_man_page(const Command* commands, std::size_t count);
+// One line on standard output, and a value for the plain output: line
+// breaks kept, continuation lines indented.
+void put(const std::string& line);
+std::string plain(std::u16string_view value);
+
 // JSON helpers for --json output.
 std::string json_string(const std::string& utf8);
 std::string json_string(const std::u16string& text);
@@ -54,6 +61,9 @@ int cmd_reparse(Context&);
 int cmd_db(Context&);
 int cmd_merge(Context&);
 int cmd_note(Context&);
+int cmd_waypoints(Context&);
+int cmd_average(Context&);
+int cmd_areamap(Context&);
 int cmd_trackable(Context&);
 
 }  // namespace tovik::cli

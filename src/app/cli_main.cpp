@@ -57,6 +57,18 @@ const Command commands[] = {
      "the cache folders of Cache_DB as the cache database window shows them (code, source, type, status, title / "
      "owner); delete the folders; or write the caches' summaries as a new saved list named by the time",
      cmd_db},
+    {"waypoints", "CODE [list | add NAME LAT LON | delete N | move N M]",
+     "the waypoint list of a stored cache (its own waypoints after the cache's); add, delete or move own waypoints "
+     "(N counts from 1 over the whole list; LAT LON in signed degrees or degrees and minutes)",
+     cmd_waypoints},
+    {"average", "(--replay FILE | --gpsd HOST:PORT) [--seconds N]",
+     "average the positions of a GPS source (a replay to its end, or N seconds) and print the mean, the count and the "
+     "spread",
+     cmd_average},
+    {"areamap", "CODE [--map N] --png OUT [--at LAT LON]",
+     "draw the area map viewer's picture of a stored cache's N-th area map, with the cache, its waypoints and the "
+     "position LAT LON, into a PNG file",
+     cmd_areamap},
     {"merge", "TITLE TITLE...", "join saved lists into a new saved list named by the time", cmd_merge},
     {"note", "CODE [--trackable] [show | set | delete]",
      "the note of a stored cache (or trackable): print it, set it from standard input, or delete it", cmd_note},
@@ -145,6 +157,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--version") {
       std::printf("tovik-cli %s\n", u16_to_utf8(load_catalogue_text(100)).c_str());
+      return kOk;
+    }
+    if (a == "--man") {
+      std::fputs(cli_man_page(commands, std::size(commands)).c_str(), stdout);
       return kOk;
     }
     if (a == "--data-root" || a == "--config") {

@@ -131,7 +131,8 @@ bool download_waypoints(Owner owner, HttpSession* internet) {
   std::u16string loc(page_text_view());
   if (is_agreement_refusal(loc, utf8_to_u16(install_setting("site.name")))) {
     if (show_message(owner, 1134, BoxStyle::Question, u"%s", {u""}) == BoxResult::Yes) {
-      std::u16string browser = settings.REG_BROWSER_PATH.empty() ? u"/usr/bin/xdg-open" : settings.REG_BROWSER_PATH;
+      std::u16string browser =
+          settings.REG_BROWSER_PATH.empty() ? std::u16string(kDesktopOpener) : settings.REG_BROWSER_PATH;
       launch_with_shell(owner, browser, site_url(u"/waypoints/agreement.aspx?ID=0"));
     }
     return false;

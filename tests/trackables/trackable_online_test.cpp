@@ -137,8 +137,9 @@ TEST_F(TrackableOnline, PostedLogIsReadBack) {
   // The tracking number went in the body and nowhere else.
   for (auto& r : site_->requests()) {
     EXPECT_EQ(r.path.find("HRN492"), std::string::npos) << r.path;
-    if (r.method == "POST" && r.path.rfind("/track/log.aspx", 0) == 0)
+    if (r.method == "POST" && r.path.rfind("/track/log.aspx", 0) == 0) {
       EXPECT_NE(r.body.find("tbCode=%48%52%4E%34%39%32"), std::string::npos);
+    }
   }
 }
 

@@ -115,4 +115,9 @@ void draw_arrow_button(QPainter& p, int column, int row, const QRectF& cell);
 void draw_no_image(QPainter& p, const QRectF& r);
 void draw_no_smiley(QPainter& p, const QRectF& r);
 
+// program_icon.cpp: the desktop icon, tovik-SIZE.png at each size, with alpha.
+inline constexpr int kProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+void draw_program_icon(QPainter& p, const QRectF& r);
+void write_program_icons(const QString& folder);
+
 }  // namespace skin_gen

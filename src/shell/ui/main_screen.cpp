@@ -27,6 +27,7 @@
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/download_dialogs.hpp"
 #include "views/ui/html_view.hpp"
+#include "views/ui/settings_dialogs.hpp"
 #include "views/ui/store_tool_windows.hpp"
 
 namespace tovik {
@@ -129,6 +130,9 @@ bool MainScreen::handles(int id) {
     case kCommandSettingsImport:
     case kCommandSettingsExport:
     case kCommandCamera:
+    case kCommandStaticMapSettings:
+    case kCommandImageViewerSettings:
+    case kCommandBrowserSettings:
     case kCommandGpsMonitor:
     case kCommandGpsOn:
     case kCommandGpsOff:
@@ -183,6 +187,9 @@ void MainScreen::on_command(int id) {
     case kCommandCreateCacheList: open_cache_db_window(frame(), false); return;
     case kCommandMergeCacheLists: open_merge_window(frame()); return;
     case kCommandCamera: capture_photo(this); return;
+    case kCommandStaticMapSettings: static_map_settings_dialog(frame()); return;
+    case kCommandImageViewerSettings: image_viewer_dialog(frame()); return;
+    case kCommandBrowserSettings: browser_settings_dialog(frame()); return;
     case kCommandSettingsExport: export_settings(this, settings_file_path()); return;
     case kCommandSettingsImport: import_settings_file(); return;
     case kCommandRefillHistory: search_->fill_history_box(); return;

@@ -21,6 +21,7 @@
 #include "site/search.hpp"
 #include "site/search_history.hpp"
 #include "store/cache_list.hpp"
+#include "trackables/ui/trackable_detail_view.hpp"
 #include "views/ui/cache_list_view.hpp"
 
 namespace tovik {
@@ -43,6 +44,9 @@ ResultsOpener& results_opener() {
 
 QRect qrect(const LayoutRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 QString qs(std::u16string_view s) { return QString::fromStdU16String(std::u16string(s)); }
+
+// The mode that looks a trackable up by its tracking number or reference code.
+constexpr int kTrackingNumberMode = 7;
 
 bool text_mode(int mode) { return mode != kCurrentLocationMode && mode != kCoordinateMode; }
 
@@ -399,7 +403,8 @@ void SearchScreen::store_inputs() {
 
 void SearchScreen::start_search() {
   if (mode_ == 8) return;  // searching does nothing in this mode
-  if (settings.REG_OFFLINE_MODE == 1) {
+  // A stored trackable opens off line too.
+  if (settings.REG_OFFLINE_MODE == 1 && mode_ != kTrackingNumberMode) {
     if (mode_ >= 1 && mode_ <= 7) show_message(this, 1191, BoxStyle::Information, u"", {});
     return;
   }
@@ -409,6 +414,18 @@ void SearchScreen::start_search() {
 
 bool SearchScreen::run_search() {
   store_inputs();
+  if (mode_ == kTrackingNumberMode) {
+    // The stored record when there is one, else the site's page.
+    const std::u16string& key = settings.REG_MAIN_TXT[kTrackingNumberMode];
+    if (key.empty()) {
+      show_message(this, 1060, BoxStyle::Warning, u"", {});
+      return false;
+    }
+    save_settings(false);
+    DeviceFrame* f = nullptr;
+    for (QWidget* w = parentWidget(); w && !f; w = w->parentWidget()) f = qobject_cast<DeviceFrame*>(w);
+    return look_up_and_show_trackable(f, this, false, key, false);
+  }
   SearchRequest request;
   request.mode = static_cast<SearchMode>(mode_);
   request.save_settings = true;
