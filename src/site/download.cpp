@@ -305,7 +305,8 @@ bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16str
   InternetHandle internet = log_in(owner);
   if (!internet) return false;
   if (!fetch_url(owner, internet.get(), site_base_address() + u"/profile/Default.aspx", kHttpLogFolder,
-                 u"18_OverviewAuth.html", false))
+                 u"18_OverviewAuth.html", false) ||
+      !reply_was_success(owner, u"18_OverviewAuth.html"))
     return false;
   if (!capture_viewstate(owner, page_bytes_view(), search_form_state.viewstate)) return fail(owner, 1130, u"VIEWSTATE");
   std::string body = std::string("__EVENTTARGET=") +

@@ -471,7 +471,10 @@ bool download_image_on_demand(std::u16string_view address, std::u16string_view p
   auto folder = cache_folder_path(kNoOwner, current_cache.cache_code);
   if (!folder) return false;
   pace_begin();
-  std::u16string target = join_path(*folder, last_path_component(path));
+  // The viewer's name goes through the same guard as every stored image name.
+  std::u16string name(last_path_component(path));
+  keep_clear_of_store_names(name, *folder);
+  std::u16string target = join_path(*folder, name);
   return download_file(internet.get(), address, *folder, target, false);
 }
 

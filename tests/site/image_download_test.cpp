@@ -113,6 +113,11 @@ TEST_F(ImageDownloadTest, ImagesNamedAfterTheStoreFilesNeverReplaceThem) {
     EXPECT_FALSE(located.is_default);
   }
   EXPECT_TRUE(path_is_file(folder_ + u"/photo.jpg.tmp77_"));
+  // The viewer's fetch of a missing image takes the same guard, whatever path it names.
+  ASSERT_TRUE(remove_file(folder_ + u"/img_GC3VWRT.xml"));
+  EXPECT_TRUE(download_image_on_demand(media("GC3VWRT.xml"), folder_ + u"/GC3VWRT.xml"));
+  EXPECT_TRUE(path_is_file(folder_ + u"/img_GC3VWRT.xml"));
+  EXPECT_EQ(stored(u"GC3VWRT.xml"), record);
   ASSERT_TRUE(load_cache_record(console_owner(), u"GC3VWRT"));
   EXPECT_EQ(current_cache.cache_title, u"Riverside Lantern Bridge");
   EXPECT_TRUE(sink_.numbers().empty());
