@@ -65,5 +65,11 @@ int cmd_waypoints(Context&);
 int cmd_average(Context&);
 int cmd_areamap(Context&);
 int cmd_trackable(Context&);
+int cmd_export(Context&);
+int cmd_geocode(Context&);
+int cmd_map(Context&);
+// The lookup of "search address TEXT --pick N": the places found, place N
+// checked and named on standard error. False after the message.
+bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick);
 
 }  // namespace tovik::cli

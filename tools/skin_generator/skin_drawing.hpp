@@ -92,6 +92,8 @@ void draw_size(QPainter& p, int k, const QRectF& cell);        // 8
 void draw_cache_icon(QPainter& p, int k, const QRectF& cell);  // 4
 void draw_stars(QPainter& p, int k, const QRectF& cell);       // 11
 void draw_large(QPainter& p, int k, const QRectF& cell);       // 2
+// Skin/COMMON/POI/*.bmp, the icons of the POI files.
+void write_poi_icons();
 
 // log_icons.cpp
 void draw_log_type(QPainter& p, int k, const QRectF& cell);  // 21

@@ -101,6 +101,8 @@ void write_skin() {
            common, QString("SEARCH_BUTTON_%1.png").arg(s.cls));
     }
   }
+  write_poi_icons();
+
   // Status icons: QVGA (also 320), VGA, and 240 (also 220).
   for (auto [cls, u, w, h] :
        {std::tuple{"QVGA", 1, 48, 24}, std::tuple{"VGA", 2, 48, 24}, std::tuple{"240", 1, 48, 20}})

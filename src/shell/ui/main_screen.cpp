@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "formats/ui/export_dialogs.hpp"
 #include "gps/gps_control.hpp"
 #include "gps/ui/gps_monitor.hpp"
 #include "gps/ui/gps_settings_dialog.hpp"
@@ -17,6 +18,7 @@
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
+#include "shell/ui/geocoding_settings_dialog.hpp"
 #include "shell/ui/login_dialog.hpp"
 #include "shell/ui/program.hpp"
 #include "shell/ui/search_dialogs.hpp"
@@ -139,7 +141,11 @@ bool MainScreen::handles(int id) {
     case kCommandGpsFailed:
     case kCommandGpsSettings:
     case kCommandLoggingStart:
-    case kCommandLoggingStop: return true;
+    case kCommandLoggingStop:
+    case kCommandPoiSettings:
+    case kCommandOziSettings:
+    case kCommandGeocodingSettings:
+    case kCommandMapSettings: return true;
   }
   return false;
 }
@@ -196,6 +202,18 @@ void MainScreen::on_command(int id) {
     case kCommandSearchSettings: run_search_settings_dialog(frame(), search_->search_mode()); return;
     case kCommandDownloadSettings:
       if (frame()) download_settings_dialog(frame());
+      return;
+    case kCommandPoiSettings:
+      if (frame()) poi_settings_dialog(frame());
+      return;
+    case kCommandOziSettings:
+      if (frame()) ozi_folder_dialog(frame());
+      return;
+    case kCommandGeocodingSettings:
+      if (frame()) geocoding_settings_dialog(frame());
+      return;
+    case kCommandMapSettings:
+      if (frame()) map_app_dialog(frame());
       return;
     case kCommandCacheOverview:
     case kCommandTrackableOverview: {

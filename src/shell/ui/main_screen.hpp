@@ -49,6 +49,10 @@ inline constexpr int kCommandCamera = 32977;
 inline constexpr int kCommandStaticMapSettings = 33183;
 inline constexpr int kCommandImageViewerSettings = 33065;
 inline constexpr int kCommandBrowserSettings = 32910;
+inline constexpr int kCommandPoiSettings = 33302;
+inline constexpr int kCommandOziSettings = 33376;
+inline constexpr int kCommandGeocodingSettings = 32906;
+inline constexpr int kCommandMapSettings = 32794;
 
 class MainScreen : public DeviceScreen {
   Q_OBJECT

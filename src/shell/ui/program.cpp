@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "formats/ui/map_commands.hpp"
 #include "gps/gps_control.hpp"
 #include "gps/ui/gps_monitor.hpp"
 #include "gps/ui/navigation_dialogs.hpp"
@@ -220,6 +221,7 @@ int program_main(int argc, char** argv) {
   install_results_opener();
   install_trackable_html_opener();
   install_monitor_navigation_commands();
+  install_map_commands();
 
   DeviceFrame frame(screen);
   frame.setObjectName("device_frame");

@@ -18,8 +18,10 @@
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/history_dialogs.hpp"
+#include "site/geocoding.hpp"
 #include "site/search.hpp"
 #include "site/search_history.hpp"
+#include "site/ui/geocoding_results_view.hpp"
 #include "store/cache_list.hpp"
 #include "trackables/ui/trackable_detail_view.hpp"
 #include "views/ui/cache_list_view.hpp"
@@ -434,11 +436,33 @@ bool SearchScreen::run_search() {
                      static_cast<int>(settings.REG_MAIN_LON), settings.REG_MAIN_LON_TXT};
   else
     request.text = settings.REG_MAIN_TXT[mode_];
+  // Several places, or the list always asked for: the search continues from
+  // the place the user picks in the result list.
+  request.choose_place = [this] {
+    show_geocoding_results(device_frame(), [this](DeviceFrame* f, int index) { search_from_place(f, index); });
+  };
   if (!tovik::run_search(this, request)) return false;
+  if (results_opener()) results_opener()(device_frame());
+  return true;
+}
+
+DeviceFrame* SearchScreen::device_frame() const {
   DeviceFrame* f = nullptr;
   for (QWidget* w = parentWidget(); w && !f; w = w->parentWidget()) f = qobject_cast<DeviceFrame*>(w);
-  if (results_opener()) results_opener()(f);
-  return true;
+  return f;
+}
+
+void SearchScreen::search_from_place(DeviceFrame* frame, int index) {
+  SearchRequest request;
+  request.mode = SearchMode::Geocoding;
+  request.text = settings.REG_MAIN_TXT[0];
+  request.place = index;
+  bool ok;
+  {
+    WaitCursor wait;
+    ok = tovik::run_search(this, request);
+  }
+  if (ok && results_opener()) results_opener()(frame ? frame : device_frame());
 }
 
 // ------------------------------------------------------------------ touch

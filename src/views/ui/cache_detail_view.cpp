@@ -5,8 +5,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
+#include <cmath>
 #include <ctime>
 
+#include "formats/map_handoff.hpp"
 #include "gps/gps_fix.hpp"
 #include "gps/ui/gps_monitor.hpp"
 #include "gps/ui/waypoint_list_view.hpp"
@@ -21,6 +23,7 @@
 #include "store/cache_list.hpp"
 #include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
+#include "store/user_waypoints.hpp"
 #include "store/ui/note_editor.hpp"
 #include "trackables/ui/trackable_detail_view.hpp"
 #include "trackables/ui/trackable_select_list.hpp"
@@ -46,6 +49,17 @@ void open_cache_waypoints(DeviceFrame* frame) {
     options.browse_mode = 3;
     options.area_map_focus = index + 1;
     show_html(f, waypoint_page_html(current_cache, index), options);
+  };
+  // One waypoint goes to the map program as its position.
+  hooks.show_on_map = [](DeviceScreen* owner, int index) {
+    const CacheWaypoint* w = waypoint_at(current_cache, index);
+    auto p = w ? waypoint_position(*w) : std::nullopt;
+    if (index < 0 || !p) {
+      show_message(owner, 1192, BoxStyle::Information, u"[%s]", {u"Google Map (ALL)"});
+      return;
+    }
+    map_position(owner, w->waypoint_name, std::fabs(p->latitude), p->latitude >= 0 ? 1 : 0, std::fabs(p->longitude),
+                 p->longitude >= 0 ? 1 : 0);
   };
   set_waypoint_list_hooks(std::move(hooks));
   open_waypoint_list(frame);
@@ -204,13 +218,13 @@ bool CacheDetailView::button_enabled(int focus) const {
     case 4: return !current_cache.hint.empty();
     case 1: return current_cache.log_count > 0;
     case 2: return current_cache.inventory_count > 0;
+    // The map program; a cache without coordinates says so.
+    case 5: return true;
     // The Note button only when the cache has a note (the menu's Note always).
     case 7: return note_exists(NoteSubject::Cache, current_cache.cache_code);
     case 3: return true;  // the waypoint list, where own waypoints are added
     case 6:
       return true;  // the GPS monitor on this cache
-    // The map application comes with later work: its button is drawn
-    // disabled until then.
     default: return false;
   }
 }
@@ -429,6 +443,7 @@ void CacheDetailView::on_command(int id) {
           if (view) view->on_command(kInventoryItemFirst + row);
         });
       return;
+    case Map: map_current_cache(this); return;
     case Note:
       if (command_state(id).enabled) open_note_editor(f, NoteSubject::Cache, current_cache.cache_code);
       return;

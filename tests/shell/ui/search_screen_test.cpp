@@ -332,8 +332,8 @@ TEST_F(SearchScreenTest, ChecksBeforeASearchNeedNoNetwork) {
     const char16_t* text;
     int message;
   } cases[] = {
-      {1, u"", u"GC3VWRT", 1052},         {1, u"tovik-demo", u"", 1060}, {2, u"tovik-demo", u"here", 1043},
-      {0, u"tovik-demo", u"Tokyo", 1192}, {7, u"tovik-demo", u"", 1060},
+      {1, u"", u"GC3VWRT", 1052},    {1, u"tovik-demo", u"", 1060}, {2, u"tovik-demo", u"here", 1043},
+      {0, u"tovik-demo", u"", 1060}, {7, u"tovik-demo", u"", 1060},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -346,7 +346,7 @@ TEST_F(SearchScreenTest, ChecksBeforeASearchNeedNoNetwork) {
     EXPECT_EQ(sink.numbers(), std::vector<int>{c.message});
   }
   // The inputs were stored before the check of the mode's own input.
-  EXPECT_EQ(settings.REG_MAIN_TXT[0], u"Tokyo");
+  EXPECT_EQ(settings.REG_MAIN_TXT[2], u"here");
   // A coordinate that does not read is refused before any request.
   sink.clear();
   search->set_search_mode(3);

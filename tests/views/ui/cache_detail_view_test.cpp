@@ -35,15 +35,15 @@ class CacheDetailViewTest : public test::ViewsTest {
 TEST_F(CacheDetailViewTest, ButtonsFollowTheRecordAndTheKeysMoveTheFocus) {
   CacheDetailView* view = open_stored();
   EXPECT_FALSE(view->three_columns());
-  EXPECT_TRUE(view->button_enabled(0));   // description
-  EXPECT_TRUE(view->button_enabled(4));   // hint
-  EXPECT_TRUE(view->button_enabled(1));   // logs
-  EXPECT_FALSE(view->button_enabled(5));  // map: later
+  EXPECT_TRUE(view->button_enabled(0));  // description
+  EXPECT_TRUE(view->button_enabled(4));  // hint
+  EXPECT_TRUE(view->button_enabled(1));  // logs
+  EXPECT_TRUE(view->button_enabled(5));  // map
   // The drawn buttons are the strip's cells in the row of their state.
   QImage screen = view->render();
   QRect hint = view->button_rect(4), map = view->button_rect(5);
   EXPECT_EQ(screen.copy(hint), cell_over(SkinRole::DetailButton, 1, 0, Qt::white));
-  EXPECT_EQ(screen.copy(map), cell_over(SkinRole::DetailButton, 3, 2, Qt::white));
+  EXPECT_EQ(screen.copy(map), cell_over(SkinRole::DetailButton, 3, 0, Qt::white));
 
   // No focus: Down focuses Description, Up the bottom-right button.
   QTest::keyClick(view, Qt::Key_Down);

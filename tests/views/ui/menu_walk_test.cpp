@@ -17,6 +17,7 @@
 #include "platform/ui/dialog_base.hpp"
 #include "shell/ui/main_screen.hpp"
 #include "store/cache_paths.hpp"
+#include "support/recording_program.hpp"
 #include "views/ui/cache_detail_view.hpp"
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/html_view.hpp"
@@ -81,6 +82,7 @@ struct Scenario {
 
 class MenuWalk : public test::ViewsTest {
  protected:
+  test::RecordingProgram program_;
   void stored_list() {
     add_cache(u"GCAAA1", u"Oak Tree", u"35.70000", u"139.80000", true);
     add_cache(u"GCBBB2", u"Bridge", u"35.80000", u"139.70000", true);
@@ -99,6 +101,9 @@ class MenuWalk : public test::ViewsTest {
   bool acts(const Scenario& scenario, const std::function<void(DeviceScreen*)>& act, std::string& seen) {
     use_screen(480, 640);
     stored_list();
+    // Programs the entries start (the map program, the browser) are recorded.
+    settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(program_.path());
+    settings.REG_BROWSER_PATH = utf8_to_u16(program_.path());
     auto* main = new MainScreen;
     frame->open_view(main);
     DeviceScreen* view = scenario.open(*frame);
@@ -158,10 +163,12 @@ class MenuWalk : public test::ViewsTest {
         frame && std::find(frame->views().begin(), frame->views().end(), view) == frame->views().end();
     const bool store_changed = store_snapshot(root.path()) != store_before;
     const bool menu_changed = !view_closed && frame && menu_state(*frame) != menu_before;
+    // A started program writes its arguments a moment later.
+    const bool started = !message && !view_opened && !window_opened && !program_.arguments(std::chrono::seconds(2)).empty();
     seen = std::string(message ? " message" : "") + (view_opened ? " view" : "") + (window_opened ? " window" : "") +
            (list_reset ? " list" : "") + (settings_changed ? " settings" : "") + (closing ? " exit" : "") +
            (copied ? " clipboard" : "") + (view_closed ? " closed" : "") + (store_changed ? " store" : "") +
-           (menu_changed ? " menu" : "") + (page_rendered ? " page" : "");
+           (menu_changed ? " menu" : "") + (page_rendered ? " page" : "") + (started ? " program" : "");
     return !seen.empty();
   }
 
