@@ -435,14 +435,19 @@ struct FileTransfer {
 
 }  // namespace
 
+void HttpSession::prepare_file_handles(int parallel) {
+  parallel = std::clamp(parallel, 1, 16);
+  if (!file_multi_) file_multi_ = curl_multi_init();
+  while (file_easies_.size() < static_cast<std::size_t>(parallel))
+    file_easies_.push_back(curl_easy_duphandle(static_cast<CURL*>(easy_)));
+}
+
 void HttpSession::fetch_files(std::vector<HttpFileJob>& jobs, int parallel, const HttpPace& pace,
                               const HttpProgress& progress) {
   parallel = std::clamp(parallel, 1, 16);
-  if (!file_multi_) file_multi_ = curl_multi_init();
+  prepare_file_handles(parallel);
   CURLM* multi = static_cast<CURLM*>(file_multi_);
   if (!multi) return;
-  while (file_easies_.size() < static_cast<std::size_t>(parallel))
-    file_easies_.push_back(curl_easy_duphandle(static_cast<CURL*>(easy_)));
   std::vector<FileTransfer> slots(static_cast<std::size_t>(parallel));
   for (std::size_t k = 0; k < slots.size(); ++k) {
     slots[k].easy = static_cast<CURL*>(file_easies_[k]);

@@ -128,6 +128,9 @@ class HttpSession {
   // job ended or was skipped; each job tells its own result. Only the bodies
   // of 2xx replies are written.
   void fetch_files(std::vector<HttpFileJob>& jobs, int parallel, const HttpPace& pace, const HttpProgress& progress);
+  // Makes fetch_files' handles now (they copy the session's), so that a page
+  // request on another thread may run beside later batches.
+  void prepare_file_handles(int parallel);
 
   const HttpSessionOptions& options() const { return options_; }
 

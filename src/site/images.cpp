@@ -305,6 +305,10 @@ int parallel_fetches() {
 
 }  // namespace
 
+void prepare_image_fetches(HttpSession* internet) {
+  if (internet) internet->prepare_file_handles(parallel_fetches());
+}
+
 ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImage>& plan, bool count) {
   ImageResults results;
   if (plan.empty()) return results;
