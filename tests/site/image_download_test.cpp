@@ -113,6 +113,11 @@ TEST_F(ImageDownloadTest, ImagesNamedAfterTheStoreFilesNeverReplaceThem) {
     EXPECT_FALSE(located.is_default);
   }
   EXPECT_TRUE(path_is_file(folder_ + u"/photo.jpg.tmp77_"));
+  // The viewer's fetch of a missing image takes the same guard, whatever path it names.
+  ASSERT_TRUE(remove_file(folder_ + u"/img_GC3VWRT.xml"));
+  EXPECT_TRUE(download_image_on_demand(media("GC3VWRT.xml"), folder_ + u"/GC3VWRT.xml"));
+  EXPECT_TRUE(path_is_file(folder_ + u"/img_GC3VWRT.xml"));
+  EXPECT_EQ(stored(u"GC3VWRT.xml"), record);
   ASSERT_TRUE(load_cache_record(console_owner(), u"GC3VWRT"));
   EXPECT_EQ(current_cache.cache_title, u"Riverside Lantern Bridge");
   EXPECT_TRUE(sink_.numbers().empty());
@@ -163,6 +168,24 @@ TEST_F(ImageDownloadTest, OnlyAWholeCheckedImageReplacesTheStoredOne) {
   fetch(u"<img src=\"" + media("photo1.jpg") + u"\">");
   EXPECT_EQ(stored(u"photo1.jpg"), good);
   EXPECT_LE(download_counters.image_bytes.load(), 100000.0);
+}
+
+// A disk that takes no more: the maps that could not be written are counted
+// as such, and the stored map stays as it was.
+TEST_F(ImageDownloadTest, MapsThatCannotBeWrittenAreCounted) {
+  std::u16string map =
+      u16(site_->https_url()) + u"/staticmap?center=35.69488,139.83012&zoom=15&size=640x640&maptype=mobile&format=jpg";
+  std::u16string text = u"<img src='" + map + u"'><img src=\"" + media("photo1.jpg") + u"\">";
+  ASSERT_TRUE(write_file_atomic(folder_ + u"/staticmap_c=35.69488,139.83012_z=15_t=m.jpg", "old"));
+  {
+    test::FileSizeLimit full(1000);
+    fetch(text);
+  }
+  EXPECT_EQ(download_counters.images_failed, 2);
+  EXPECT_EQ(download_counters.maps_failed, 1);
+  EXPECT_EQ(stored(u"staticmap_c=35.69488,139.83012_z=15_t=m.jpg"), "old");
+  EXPECT_FALSE(path_is_file(folder_ + u"/photo1.jpg"));
+  EXPECT_EQ(list_folder(folder_, false).size(), 1u) << "no temporary file is left";
 }
 
 TEST_F(ImageDownloadTest, AProxyAskingForCredentialsGetsThemForImages) {
