@@ -49,7 +49,7 @@ void print_waypoints(Context& ctx, const char* kind, const std::array<CacheWaypo
     const CacheWaypoint& w = list[i];
     if (ctx.json) {
       JsonObject o;
-      o.add("record", u16(kind)).add("idx", i + 1);
+      o.add("record", utf8_to_u16(kind)).add("idx", i + 1);
       o.add("waypoint_name", w.waypoint_name).add("waypoint_latitude", w.waypoint_latitude);
       o.add("waypoint_longitude", w.waypoint_longitude).add("waypoint_note", w.waypoint_note).print();
     } else {

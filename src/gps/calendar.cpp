@@ -50,7 +50,7 @@ std::mutex zone_mutex;
 ZoneState zone_state;
 
 std::u16string zone_name(const std::tm& t) {
-  std::u16string n = t.tm_zone ? u16(t.tm_zone) : std::u16string();
+  std::u16string n = t.tm_zone ? utf8_to_u16(t.tm_zone) : std::u16string();
   return cut_to_capacity(n, 32);
 }
 

@@ -115,7 +115,7 @@ bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_v
   for (char c : bytes)
     if (c != '\0') page_bytes[length++] = c;
   page_bytes[length] = 0;
-  utf8_to_utf16(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
+  decode_page_text(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
   std::u16string_view page = page_text_view();
   if (is_member_only_page(owner, page)) return false;
   if (!take_cache_page(owner, page, expected_code)) return cache_not_found(owner);

@@ -36,12 +36,9 @@ bool report_failure(Owner owner, Verb verb, HttpFailure failure, std::u16string_
   if (failure == HttpFailure::Read) return fail(owner, 1085, u"InternetReadFile");
   if (verb == Verb::Get) return fail(owner, 1081, file_name);
   switch (failure) {
-    case HttpFailure::Connect:
-      return fail(owner, 1085, u"InternetConnect");
-    case HttpFailure::Send:
-      return fail(owner, 1086, u"HttpSendRequest");
-    default:
-      return fail(owner, 1081, u"HttpOpenRequest");
+    case HttpFailure::Connect: return fail(owner, 1085, u"InternetConnect");
+    case HttpFailure::Send: return fail(owner, 1086, u"HttpSendRequest");
+    default: return fail(owner, 1081, u"HttpOpenRequest");
   }
 }
 
@@ -166,7 +163,7 @@ bool read_response(Owner owner, HttpRequest* request, std::u16string_view folder
   }
   if (received == 0) return fail(owner, 1082, path);
   if (!write_file_atomic(path, std::string_view(page_bytes, length), 0600)) return fail(owner, 1084, path);
-  utf8_to_utf16(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
+  decode_page_text(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
   return true;
 }
 
