@@ -1,6 +1,8 @@
 #include "site/download.hpp"
 
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/fs.hpp"
 #include "platform/keep_awake.hpp"
@@ -150,7 +152,20 @@ bool open_cache(Owner owner, int i, bool force) {
   return true;
 }
 
-void download_worker(Owner owner) {
+namespace {
+
+// The entries the worker refreshed from their new records. They go into the
+// list only once the worker has ended: the list view may paint the list while
+// the run goes on.
+std::vector<std::pair<int, CacheSummary>> refreshed_entries;
+
+void apply_refreshed_entries() {
+  for (auto& [i, summary] : refreshed_entries)
+    if (valid_entry(i)) cache_list.summaries[static_cast<std::size_t>(i)] = std::move(summary);
+  refreshed_entries.clear();
+}
+
+void run_download_all(Owner owner) {
   struct Clear {
     ~Clear() { download_counters.running = false; }
   } clear_running;
@@ -163,7 +178,7 @@ void download_worker(Owner owner) {
     download_counters.current_index = i + 1;
     if (download_counters.abort) break;
     keep_device_awake();
-    CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
+    const CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
     if (download_options.skip_cached_caches && cache_file_exists(entry.cache_code, u"xml")) continue;
     if (entry.guid.empty()) continue;
     if (!fetch_url(kNoOwner, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, true)) continue;
@@ -173,7 +188,9 @@ void download_worker(Owner owner) {
       continue;
     }
     if (!take_cache_page(owner, page)) continue;
-    refresh_summary_from_record(entry);
+    CacheSummary refreshed = entry;
+    refresh_summary_from_record(refreshed);
+    refreshed_entries.emplace_back(i, std::move(refreshed));
     // A cache counts only once its record is in the store.
     if (!save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code)) continue;
     download_cache_images(internet.get(), true);
@@ -181,13 +198,21 @@ void download_worker(Owner owner) {
   }
 }
 
+}  // namespace
+
+void download_worker(Owner owner) {
+  run_download_all(owner);
+  apply_refreshed_entries();
+}
+
 bool start_download_all(Owner owner) {
   if (download_counters.running) return false;
   if (worker_thread.joinable()) worker_thread.join();
   reset_download_counters();
+  refreshed_entries.clear();
   download_counters.entries = cache_list.cache_count;
   download_counters.running = true;
-  worker_thread = std::thread(download_worker, owner);
+  worker_thread = std::thread(run_download_all, owner);
   return true;
 }
 
@@ -196,6 +221,7 @@ bool download_running() { return download_counters.running; }
 
 void finish_download_all() {
   if (worker_thread.joinable()) worker_thread.join();
+  apply_refreshed_entries();
 }
 
 std::u16string download_progress_text() {
