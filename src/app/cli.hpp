@@ -47,6 +47,7 @@ int cmd_message(Context&);
 int cmd_geo(Context&);
 int cmd_sun(Context&);
 int cmd_nmea(Context&);
+int cmd_gps(Context&);
 int cmd_fetch(Context&);
 int cmd_show(Context&);
 int cmd_list(Context&);
@@ -56,5 +57,9 @@ int cmd_login(Context&);
 int cmd_search(Context&);
 int cmd_download(Context&);
 int cmd_reparse(Context&);
+int cmd_db(Context&);
+int cmd_merge(Context&);
+int cmd_note(Context&);
+int cmd_trackable(Context&);
 
 }  // namespace tovik::cli

@@ -125,6 +125,11 @@ long long file_mtime(std::u16string_view path) {
   return stat_path(path, st) ? static_cast<long long>(st.st_mtime) : -1;
 }
 
+long long file_size(std::u16string_view path) {
+  struct stat st;
+  return stat_path(path, st) ? static_cast<long long>(st.st_size) : -1;
+}
+
 std::vector<std::u16string> list_folder(std::u16string_view path, bool folders) {
   std::vector<std::u16string> names;
   std::string p = native_path(path);

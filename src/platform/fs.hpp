@@ -33,6 +33,8 @@ ReadResult read_file(std::u16string_view path, std::string& out, std::size_t max
 bool remove_file(std::u16string_view path);
 // Last modification time in seconds since the epoch, or -1.
 long long file_mtime(std::u16string_view path);
+// Size in bytes, or -1.
+long long file_size(std::u16string_view path);
 // Names (not paths) of the entries of a folder, sorted; folders only or files only.
 std::vector<std::u16string> list_folder(std::u16string_view path, bool folders);
 

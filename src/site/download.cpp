@@ -110,14 +110,7 @@ void reset_download_counters() {
 }
 
 bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_view expected_code) {
-  std::string bytes;
-  if (read_file(path, bytes, kPageBytesCapacity - 1) != ReadResult::Ok) return fail(owner, 1010, path);
-  // The transport keeps no NUL byte of a body; neither does this.
-  std::size_t length = 0;
-  for (char c : bytes)
-    if (c != '\0') page_bytes[length++] = c;
-  page_bytes[length] = 0;
-  decode_page_text(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
+  if (!read_stored_response(owner, path)) return false;
   std::u16string_view page = page_text_view();
   if (is_member_only_page(owner, page)) return false;
   if (!take_cache_page(owner, page, expected_code)) return cache_not_found(owner);

@@ -167,4 +167,16 @@ bool read_response(Owner owner, HttpRequest* request, std::u16string_view folder
   return true;
 }
 
+bool read_stored_response(Owner owner, std::u16string_view path) {
+  std::string bytes;
+  if (read_file(path, bytes, kPageBytesCapacity - 1) != ReadResult::Ok) return fail(owner, 1010, path);
+  // The transport keeps no NUL byte of a body; neither does this.
+  std::size_t length = 0;
+  for (char c : bytes)
+    if (c != '\0') page_bytes[length++] = c;
+  page_bytes[length] = 0;
+  decode_page_text(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
+  return true;
+}
+
 }  // namespace tovik

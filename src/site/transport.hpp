@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "platform/http_client.hpp"
-#include "site/page_text.hpp"  // kPageTextCapacity: UTF-16 units, terminator included
 #include "shell/messages.hpp"
+#include "site/page_text.hpp"  // kPageTextCapacity: UTF-16 units, terminator included
 
 namespace tovik {
 
@@ -85,5 +85,10 @@ bool post_form(Owner owner, HttpSession* internet, std::u16string_view path, std
 // failure an older file of that name is left as it was.
 bool read_response(Owner owner, HttpRequest* request, std::u16string_view folder, std::u16string_view file_name,
                    bool count);
+
+// A response file stored earlier read back into the page buffers as the
+// transport had kept it (NUL bytes dropped, decoded from UTF-8). 1010 when it
+// cannot be read.
+bool read_stored_response(Owner owner, std::u16string_view path);
 
 }  // namespace tovik

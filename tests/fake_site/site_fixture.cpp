@@ -236,6 +236,11 @@ std::string Sessions::open(const std::string& account) {
   return buf;
 }
 
+void Sessions::close(const std::string& cookie) {
+  std::lock_guard lock(mutex_);
+  sessions_.erase(cookie);
+}
+
 std::string new_viewstate(std::size_t bytes) {
   static const char b64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   static std::mt19937 rng{std::random_device{}()};

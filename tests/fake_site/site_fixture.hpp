@@ -98,6 +98,8 @@ class Sessions {
   static Sessions& instance();
   // A new session for an account; returns its cookie value.
   std::string open(const std::string& account);
+  // Ends a session, as the site does when it runs out.
+  void close(const std::string& cookie);
   // Runs f on the session of a cookie value under the lock; false when there is none.
   template <class F>
   bool with(const std::string& cookie, F&& f) {

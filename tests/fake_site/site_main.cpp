@@ -21,6 +21,7 @@
 
 #include <httplib.h>
 
+#include "fake_site/site_demo_walk.hpp"
 #include "fake_site/site_fixture.hpp"
 #include "fake_site/site_sample_pages.hpp"
 #include "fake_site/site_server.hpp"
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
       if (!set_fixture_cache_count(std::atoi(argv[++i]))) return usage();
     } else if (a == "--write-pages" && has_value) {
       return write_sample_pages(argv[++i]) ? 0 : 1;
+    } else if (a == "--gps-walk-out" && has_value) {
+      if (!write_demo_walk(argv[++i])) return 1;
     } else if (a == "--exit-with-parent")
       exit_with_parent = true;
     else if (a == "--fault" && has_value) {

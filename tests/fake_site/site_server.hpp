@@ -46,6 +46,9 @@ void add_search_pages(Router& router);
 void add_details_pages(Router& router);  // cache details, profile overviews
 void add_media_pages(Router& router);    // images, static maps
 
+// Trackable details and the trackable log form.
+void add_trackable_pages(Router& router);
+
 void add_all_pages(Router& router);
 
 // Connects a server to the router and the state.

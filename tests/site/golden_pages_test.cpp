@@ -28,9 +28,7 @@ namespace tovik {
 namespace {
 
 const std::string kPages = std::string(TOVIK_SOURCE_DIR) + "/tests/site/pages/";
-// The real-world files (TOVIK_TESTDATA_DIR names another place for them).
-const std::string kTestData =
-    std::string(std::getenv("TOVIK_TESTDATA_DIR") ? std::getenv("TOVIK_TESTDATA_DIR") : TOVIK_TESTDATA_DIR) + "/";
+const std::string kTestData = std::string(TOVIK_TESTDATA_DIR) + "/";
 constexpr std::u16string_view kSiteBase = u"https://site.test";
 
 enum class Reader { Details, Results, Loc, CacheOverview, TrackableOverview };

@@ -8,6 +8,7 @@
 
 #include "gps/gps_fix.hpp"
 #include "platform/text.hpp"
+#include "platform/ui/camera.hpp"
 #include "platform/ui/fonts.hpp"
 #include "platform/ui/skin.hpp"
 #include "platform/ui/wait_cursor.hpp"
@@ -17,6 +18,7 @@
 #include "store/cache_list.hpp"
 #include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
+#include "store/ui/note_editor.hpp"
 #include "views/cache_documents.hpp"
 #include "views/cache_sort.hpp"
 #include "views/html_links.hpp"
@@ -177,8 +179,10 @@ bool CacheDetailView::button_enabled(int focus) const {
     case 0: return !detail_document_.empty();
     case 4: return !current_cache.hint.empty();
     case 1: return current_cache.log_count > 0;
-    // The map application, inventory, GPS monitor, waypoint list and note
-    // come with later work: their buttons are drawn disabled until then.
+    // The Note button only when the cache has a note (the menu's Note always).
+    case 7: return note_exists(NoteSubject::Cache, current_cache.cache_code);
+    // The map application, inventory, GPS monitor and waypoint list come with
+    // later work: their buttons are drawn disabled until then.
     default: return false;
   }
 }
@@ -339,13 +343,13 @@ CommandState CacheDetailView::command_state(int id) const {
     case GalleryImages: st.enabled = !offline() && current_cache.log_cnt_gallery != 0; break;
     case StaticMap: break;
     // Their windows come with later work.
+    case Note: st.enabled = !current_cache.cache_code.empty(); break;
+    case Camera: break;
     case Waypoints:
-    case Note:
     case FoundIt:
     case DidNotFind:
     case PostLog:
-    case FieldNotes:
-    case Camera: st.enabled = false; break;
+    case FieldNotes: st.enabled = false; break;
     default: break;
   }
   return st;
@@ -366,6 +370,10 @@ void CacheDetailView::on_command(int id) {
       if (current_cache.log_count > 0) show_html(f, logs_document());
       return;
     case StaticMap: show_html(f, static_map_document_); return;
+    case Note:
+      if (command_state(id).enabled) open_note_editor(f, NoteSubject::Cache, current_cache.cache_code);
+      return;
+    case Camera: capture_photo(this); return;
     case GalleryImages:
       if (command_state(id).enabled) open_in_browser(this, cache_gallery_url(current_cache.guid));
       return;

@@ -15,6 +15,7 @@
 #include "site/download.hpp"
 #include "site/images.hpp"
 #include "store/cache_record.hpp"
+#include "store/ui/note_editor.hpp"
 #include "views/html_links.hpp"
 
 namespace tovik {
@@ -170,8 +171,10 @@ CommandState HtmlView::command_state(int id) const {
   switch (id) {
     case html_cmd::Reload: st.enabled = !(options_.overview_mode && offline()); break;
     case html_cmd::DownloadStaticMap: st.enabled = !offline(); break;
-    // The note editor and the waypoint target come with later work.
     case html_cmd::Note:
+      st.enabled = options_.note_subject == 1 ? !current_cache.cache_code.empty() : !options_.note_code.empty();
+      break;
+    // The waypoint target comes with later work.
     case html_cmd::SetWaypointLocation:
     case html_cmd::Paste: st.enabled = false; break;
     default: break;
@@ -203,6 +206,14 @@ void HtmlView::on_command(int id) {
       return;
     }
     case html_cmd::Copy: copy_selection(); return;
+    case html_cmd::Note:
+      if (DeviceFrame* f = frame()) {
+        if (options_.note_subject == 1)
+          open_note_editor(f, NoteSubject::Cache, current_cache.cache_code);
+        else
+          open_note_editor(f, NoteSubject::Trackable, options_.note_code);
+      }
+      return;
     default: return;
   }
 }

@@ -28,11 +28,12 @@ inline constexpr int OpenAreaMap = 51003;
 }  // namespace html_cmd
 
 struct HtmlOptions {
-  int note_subject = 1;   // 1 the current cache's note, 0 the current trackable's
-  int overview_mode = 0;  // 1: an overview page fetched on demand
-  int overview_kind = 0;  // 0 cache, 1 trackable
-  int static_map = 0;     // 0 plain; else area map number + 1 (menu 168)
-  int browse_mode = 0;    // 0 none; 1 logs, 2 trackable logs, 3 waypoints
+  int note_subject = 1;      // 1 the current cache's note, 0 the current trackable's
+  std::u16string note_code;  // the trackable of a trackable note (a cache note is the current cache's)
+  int overview_mode = 0;     // 1: an overview page fetched on demand
+  int overview_kind = 0;     // 0 cache, 1 trackable
+  int static_map = 0;        // 0 plain; else area map number + 1 (menu 168)
+  int browse_mode = 0;       // 0 none; 1 logs, 2 trackable logs, 3 waypoints
 };
 
 // The text browser: answers image requests from the store, nothing else.
