@@ -60,6 +60,9 @@ int cmd_reparse(Context&);
 int cmd_db(Context&);
 int cmd_merge(Context&);
 int cmd_note(Context&);
+int cmd_waypoints(Context&);
+int cmd_average(Context&);
+int cmd_areamap(Context&);
 int cmd_trackable(Context&);
 
 }  // namespace tovik::cli

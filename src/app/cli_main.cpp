@@ -57,6 +57,18 @@ const Command commands[] = {
      "the cache folders of Cache_DB as the cache database window shows them (code, source, type, status, title / "
      "owner); delete the folders; or write the caches' summaries as a new saved list named by the time",
      cmd_db},
+    {"waypoints", "CODE [list | add NAME LAT LON | delete N | move N M]",
+     "the waypoint list of a stored cache (its own waypoints after the cache's); add, delete or move own waypoints "
+     "(N counts from 1 over the whole list; LAT LON in signed degrees or degrees and minutes)",
+     cmd_waypoints},
+    {"average", "(--replay FILE | --gpsd HOST:PORT) [--seconds N]",
+     "average the positions of a GPS source (a replay to its end, or N seconds) and print the mean, the count and the "
+     "spread",
+     cmd_average},
+    {"areamap", "CODE [--map N] --png OUT [--at LAT LON]",
+     "draw the area map viewer's picture of a stored cache's N-th area map, with the cache, its waypoints and the "
+     "position LAT LON, into a PNG file",
+     cmd_areamap},
     {"merge", "TITLE TITLE...", "join saved lists into a new saved list named by the time", cmd_merge},
     {"note", "CODE [--trackable] [show | set | delete]",
      "the note of a stored cache (or trackable): print it, set it from standard input, or delete it", cmd_note},
@@ -162,7 +174,9 @@ int main(int argc, char** argv) {
     else
       ctx.args.push_back(argv[i]);
   }
-  if (!start_up_core(console_owner(), options)) return kFailed;
+  // "paths" reads the installation and the settings only: no cache list arrays.
+  const bool needs_cache_list = command->run != cmd_paths;
+  if (!start_up_core(console_owner(), options, needs_cache_list)) return kFailed;
   int rc = command->run(ctx);
   return rc;
 }

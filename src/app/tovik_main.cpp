@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "gps/ui/area_map_picture.hpp"
 #include "shell/ui/program.hpp"
 
 int main(int argc, char** argv) {
+  // tovik-cli areamap draws the viewer's picture through the window program.
+  if (argc > 1 && std::string(argv[1]) == "--render-area-map") return tovik::render_area_map_main(argc, argv);
   // Qt takes its own options out of argv: keep the arguments for a restart.
   std::vector<std::string> args(argv, argv + argc);
   int code = tovik::program_main(argc, argv);

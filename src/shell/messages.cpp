@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <variant>
 
 #include "platform/install_config.hpp"
@@ -87,8 +88,11 @@ BoxResult show_message(Owner owner, int number, BoxStyle style, std::u16string_v
   return message_sink()->show(owner, number, style, text, caption);
 }
 
-BoxResult StderrSink::show(Owner, int, BoxStyle style, const std::u16string& text, const std::u16string& caption) {
-  std::string line = u16_to_utf8(caption) + ": " + u16_to_utf8(text) + "\n";
+BoxResult StderrSink::show(Owner, int number, BoxStyle style, const std::u16string& text,
+                           const std::u16string& caption) {
+  // "Tovik: 1081 Internet URL open failed. [...]": the number lets a script
+  // tell the messages apart whatever their argument.
+  std::string line = u16_to_utf8(caption) + ": " + std::to_string(number) + " " + u16_to_utf8(text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   return style == BoxStyle::Question ? BoxResult::No : BoxResult::Ok;

@@ -1,5 +1,6 @@
 #include "site/download.hpp"
 
+#include <chrono>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "site/images.hpp"
 #include "site/login.hpp"
 #include "site/overview_page.hpp"
+#include "site/pace.hpp"
 #include "site/page_text.hpp"
 #include "site/transport.hpp"
 #include "store/cache_list.hpp"
@@ -29,6 +31,8 @@ DownloadCounters download_counters;
 namespace {
 
 constexpr std::u16string_view kDetailFile = u"09_CacheDetail.html";
+// A Retry-After up to this many seconds is waited out; a longer one stops the run.
+constexpr long kLongestRetryWait = 30;
 std::thread worker_thread;
 
 // "Cache not found.": the page is not a cache's listing.
@@ -59,15 +63,54 @@ bool valid_entry(int i) {
   return i >= 0 && i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity();
 }
 
-// The images of the current cache: descriptions, then every log's comment.
+// The images of the current cache: descriptions, then every log's comment,
+// planned in that order and fetched together a few at a time.
 void download_cache_images(HttpSession* internet, bool count) {
   const CacheRecord& r = current_cache;
-  download_images(internet, r.short_description, download_options.skip_description_images, count, r.cache_code);
-  download_images(internet, r.description, download_options.skip_description_images, count, r.cache_code);
+  std::vector<PlannedImage> plan;
+  plan_images(r.short_description, download_options.skip_description_images, r.cache_code, plan);
+  plan_images(r.description, download_options.skip_description_images, r.cache_code, plan);
   int logs = checked_code(r.log_count, static_cast<int>(kMaxLogs));
   for (int n = 0; n < logs; ++n)
-    download_images(internet, r.logs[static_cast<std::size_t>(n)].log_post_comment, download_options.skip_log_images,
-                    count, r.cache_code);
+    plan_images(r.logs[static_cast<std::size_t>(n)].log_post_comment, download_options.skip_log_images, r.cache_code,
+                plan);
+  add_image_results(fetch_planned_images(internet, plan, count));
+}
+
+// Shows the stops of the site and the map service that came since the last call.
+void report_pace_stops(Owner owner) {
+  for (PaceKind kind : {PaceKind::Site, PaceKind::Map}) {
+    std::u16string report = pace_take_report(kind);
+    if (!report.empty()) fail(owner, pace_message(kind), report);
+  }
+}
+
+// The details page of an entry, at the pace of the settings. A 429 with a
+// short Retry-After is waited out once; otherwise it stops the run.
+bool fetch_details_paced(HttpSession* internet, const CacheSummary& entry) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!pace_wait(PaceKind::Site, &download_counters.abort)) return false;
+    if (!fetch_url(kNoOwner, internet, details_url(entry.guid), kHttpLogFolder, kDetailFile, true)) return false;
+    if (last_http_status != 429) return true;
+    long after = last_retry_after_s;
+    if (attempt == 0 && after > 0 && after <= kLongestRetryWait) {
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(after);
+      while (std::chrono::steady_clock::now() < until && !download_counters.abort)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
+    }
+    pace_stop(PaceKind::Site, 429, kDetailFile, after);
+    return false;
+  }
+  pace_stop(PaceKind::Site, 429, kDetailFile, last_retry_after_s);
+  return false;
+}
+
+// What killed runs left: temporary files of the store's writes.
+void sweep_store_temporaries() {
+  sweep_temporaries(data_path(kCacheDbFolder), true);
+  sweep_temporaries(data_path(kHttpLogFolder), false);
+  sweep_temporaries(data_path(kCacheListFolder), false);
 }
 
 // "[%.0fKB]" below 1 MB, "[%.1fMB]" from there on, without the brackets.
@@ -102,6 +145,8 @@ void reset_download_counters() {
   download_counters.images = 0;
   download_counters.smileys = 0;
   download_counters.attributes = 0;
+  download_counters.images_failed = 0;
+  download_counters.maps_failed = 0;
   download_counters.image_bytes = 0;
   download_counters.abort = false;
   download_counters.logged_in = false;
@@ -136,12 +181,16 @@ bool open_cache(Owner owner, int i, bool force) {
   if (!establish_connection(owner)) return false;
   InternetHandle internet = log_in(owner);
   if (!internet) return false;
+  pace_begin();
   if (!fetch_url(owner, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, false)) return false;
+  // A server error is named as such, not taken for a page without a cache.
+  if (!reply_was_success(owner, kDetailFile)) return false;
   std::u16string_view page = page_text_view();
   if (is_member_only_page(owner, page)) return false;
   if (!take_cache_page(owner, page)) return cache_not_found(owner);
   if (!save_cache_record(owner, kCacheDbFolder, current_cache.cache_code)) return false;
   download_cache_images(internet.get(), false);
+  report_pace_stops(owner);
   return true;
 }
 
@@ -163,6 +212,8 @@ void run_download_all(Owner owner) {
     ~Clear() { download_counters.running = false; }
   } clear_running;
   download_counters.entries = cache_list.cache_count;
+  sweep_store_temporaries();
+  pace_begin();
   if (!establish_connection(owner)) return;
   InternetHandle internet = log_in(owner);
   if (!internet) return;
@@ -174,7 +225,11 @@ void run_download_all(Owner owner) {
     const CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
     if (download_options.skip_cached_caches && cache_file_exists(entry.cache_code, u"xml")) continue;
     if (entry.guid.empty()) continue;
-    if (!fetch_url(kNoOwner, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, true)) continue;
+    if (!fetch_details_paced(internet.get(), entry)) {
+      if (pace_stopped(PaceKind::Site)) break;  // the site said "too many": everything so far is kept
+      continue;
+    }
+    if (last_http_status < 200 || last_http_status > 299) continue;  // an error page is no listing
     std::u16string_view page = page_text_view();
     if (page.find(kMemberOnlyText) != std::u16string_view::npos) {
       ++download_counters.member_only;
@@ -188,7 +243,10 @@ void run_download_all(Owner owner) {
     if (!save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code)) continue;
     download_cache_images(internet.get(), true);
     ++download_counters.caches_downloaded;
+    report_pace_stops(owner);
+    if (pace_stopped(PaceKind::Site)) break;
   }
+  report_pace_stops(owner);
 }
 
 }  // namespace
@@ -239,7 +297,9 @@ std::u16string download_result_text() {
   } lines[] = {{download_counters.member_only, u" member only cache(s)"},
                {download_counters.images, u" image(s)"},
                {download_counters.smileys, u" smiley(s)"},
-               {download_counters.attributes, u" attributes(s)"}};
+               {download_counters.attributes, u" attributes(s)"},
+               {download_counters.images_failed, u" image(s) failed"},
+               {download_counters.maps_failed, u" map(s) among them"}};
   for (auto& l : lines)
     if (l.value != 0) text += u"\n" + format_int16(l.value) + std::u16string(l.what);
   return text;
@@ -274,7 +334,9 @@ bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16str
                      "&__EVENTARGUMENT=&__VIEWSTATE=" + search_form_state.viewstate;
   if (!post_form(owner, internet.get(), u"/profile/Default.aspx", body, file)) return false;
   document = overview_document(page_text_view(), trackables, site_base_address());
+  pace_begin();
   download_images(internet.get(), document, false, false);
+  report_pace_stops(owner);
   return true;
 }
 
@@ -282,7 +344,9 @@ bool download_page_images(Owner owner, std::u16string_view text) {
   if (!establish_connection(owner)) return false;
   InternetHandle internet = open_internet(owner);
   if (!internet) return false;
+  pace_begin();
   download_images(internet.get(), text, false, false);
+  report_pace_stops(owner);
   return true;
 }
 

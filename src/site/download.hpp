@@ -45,6 +45,8 @@ struct DownloadCounters {
   std::atomic<int> images{0};
   std::atomic<int> smileys{0};
   std::atomic<int> attributes{0};
+  std::atomic<int> images_failed{0};  // images (maps among them) that were wanted and not stored
+  std::atomic<int> maps_failed{0};    // area maps among them
   std::atomic<double> image_bytes{0};
   std::atomic<bool> logged_in{false};  // the run's login succeeded
   std::atomic<bool> running{false};
@@ -67,10 +69,13 @@ bool open_cache(Owner owner, int i, bool force);
 bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_view expected_code);
 
 // A download-all run on the calling thread. Messages of the login go to
-// owner; everything per cache is silent. The list entries of the downloaded
-// caches are refreshed from their records at the end (for a run on the
-// worker thread: by finish_download_all, so the UI never sees an entry
-// change while it paints).
+// owner, and so does a stop of the site or the map service (1088, 1089);
+// everything else per cache is silent. It starts by removing the temporary
+// files that killed runs left in the store, keeps to the pace of the settings
+// (site/pace.hpp) and ends early when the site says "too many". The list
+// entries of the downloaded caches are refreshed from their records at the
+// end (for a run on the worker thread: by finish_download_all, so the UI never
+// sees an entry change while it paints).
 void download_worker(Owner owner);
 // Starts the worker on its own thread. False when one is still running.
 bool start_download_all(Owner owner);
@@ -84,7 +89,8 @@ void finish_download_all();
 // images on, "Aborting..." once abort was asked, "Initializing..." before the
 // first cache.
 std::u16string download_progress_text();
-// "%d cache(s) / %.1f KB" (or MB) and the non-zero counts, one a line.
+// "%d cache(s) / %.1f KB" (or MB) and the non-zero counts, one a line
+// (failed images and maps among them).
 std::u16string download_result_text();
 
 // The user's found caches (trackables false) or trackables overview as an HTML

@@ -87,6 +87,8 @@ InternetHandle log_in(Owner owner) {
   if (!internet) return nullptr;
   std::u16string login_url = utf8_to_u16(install_setting("site.secure_url")) + u"/login/default.aspx";
   if (!fetch_url(owner, internet.get(), login_url, kHttpLogFolder, u"01_LoginAuth.html", false)) return nullptr;
+  // A server error is no refusal of the account: it is named as it is.
+  if (!reply_was_success(owner, u"01_LoginAuth.html")) return nullptr;
   // The cookie of an earlier login is still good.
   if (is_logged_in_page(page_text_view())) return internet;
 
@@ -105,7 +107,7 @@ InternetHandle log_in(Owner owner) {
   }
   bool posted = post_form(owner, internet.get(), u"/login/default.aspx", body, u"02_LoginResult.html");
   std::fill(body.begin(), body.end(), '\0');
-  if (!posted) return nullptr;
+  if (!posted || !reply_was_success(owner, u"02_LoginResult.html")) return nullptr;
   if (is_logged_in_page(page_text_view())) return internet;
   show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
   return nullptr;

@@ -37,6 +37,11 @@ extern char form_body[kFormBodyCapacity];
 // resets it.
 extern std::atomic<double> downloaded_bytes;
 
+// The status and Retry-After (seconds, -1 none) of the last reply that
+// fetch_url or post_form read; 0 before one came.
+extern std::atomic<long> last_http_status;
+extern std::atomic<long> last_retry_after_s;
+
 // The proxy learned by establish_connection; empty = none.
 extern std::u16string proxy_server;    // at most 255 units
 extern std::u16string proxy_user;      // at most 31
@@ -76,6 +81,10 @@ bool fetch_url(Owner owner, HttpSession* internet, std::u16string_view url, std:
 // into HTTP_Log/file_name and the page buffers; never counted.
 bool post_form(Owner owner, HttpSession* internet, std::u16string_view path, std::string_view body,
                std::u16string_view file_name);
+
+// For callers that need the page itself, not any reply: true when the last
+// reply was a 2xx, else message 1081 "[HTTP 500 01_LoginAuth.html]" and false.
+bool reply_was_success(Owner owner, std::u16string_view file_name);
 
 // The common tail of both: reads the body in 4,096-byte chunks. Of each chunk
 // only the bytes before its first NUL byte are kept, though all of them count

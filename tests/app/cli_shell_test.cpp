@@ -96,11 +96,11 @@ TEST(CliShell, UnreadableConfigurationFailsWithItsMessage) {
   Cli cli;
   auto r = cli.run({"--config", cli.home.file("missing.conf"), "paths"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: File open failed. [" + cli.home.file("missing.conf") + "]\n");
+  EXPECT_EQ(r.err, "Tovik: 1010 File open failed. [" + cli.home.file("missing.conf") + "]\n");
   tovik::test::write_text_file(cli.home.file("bad.conf"), "not an ini line\n");
   r = cli.run({"--config", cli.home.file("bad.conf"), "paths"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: File read failed. [" + cli.home.file("bad.conf") + "]\n");
+  EXPECT_EQ(r.err, "Tovik: 1012 File read failed. [" + cli.home.file("bad.conf") + "]\n");
 }
 
 TEST(CliShell, StoreToolsFromTheCommandLine) {

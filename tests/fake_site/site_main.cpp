@@ -71,6 +71,9 @@ std::string config_text(const tovik::site::SiteState& state) {
          "static_map_url = " +
          s +
          "\n"
+         "\n[pace]\n"
+         "site_per_minute = 0\n"
+         "map_per_minute = 0\n"
          "\n[geocoding]\n"
          "url = " +
          s +
@@ -153,6 +156,12 @@ int main(int argc, char** argv) {
   if (!secure.is_valid()) return 1;
   install_routes(plain, router, state);
   install_routes(secure, router, state);
+  // Connections stay open for many requests, as a real site's do.
+  plain.set_keep_alive_max_count(10000);
+  secure.set_keep_alive_max_count(10000);
+  // Replies go out at once, not held back for the client's acknowledgement.
+  plain.set_tcp_nodelay(true);
+  secure.set_tcp_nodelay(true);
   int http_port = plain.bind_to_any_port("127.0.0.1");
   int https_port = secure.bind_to_any_port("127.0.0.1");
   if (http_port <= 0 || https_port <= 0) {

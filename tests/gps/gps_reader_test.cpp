@@ -517,7 +517,8 @@ TEST(GpsdSource, NoGpsdShows1034AndExitsWithFailure) {
       "tovik-cli", {"--data-root", dir.path(), "gps", "--gpsd", "127.0.0.1:" + std::to_string(port), "--seconds", "5"},
       "", {"TOVIK_CONFIG=" + dir.file("tovik.conf")});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Tovik: GPS device open failed. [127.0.0.1:" + std::to_string(port) + "]"), std::string::npos)
+  EXPECT_NE(r.err.find("Tovik: 1034 GPS device open failed. [127.0.0.1:" + std::to_string(port) + "]"),
+            std::string::npos)
       << r.err;
 }
 

@@ -203,7 +203,7 @@ TEST(NmeaCommand, EachAcceptedSentenceAndErrors) {
   auto missing =
       test::run_program("tovik-cli", {"--data-root", dir.path(), "nmea", dir.file("none.log")}, "", {config});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_NE(missing.err.find("Tovik: File not found. ["), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("Tovik: 1015 File not found. ["), std::string::npos) << missing.err;
   EXPECT_EQ(test::run_program("tovik-cli", {"--data-root", dir.path(), "nmea"}, "", {config}).exit_code, 2);
 }
 
@@ -236,7 +236,7 @@ TEST(GeoCommand, PlainValuesAndRefusals) {
       EXPECT_EQ(r.out, c.out) << c.args[1];
     }
     if (c.exit_code == 1) {
-      EXPECT_NE(r.err.find("Tovik: Invalid location value. ["), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("Tovik: 1042 Invalid location value. ["), std::string::npos) << r.err;
     }
   }
 }

@@ -147,12 +147,20 @@ TEST_F(DownloadTest, SpecialPagesGiveTheirMessages) {
   ASSERT_TRUE(open_cache(console_owner(), event, true));
   EXPECT_EQ(current_cache.placed.find(u"March 2027"), current_cache.placed.size() - 10);
 
-  // A wrong guid gets the site's error page: not a cache.
+  // A wrong guid gets the site's error page with its status: named as such.
   sink_.clear();
   cache_list.summaries[0].guid = u"00000000-0000-4000-a000-000000000000";
   EXPECT_FALSE(open_cache(console_owner(), 0, true));
-  EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
-  EXPECT_EQ(sink_.messages()[0].text, u"Cache not found.");
+  EXPECT_EQ(sink_.numbers(), std::vector<int>{1081});
+  EXPECT_EQ(sink_.messages()[0].text, u"Internet URL open failed. [HTTP 404 09_CacheDetail.html]");
+
+  // A server error on the details page is no "Cache not found" either.
+  sink_.clear();
+  site_->set_fault("/seek/cache_details.aspx", "500");
+  EXPECT_FALSE(open_cache(console_owner(), 1, true));
+  EXPECT_EQ(sink_.numbers(), std::vector<int>{1081});
+  EXPECT_EQ(sink_.messages()[0].text, u"Internet URL open failed. [HTTP 500 09_CacheDetail.html]");
+  site_->clear_faults();
 
   // The unpublished cache: its notice is no listing either.
   sink_.clear();
@@ -372,6 +380,12 @@ TEST(CliDownload, DownloadThenReparse) {
   auto one = cli({"download", "GC3VWRT", "--skip-description-images", "--skip-log-images", "--logs", "1"});
   ASSERT_EQ(one.exit_code, 0) << one.err;
   EXPECT_EQ(one.out, "GC3VWRT\tRiverside Lantern Bridge\t10 logs\n");
+  // An image that fails is said on standard error; the cache still counts.
+  ASSERT_TRUE(site.set_fault("/media/GC3VWRT/photo1.jpg", "500"));
+  auto images = cli({"download", "GC3VWRT", "--skip-log-images", "--logs", "0"});
+  EXPECT_EQ(images.exit_code, 0) << images.err;
+  EXPECT_EQ(images.err, "Tovik: 1087 Image downloading failed. [1 image(s), GC3VWRT]\n");
+  ASSERT_TRUE(site.clear_faults());
   std::string record = home.file("data/tovik/Cache_DB/GC3VWRT/GC3VWRT.xml");
   std::string first = test::read_text_file(record);
   ASSERT_FALSE(first.empty());
@@ -382,7 +396,7 @@ TEST(CliDownload, DownloadThenReparse) {
   EXPECT_EQ(cli({"reparse"}).exit_code, 2);
   auto missing = cli({"reparse", home.file("nothing.html")});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_NE(missing.err.find("Tovik: File open failed."), std::string::npos);
+  EXPECT_NE(missing.err.find("Tovik: 1010 File open failed."), std::string::npos);
 
   auto all = cli({"download", "--all", "--skip-images", "--skip-description-images", "--skip-log-images"});
   ASSERT_EQ(all.exit_code, 0) << all.err;

@@ -369,7 +369,7 @@ TEST(CliSearch, LoginAndSearchPrintTheList) {
   };
   auto r = cli({"login"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: Please check Login ID/Password. [Menu]-[Option]-[Login ID/Password]\n");
+  EXPECT_EQ(r.err, "Tovik: 1052 Please check Login ID/Password. [Menu]-[Option]-[Login ID/Password]\n");
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_ID", "tovik-demo"}).exit_code, 0);
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_PW"}, "demo-pass-42\n").exit_code, 0);
   r = cli({"login"});
@@ -389,7 +389,7 @@ TEST(CliSearch, LoginAndSearchPrintTheList) {
 
   r = cli({"search", "code", "GC7UNPB"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: Cache is unpublished.\n");
+  EXPECT_EQ(r.err, "Tovik: 1131 Cache is unpublished.\n");
   EXPECT_EQ(cli({"search", "near", "95", "0"}).exit_code, 2);
   // A search for nothing is a usage error, not a search.
   for (const char* kind : {"name", "owner", "finder", "code"}) {

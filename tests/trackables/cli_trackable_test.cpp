@@ -44,7 +44,7 @@ TEST(CliTrackable, FromTheInventoryToAPostedLog) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   r = cli({"trackable", "TBG7FNX", "--reload"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: Internet access denied when Offline mode.\n");
+  EXPECT_EQ(r.err, "Tovik: 1190 Internet access denied when Offline mode.\n");
   ASSERT_EQ(cli({"settings", "set", "REG_OFFLINE_MODE", "0"}).exit_code, 0);
 
   r = cli({"trackable", "log", "TBG7FNX", "--type", "48", "--date", "2012-03-14", "--tracking", "WEPNX4"},
@@ -56,14 +56,14 @@ TEST(CliTrackable, FromTheInventoryToAPostedLog) {
 
   r = cli({"trackable", "log", "TBG7FNX", "--type", "48", "--tracking", "NOTIT1"}, "Again\n");
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: Log submit failed.\n");
+  EXPECT_EQ(r.err, "Tovik: 1154 Log submit failed.\n");
   r = cli({"trackable", "log", "TBG7FNX", "--type", "48"}, "No number\n");
-  EXPECT_EQ(r.err, "Tovik: Please input Tracking!\n");
+  EXPECT_EQ(r.err, "Tovik: 1162 Please input Tracking!\n");
   r = cli({"trackable", "log", "TBG7FNX", "--type", "7"}, "x\n");
-  EXPECT_EQ(r.err, "Tovik: Please select Type of Log!\n");
+  EXPECT_EQ(r.err, "Tovik: 1150 Please select Type of Log!\n");
   r = cli({"trackable", "NOSUCH1"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: The Travel Bug does not exist.\n");
+  EXPECT_EQ(r.err, "Tovik: 1160 The Travel Bug does not exist.\n");
   r = cli({"trackable", "show", "NOSUCH1"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(cli({"trackable"}).exit_code, 2);

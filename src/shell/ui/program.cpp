@@ -18,6 +18,7 @@
 #include <string>
 
 #include "gps/gps_control.hpp"
+#include "gps/ui/navigation_dialogs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/keep_awake.hpp"
 #include "platform/text.hpp"
@@ -209,6 +210,7 @@ int program_main(int argc, char** argv) {
     return 0;
   }
   install_results_opener();
+  install_monitor_navigation_commands();
 
   DeviceFrame frame(screen);
   frame.setObjectName("device_frame");

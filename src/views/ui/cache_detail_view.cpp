@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "gps/gps_fix.hpp"
+#include "gps/ui/gps_monitor.hpp"
+#include "gps/ui/waypoint_list_view.hpp"
 #include "platform/text.hpp"
 #include "platform/ui/camera.hpp"
 #include "platform/ui/fonts.hpp"
@@ -31,6 +33,20 @@ namespace tovik {
 namespace {
 
 QPointer<CacheDetailView> open_detail;
+
+// The waypoint list of the current cache; its pages open in the HTML viewer,
+// where an area map centres on the waypoint.
+void open_cache_waypoints(DeviceFrame* frame) {
+  WaypointListHooks hooks;
+  hooks.show_page = [](DeviceFrame* f, int index) {
+    HtmlOptions options;
+    options.browse_mode = 3;
+    options.area_map_focus = index + 1;
+    show_html(f, waypoint_page_html(current_cache, index), options);
+  };
+  set_waypoint_list_hooks(std::move(hooks));
+  open_waypoint_list(frame);
+}
 
 QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -181,8 +197,11 @@ bool CacheDetailView::button_enabled(int focus) const {
     case 1: return current_cache.log_count > 0;
     // The Note button only when the cache has a note (the menu's Note always).
     case 7: return note_exists(NoteSubject::Cache, current_cache.cache_code);
-    // The map application, inventory, GPS monitor and waypoint list come with
-    // later work: their buttons are drawn disabled until then.
+    case 3: return true;  // the waypoint list, where own waypoints are added
+    case 6:
+      return true;  // the GPS monitor on this cache
+    // The map application and the inventory come with later work: their
+    // buttons are drawn disabled until then.
     default: return false;
   }
 }
@@ -344,8 +363,8 @@ CommandState CacheDetailView::command_state(int id) const {
     case StaticMap: break;
     // Their windows come with later work.
     case Note: st.enabled = !current_cache.cache_code.empty(); break;
-    case Camera: break;
-    case Waypoints:
+    case Camera:
+    case Waypoints: break;
     case FoundIt:
     case DidNotFind:
     case PostLog:
@@ -374,6 +393,8 @@ void CacheDetailView::on_command(int id) {
       if (command_state(id).enabled) open_note_editor(f, NoteSubject::Cache, current_cache.cache_code);
       return;
     case Camera: capture_photo(this); return;
+    case Waypoints: open_cache_waypoints(f); return;
+    case Gps: open_gps_monitor(f, true); return;
     case GalleryImages:
       if (command_state(id).enabled) open_in_browser(this, cache_gallery_url(current_cache.guid));
       return;

@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include "gps/coordinates.hpp"
+#include "gps/gps_fix.hpp"
+#include "gps/ui/navigation_dialogs.hpp"
 #include "platform/ui/dialog_base.hpp"
 #include "platform/ui/qt_text.hpp"
 #include "platform/ui/wait_cursor.hpp"
@@ -13,39 +15,6 @@
 namespace tovik {
 
 namespace {
-
-// The target-location dialog: a position typed as degrees and minutes (or
-// decimal degrees) with its hemispheres.
-class LocationDialog : public DialogBase {
- public:
-  LocationDialog() : DialogBase(131) {
-    add_label(QStringLiteral("Latitude"));
-    north_ = add_combo_box("north", {QStringLiteral("N"), QStringLiteral("S")}, 0);
-    latitude_ = add_line_edit("latitude", QString(), 32);
-    add_label(QStringLiteral("Longitude"));
-    east_ = add_combo_box("east", {QStringLiteral("E"), QStringLiteral("W")}, 0);
-    longitude_ = add_line_edit("longitude", QString(), 32);
-    add_stretch();
-  }
-  double latitude = 0.0, longitude = 0.0;
-
- protected:
-  bool accept_values() override {
-    CoordinateEntry entry{north_->currentIndex(), latitude_->text().toStdU16String(), east_->currentIndex(),
-                          longitude_->text().toStdU16String()};
-    EnteredPosition p;
-    if (!read_coordinate_entry(this, entry, p)) return false;
-    latitude = signed_degrees(p.latitude, p.north);
-    longitude = signed_degrees(p.longitude, p.east);
-    return true;
-  }
-
- private:
-  QComboBox* north_;
-  QComboBox* east_;
-  QLineEdit* latitude_;
-  QLineEdit* longitude_;
-};
 
 // "Save Cache List As": the title of the saved list.
 class SaveListDialog : public DialogBase {
@@ -69,17 +38,18 @@ class SaveListDialog : public DialogBase {
 }  // namespace
 
 bool ask_list_location(DeviceScreen* owner, double& latitude, double& longitude) {
-  auto* d = new LocationDialog;
-  DeviceFrame* f = owner->frame();
-  QPointer<LocationDialog> keep(d);
-  // The dialog deletes itself when it ends; take the values on the way out.
-  double lat = 0, lon = 0;
-  QObject::connect(d, &DialogBase::finished, owner, [&lat, &lon, keep](int) {
-    if (keep) lat = keep->latitude, lon = keep->longitude;
-  });
-  if (d->exec(f) != kDialogOk) return false;
-  latitude = lat;
-  longitude = lon;
+  // The target dialog reads the point into the target: keep the navigation
+  // target aside, start from no target, and put it back afterwards.
+  GpsState before = gps_snapshot();
+  std::u16string name(before.target_name);
+  set_target(0.0, 1, 0.0, 1, u"");
+  bool ok = run_target_dialog(owner);
+  GpsFix entered = gps_snapshot().fix;
+  set_target(before.fix.target_latitude, before.fix.target_north, before.fix.target_longitude, before.fix.target_east,
+             name);
+  if (!ok) return false;
+  latitude = signed_degrees(entered.target_latitude, entered.target_north);
+  longitude = signed_degrees(entered.target_longitude, entered.target_east);
   return latitude != 0.0 && longitude != 0.0;
 }
 

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include "gps/ui/area_map_view.hpp"
 #include "platform/fs.hpp"
 #include "platform/ui/fonts.hpp"
 #include "platform/ui/skin.hpp"
@@ -145,8 +146,10 @@ void HtmlView::open_image_link(const std::u16string& link) {
   if (!folder) return;
   std::u16string path = stored_image_name(address, *folder);
   if (path_is_file(path)) {
-    // Area maps would go to the area map viewer; until it exists they open
-    // like any other stored picture.
+    if (is_area_map_address(address)) {
+      if (DeviceFrame* f = frame()) open_area_map(f, path, options_.area_map_focus);
+      return;
+    }
     open_stored_image(this, path);
     return;
   }

@@ -34,6 +34,7 @@ struct HtmlOptions {
   int overview_kind = 0;     // 0 cache, 1 trackable
   int static_map = 0;        // 0 plain; else area map number + 1 (menu 168)
   int browse_mode = 0;       // 0 none; 1 logs, 2 trackable logs, 3 waypoints
+  int area_map_focus = 0;    // what an area map of the page centres on: 0 the cache, n waypoint n-1
 };
 
 // The text browser: answers image requests from the store, nothing else.
