@@ -231,7 +231,7 @@ void run_download_all(Owner owner) {
     }
     if (last_http_status < 200 || last_http_status > 299) continue;  // an error page is no listing
     std::u16string_view page = page_text_view();
-    if (page.find(kMemberOnlyText) != std::u16string_view::npos) {
+    if (is_member_only(page)) {
       ++download_counters.member_only;
       continue;
     }

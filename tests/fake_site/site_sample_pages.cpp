@@ -40,7 +40,8 @@ bool write_sample_pages(const std::string& folder) {
   const FixtureCache* found = first_cache([](const FixtureCache& c) {
     return !c.archived && std::find(c.finders.begin(), c.finders.end(), "tovik-demo") != c.finders.end();
   });
-  if (!archived || !event || !found) return false;
+  const FixtureCache* member_only = first_cache([](const FixtureCache& c) { return c.member_only; });
+  if (!archived || !event || !found || !member_only) return false;
   std::vector<std::string> cids;
   for (std::size_t i = 0; i < 20; ++i) cids.push_back(fixture_caches()[i].cid);
   const std::pair<std::string, std::string> pages[] = {
@@ -50,6 +51,7 @@ bool write_sample_pages(const std::string& folder) {
       {"details_archived.html", details_page(*archived, base, "tovik-demo", 5)},
       {"details_event.html", details_page(*event, base, "tovik-demo", 5)},
       {"details_found.html", details_page(*found, base, "tovik-demo", 10)},
+      {"details_member_only.html", details_page(*member_only, base, "tovik-demo", 5)},
       {"results_first_page.html", result_page_of(1)},
       {"results_third_page.html", result_page_of(3)},
       {"loc_first_page.xml", loc_file(cids, base)},

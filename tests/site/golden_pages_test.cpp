@@ -54,6 +54,7 @@ std::string reading_of(std::u16string_view page, Reader reader) {
       options.maps.service = u"https://maps.site.test";
       for (int m = 0; m < 6; ++m)
         options.maps.maps[m] = {m != 3, static_cast<uint32_t>(12 + 2 * m), m % 4 == 0 ? 0u : 1u};
+      if (is_member_only(page)) return "-- member only\n";
       CachePage read = read_cache_page(page, options);
       if (read.error) return error_line(read.error);
       std::u16string text;
@@ -97,6 +98,7 @@ const GoldenPage kGoldenPages[] = {
     {kPages + "details_archived.html", "details_archived.record", Reader::Details},
     {kPages + "details_event.html", "details_event.record", Reader::Details},
     {kPages + "details_found.html", "details_found.record", Reader::Details},
+    {kPages + "details_member_only.html", "details_member_only.record", Reader::Details},
     // A result page is not a details page: the details reader refuses it.
     {kPages + "results_first_page.html", "not_a_listing.record", Reader::Details},
     {kPages + "results_first_page.html", "results_first_page.record", Reader::Results},
@@ -133,7 +135,7 @@ TEST(GoldenPages, EveryReaderGivesItsExpectedRecord) {
     EXPECT_EQ(reading, expected) << "the reading changed: when that is meant, run TOVIK_BLESS=1 scripts/test -R "
                                     "GoldenPages and review the diff";
   }
-  EXPECT_GE(read, 13);
+  EXPECT_GE(read, 14);
 }
 
 }  // namespace
