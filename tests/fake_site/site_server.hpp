@@ -45,6 +45,7 @@ void add_account_pages(Router& router);
 void add_search_pages(Router& router);
 void add_details_pages(Router& router);  // cache details, profile overviews
 void add_media_pages(Router& router);    // images, static maps
+void add_geocoding_pages(Router& router);  // the geocoding service
 
 // Trackable details and the trackable log form.
 void add_trackable_pages(Router& router);
