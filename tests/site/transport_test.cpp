@@ -13,6 +13,7 @@
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
 #include "support/fake_site_runner.hpp"
+#include "support/site_client.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -413,13 +414,9 @@ namespace {
 // The test site's request log is JSON that any reader takes as it stands:
 // UTF-8 text stays text (not one escape per byte), and bytes that are not
 // UTF-8 still come back whole.
-TEST(RequestLog, KeepsTextAndEveryByte) {
-  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-  test::FakeSite site;
-  ASSERT_TRUE(site.running());
-  ASSERT_TRUE(site.use_config());
-  test::TempDir data;
-  set_data_root_override(data.upath());
+class RequestLog : public test::SiteClientTest {};
+
+TEST_F(RequestLog, KeepsTextAndEveryByte) {
   ASSERT_TRUE(establish_connection(console_owner()));
   InternetHandle internet = open_internet(console_owner());
   ASSERT_TRUE(internet);
@@ -427,20 +424,16 @@ TEST(RequestLog, KeepsTextAndEveryByte) {
   const std::string bytes =
       "raw=\xFF\xFE\x80"
       "end";
-  test::RecordingSink sink;
   post_form(kNoOwner, internet.get(), u"/seek/nearest.aspx", text, u"a.html");
   post_form(kNoOwner, internet.get(), u"/seek/nearest.aspx", bytes, u"b.html");
-  std::string log = test::read_text_file(site.state_dir() + "/requests.jsonl");
+  std::string log = test::read_text_file(site_->state_dir() + "/requests.jsonl");
   EXPECT_NE(log.find("\"body\":\"" + text + "\""), std::string::npos) << log;
   std::vector<std::string> bodies;
-  for (auto& r : site.requests())
+  for (auto& r : site_->requests())
     if (r.method == "POST") bodies.push_back(r.body);
   ASSERT_EQ(bodies.size(), 2u);
   EXPECT_EQ(bodies[0], text);
   EXPECT_EQ(bodies[1], bytes);
-  internet.reset();
-  set_data_root_override(u"");
-  reset_install_config();
 }
 
 }  // namespace
