@@ -110,7 +110,7 @@ TEST_F(GpxDialogsTest, ImportFromTheMainMenuRunsBehindTheProgressWindowAndOpensT
   ASSERT_FALSE(msgs.empty());
   EXPECT_EQ(msgs.back().number, 109);
   EXPECT_EQ(msgs.back().caption, u"GPX import result");
-  EXPECT_EQ(msgs.back().text.find(u"40/40 cache(s) ["), 0u) << u8(msgs.back().text);
+  EXPECT_EQ(msgs.back().text.find(u"40/40 cache(s) ["), 0u) << u16_to_utf8(msgs.back().text);
   EXPECT_EQ(cache_list.cache_count, 40);
   EXPECT_EQ(cache_list.list_title, u"Weekend");
   EXPECT_TRUE(qobject_cast<CacheListView*>(main_frame->top_view()));
