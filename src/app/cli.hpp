@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace tovik::cli {
 
 inline constexpr int kOk = 0;
@@ -37,7 +39,11 @@ std::string cli_man_page(const Command* commands, std::size_t count);
 void put(const std::string& line);
 std::string plain(std::u16string_view value);
 
-// JSON helpers for --json output.
+// --json output: one object a line, written by nlohmann-json with its keys in
+// the order they were added; a text that is not UTF-8 is written with U+FFFD.
+using Json = nlohmann::ordered_json;
+void print_json(const Json& object);
+// A text as a JSON string literal, for output that is put together by hand.
 std::string json_string(const std::string& utf8);
 std::string json_string(const std::u16string& text);
 
@@ -66,13 +72,13 @@ int cmd_average(Context&);
 int cmd_areamap(Context&);
 int cmd_trackable(Context&);
 int cmd_export(Context&);
+// The OziExplorer and OV2 forms of "export".
+int cmd_export_points(Context&);
 int cmd_geocode(Context&);
 int cmd_map(Context&);
 // The lookup of "search address TEXT --pick N": the places found, place N
 // checked and named on standard error. False after the message.
 bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick);
 int cmd_import(Context&);
-// "export gpx" (cmd_export hands it over).
-int cmd_export_gpx(Context&);
 
 }  // namespace tovik::cli

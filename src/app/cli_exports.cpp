@@ -103,12 +103,11 @@ int export_poi(Context& ctx, const std::vector<std::string>& rest) {
 
 }  // namespace
 
-int cmd_export(Context& ctx) {
+int cmd_export_points(Context& ctx) {
   std::vector<std::string> rest;
   bool usage = false;
   if (ctx.args.empty()) return usage_error("export");
   const std::string kind = ctx.args[0];
-  if (kind == "gpx") return cmd_export_gpx(ctx);
   if (kind != "ozi" && kind != "ov2" && kind != "poi") return usage_error("export");
   if (!load_list_for(ctx, rest, usage)) return usage ? usage_error("export") : kFailed;
   if (kind == "ozi") return export_ozi(ctx, rest);

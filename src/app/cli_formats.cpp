@@ -91,7 +91,10 @@ int import_gpx(Context& ctx) {
 
 }  // namespace
 
-int cmd_export_gpx(Context& ctx) { return export_gpx(ctx); }
+int cmd_export(Context& ctx) {
+  if (!ctx.args.empty() && ctx.args[0] == "gpx") return export_gpx(ctx);
+  return cmd_export_points(ctx);
+}
 
 int cmd_import(Context& ctx) {
   if (!ctx.args.empty() && ctx.args[0] == "gpx") return import_gpx(ctx);

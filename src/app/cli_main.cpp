@@ -81,20 +81,21 @@ const Command commands[] = {
      "saved trackable page into Trackable_DB",
      cmd_trackable},
     {"export",
-     "ozi TITLE | ov2 [--merge] [--folder DIR] [--list SAVED_TITLE] | gpx TITLE [--list SAVED_TITLE] [--overwrite]",
-     "write the previous list (or a saved list) as OziExplorer/TITLE.wpt, as OV2 POI files in REG_POI_DIRECTORY, "
-     "or as GPX/TITLE.gpx with its -wpts.gpx companion, and print the paths written",
+     "gpx TITLE [--list SAVED_TITLE] [--overwrite] | ozi TITLE [--list SAVED_TITLE] | ov2 [--merge] [--folder DIR] "
+     "[--list SAVED_TITLE]",
+     "write the previous list (or a saved list) as GPX/TITLE.gpx with its -wpts.gpx companion, as "
+     "OziExplorer/TITLE.wpt, or as OV2 POI files in REG_POI_DIRECTORY; prints the paths written",
      cmd_export},
+    {"import", "gpx FILE",
+     "import a GPX file (and its -wpts.gpx companion) into the store as the new previous list; progress on standard "
+     "error, the summary at the end (--json: the counts)",
+     cmd_import},
     {"geocode", "TEXT",
      "look up a postal code or an address with the geocoding service: index, latitude, longitude "
      "and address of each place, one a line",
      cmd_geocode},
     {"map", "position LAT LON [TITLE] | cache CODE",
      "start the map program (REG_GOOGLE_MAP_PATH, else the desktop's) at a position or a stored cache", cmd_map},
-    {"import", "gpx FILE",
-     "import a GPX file (and its -wpts.gpx companion) into the store as the new previous list; progress on standard "
-     "error, the summary at the end (--json: the counts)",
-     cmd_import},
 };
 
 const Command* find_command(const std::string& name) {
@@ -133,26 +134,11 @@ int usage_error(const char* name) {
   return kUsage;
 }
 
-std::string json_string(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  return out + "\"";
+std::string json_string(const std::string& s) { return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+void print_json(const Json& object) {
+  std::string line = object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
 std::string json_string(const std::u16string& text) { return json_string(u16_to_utf8(text)); }

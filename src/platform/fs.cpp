@@ -125,6 +125,25 @@ void remove_stale_temporaries(std::u16string_view path) {
   for (const auto& s : stale) ::unlink((folder + "/" + s).c_str());
 }
 
+void remove_stale_temporaries_of(std::u16string_view folder, const std::vector<std::u16string>& names) {
+  std::string dir = native_path(folder);
+  if (dir.empty() || names.empty()) return;
+  std::vector<std::string> wanted;
+  for (const auto& n : names) wanted.push_back(u16_to_utf8(n));
+  std::vector<std::string> stale;
+  for_each_entry(dir, [&](std::string_view entry, unsigned char) {
+    auto dot = entry.rfind(".tmp");
+    if (dot == std::string_view::npos || dot == 0 || !is_temporary_suffix(entry.substr(dot))) return;
+    std::string_view base = entry.substr(0, dot);
+    for (const auto& w : wanted)
+      if (base == w) {
+        stale.emplace_back(entry);
+        break;
+      }
+  });
+  for (const auto& s : stale) ::unlink((dir + "/" + s).c_str());
+}
+
 int sweep_temporaries(std::u16string_view folder, bool subfolders) {
   std::string top = native_path(folder);
   if (top.empty()) return 0;
@@ -163,7 +182,8 @@ int create_temporary_beside(std::u16string_view path, std::string& tmp_path, uns
 
 bool commit_temporary(const std::string& tmp_path, std::u16string_view path, unsigned mode) {
   std::string target = native_path(path);
-  bool ok = !target.empty() && ::chmod(tmp_path.c_str(), mode) == 0 && ::rename(tmp_path.c_str(), target.c_str()) == 0;
+  bool ok = !target.empty() && (mode == 0 || ::chmod(tmp_path.c_str(), mode) == 0) &&
+            ::rename(tmp_path.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(tmp_path.c_str());
   return ok;
 }

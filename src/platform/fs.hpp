@@ -43,13 +43,16 @@ bool write_all_to(int fd, std::string_view bytes);
 bool is_temporary_file_name(std::u16string_view name);
 // Removes every temporary file of `path` (PATH.tmpNNN) in its folder.
 void remove_stale_temporaries(std::u16string_view path);
+// The same for several files of one folder, with one look at the folder.
+void remove_stale_temporaries_of(std::u16string_view folder, const std::vector<std::u16string>& names);
 // Removes every temporary file in a folder; with `subfolders`, in each of its
 // folders too (one level). Returns how many were removed.
 int sweep_temporaries(std::u16string_view folder, bool subfolders);
 // A new temporary file beside `path` (PATH.tmpNNN), open for writing: the
 // descriptor, or -1; its path in tmp_path.
 int create_temporary_beside(std::u16string_view path, std::string& tmp_path, unsigned mode = 0644);
-// Renames a finished temporary file over `path` (mode set first); removes it on failure.
+// Renames a finished temporary file over `path` (mode set first, unless 0:
+// as it was created); removes it on failure.
 bool commit_temporary(const std::string& tmp_path, std::u16string_view path, unsigned mode = 0644);
 // fsync of a folder, so the renames in it are on disk.
 bool sync_folder(std::u16string_view folder);

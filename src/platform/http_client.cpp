@@ -348,6 +348,9 @@ std::unique_ptr<HttpSession> HttpSession::open(const HttpSessionOptions& options
 }
 
 HttpSession::~HttpSession() {
+  for (void* easy : file_easies_)
+    if (easy) curl_easy_cleanup(static_cast<CURL*>(easy));
+  if (file_multi_) curl_multi_cleanup(static_cast<CURLM*>(file_multi_));
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
   if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
 }
@@ -432,15 +435,23 @@ struct FileTransfer {
 
 }  // namespace
 
+void HttpSession::prepare_file_handles(int parallel) {
+  parallel = std::clamp(parallel, 1, 16);
+  if (!file_multi_) file_multi_ = curl_multi_init();
+  while (file_easies_.size() < static_cast<std::size_t>(parallel))
+    file_easies_.push_back(curl_easy_duphandle(static_cast<CURL*>(easy_)));
+}
+
 void HttpSession::fetch_files(std::vector<HttpFileJob>& jobs, int parallel, const HttpPace& pace,
                               const HttpProgress& progress) {
   parallel = std::clamp(parallel, 1, 16);
-  CURLM* multi = curl_multi_init();
+  prepare_file_handles(parallel);
+  CURLM* multi = static_cast<CURLM*>(file_multi_);
   if (!multi) return;
   std::vector<FileTransfer> slots(static_cast<std::size_t>(parallel));
-  for (auto& slot : slots) {
-    slot.easy = curl_easy_duphandle(static_cast<CURL*>(easy_));
-    slot.progress = &progress;
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    slots[k].easy = static_cast<CURL*>(file_easies_[k]);
+    slots[k].progress = &progress;
   }
   std::size_t next = 0;
   int running = 0;
@@ -450,7 +461,6 @@ void HttpSession::fetch_files(std::vector<HttpFileJob>& jobs, int parallel, cons
     slot.user = job.proxy_user;
     slot.password = job.proxy_password;
     job.started = true;
-    slot.reset_output();
     slot.configure();
     if (!slot.easy || curl_multi_add_handle(multi, slot.easy) != CURLM_OK) {
       job.failure = HttpFailure::Open;
@@ -477,6 +487,7 @@ void HttpSession::fetch_files(std::vector<HttpFileJob>& jobs, int parallel, cons
     if (running == 0 && next >= jobs.size()) break;
     int still = 0;
     curl_multi_perform(multi, &still);
+    bool freed = false;
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
@@ -507,17 +518,21 @@ void HttpSession::fetch_files(std::vector<HttpFileJob>& jobs, int parallel, cons
         job.failure_cause = cause_of(slot->easy, code, job.url);
       }
       slot->job = nullptr;
+      freed = true;
     }
+    // A slot that came free takes the next job at once; only a full house
+    // (or the pace) waits for the sockets.
+    if (freed && next < jobs.size() && wait_ms == 0) continue;
     if (running == 0 && wait_ms == 0) continue;  // a start failed: fill the slot again
     curl_multi_poll(multi, nullptr, 0, wait_ms > 0 ? static_cast<int>(std::min<long>(wait_ms, 200)) : 200, nullptr);
   }
   for (auto& slot : slots) {
     if (!slot.easy) continue;
+    if (slot.job) curl_multi_remove_handle(multi, slot.easy);
     curl_easy_setopt(slot.easy, CURLOPT_PROXYUSERNAME, static_cast<char*>(nullptr));
     curl_easy_setopt(slot.easy, CURLOPT_PROXYPASSWORD, static_cast<char*>(nullptr));
-    curl_easy_cleanup(slot.easy);
+    curl_easy_setopt(slot.easy, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
   }
-  curl_multi_cleanup(multi);
 }
 
 void clear_http_cookies() {

@@ -128,6 +128,9 @@ class HttpSession {
   // job ended or was skipped; each job tells its own result. Only the bodies
   // of 2xx replies are written.
   void fetch_files(std::vector<HttpFileJob>& jobs, int parallel, const HttpPace& pace, const HttpProgress& progress);
+  // Makes fetch_files' handles now (they copy the session's), so that a page
+  // request on another thread may run beside later batches.
+  void prepare_file_handles(int parallel);
 
   const HttpSessionOptions& options() const { return options_; }
 
@@ -137,7 +140,11 @@ class HttpSession {
   HttpSessionOptions options_;
   void* easy_ = nullptr;   // CURL*
   void* multi_ = nullptr;  // CURLM*
-  bool busy_ = false;      // one request at a time on a session
+  // The handles of fetch_files, kept for the session so that their
+  // connections stay open from one batch to the next.
+  void* file_multi_ = nullptr;      // CURLM*
+  std::vector<void*> file_easies_;  // CURL*
+  bool busy_ = false;               // one request at a time on a session
 };
 
 // Forgets every cookie of the process (tests).

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/fs.hpp"
@@ -193,7 +194,54 @@ bool open_cache(Owner owner, int i, bool force) {
   return true;
 }
 
-void download_worker(Owner owner) {
+namespace {
+
+// Whether the worker fetches entry i at all (the skip rules of the run).
+bool wanted_entry(const CacheSummary& entry) {
+  if (download_options.skip_cached_caches && cache_file_exists(entry.cache_code, u"xml")) return false;
+  return !entry.guid.empty();
+}
+
+// The details page of a later entry, fetched on a thread of its own while
+// the images of the cache before it come (the page buffers are free by then:
+// that cache is read). Joined before anything else uses the page buffers.
+struct PagePrefetch {
+  int index = -1;
+  bool fetched = false;
+  std::thread thread;
+  void start(HttpSession* internet, int i) {
+    index = i;
+    fetched = false;
+    thread = std::thread([this, internet, i] {
+      fetched = fetch_details_paced(internet, cache_list.summaries[static_cast<std::size_t>(i)]);
+    });
+  }
+  // True, with the page in the buffers, when entry i was the one fetched.
+  bool take(int i, bool& ok) {
+    if (thread.joinable()) thread.join();
+    if (index != i) return false;
+    index = -1;
+    ok = fetched;
+    return true;
+  }
+  ~PagePrefetch() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+
+// The entries the worker refreshed from their new records. They go into the
+// list only once the worker has ended: the list view may paint the list while
+// the run goes on.
+std::vector<std::pair<int, CacheSummary>> refreshed_entries;
+
+void apply_refreshed_entries() {
+  for (auto& [i, summary] : refreshed_entries)
+    if (valid_entry(i)) cache_list.summaries[static_cast<std::size_t>(i)] = std::move(summary);
+  refreshed_entries.clear();
+}
+
+void run_download_all(Owner owner) {
   struct Clear {
     ~Clear() { download_counters.running = false; }
   } clear_running;
@@ -204,42 +252,69 @@ void download_worker(Owner owner) {
   InternetHandle internet = log_in(owner);
   if (!internet) return;
   download_counters.logged_in = true;
-  for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i) {
+  prepare_image_fetches(internet.get());
+  const int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
+  PagePrefetch prefetch;
+  for (int i = 0; i < count; ++i) {
     download_counters.current_index = i + 1;
     if (download_counters.abort) break;
     keep_device_awake();
-    CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
-    if (download_options.skip_cached_caches && cache_file_exists(entry.cache_code, u"xml")) continue;
-    if (entry.guid.empty()) continue;
-    if (!fetch_details_paced(internet.get(), entry)) {
+    const CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
+    bool fetched = false;
+    bool prefetched = prefetch.take(i, fetched);
+    if (!wanted_entry(entry)) continue;
+    if (!prefetched) fetched = fetch_details_paced(internet.get(), entry);
+    if (!fetched) {
       if (pace_stopped(PaceKind::Site)) break;  // the site said "too many": everything so far is kept
       continue;
     }
     if (last_http_status < 200 || last_http_status > 299) continue;  // an error page is no listing
     std::u16string_view page = page_text_view();
-    if (page.find(kMemberOnlyText) != std::u16string_view::npos) {
+    if (is_member_only(page)) {
       ++download_counters.member_only;
       continue;
     }
     if (!take_cache_page(owner, page)) continue;
-    refresh_summary_from_record(entry);
-    // A cache counts only once its record is in the store.
-    if (!save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code)) continue;
+    CacheSummary refreshed = entry;
+    refresh_summary_from_record(refreshed);
+    refreshed_entries.emplace_back(i, std::move(refreshed));
+    // The next wanted page comes while this cache's record goes to disk
+    // (flushed with its folder) and its images come; all three only read the
+    // current cache. A cache counts only once its record is in the store.
+    for (int j = i + 1; j < count && !download_counters.abort && !pace_stopped(PaceKind::Site); ++j)
+      if (wanted_entry(cache_list.summaries[static_cast<std::size_t>(j)])) {
+        prefetch.start(internet.get(), j);
+        break;
+      }
+    bool saved = false;
+    std::thread saver([&saved] { saved = save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code); });
     download_cache_images(internet.get(), true);
+    saver.join();
+    if (!saved) continue;
     ++download_counters.caches_downloaded;
     report_pace_stops(owner);
     if (pace_stopped(PaceKind::Site)) break;
   }
+  bool ignored = false;
+  prefetch.take(-1, ignored);
   report_pace_stops(owner);
+}
+
+}  // namespace
+
+void download_worker(Owner owner) {
+  run_download_all(owner);
+  apply_refreshed_entries();
 }
 
 bool start_download_all(Owner owner) {
   if (download_counters.running) return false;
   if (worker_thread.joinable()) worker_thread.join();
   reset_download_counters();
+  refreshed_entries.clear();
   download_counters.entries = cache_list.cache_count;
   download_counters.running = true;
-  worker_thread = std::thread(download_worker, owner);
+  worker_thread = std::thread(run_download_all, owner);
   return true;
 }
 
@@ -248,6 +323,7 @@ bool download_running() { return download_counters.running; }
 
 void finish_download_all() {
   if (worker_thread.joinable()) worker_thread.join();
+  apply_refreshed_entries();
 }
 
 std::u16string download_progress_text() {
@@ -300,7 +376,8 @@ bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16str
   InternetHandle internet = log_in(owner);
   if (!internet) return false;
   if (!fetch_url(owner, internet.get(), site_base_address() + u"/profile/Default.aspx", kHttpLogFolder,
-                 u"18_OverviewAuth.html", false))
+                 u"18_OverviewAuth.html", false) ||
+      !reply_was_success(owner, u"18_OverviewAuth.html"))
     return false;
   if (!capture_viewstate(owner, page_bytes_view(), search_form_state.viewstate)) return fail(owner, 1130, u"VIEWSTATE");
   std::string body = std::string("__EVENTTARGET=") +

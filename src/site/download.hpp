@@ -68,17 +68,21 @@ bool open_cache(Owner owner, int i, bool force);
 // entry of the current list with the page's code, if any, is refreshed.
 bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_view expected_code);
 
-// The thread body of a download-all run (also callable directly). Messages of
-// the login go to owner, and so does a stop of the site or the map service
-// (1088, 1089); everything else per cache is silent. It starts by removing
-// the temporary files that killed runs left in the store, keeps to the pace of
-// the settings (site/pace.hpp) and ends early when the site says "too many".
+// A download-all run on the calling thread. Messages of the login go to
+// owner, and so does a stop of the site or the map service (1088, 1089);
+// everything else per cache is silent. It starts by removing the temporary
+// files that killed runs left in the store, keeps to the pace of the settings
+// (site/pace.hpp) and ends early when the site says "too many". The list
+// entries of the downloaded caches are refreshed from their records at the
+// end (for a run on the worker thread: by finish_download_all, so the UI never
+// sees an entry change while it paints).
 void download_worker(Owner owner);
 // Starts the worker on its own thread. False when one is still running.
 bool start_download_all(Owner owner);
 void request_download_abort();
 bool download_running();
-// Waits for the worker thread to end (after running became false).
+// Waits for the worker thread to end (after running became false) and
+// refreshes the list entries of the caches it downloaded.
 void finish_download_all();
 
 // "Downloading (i/n) [xKB]", "[x.yMB]" from 1,048,576 bytes of pages and

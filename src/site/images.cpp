@@ -259,6 +259,10 @@ int parallel_fetches() {
 
 }  // namespace
 
+void prepare_image_fetches(HttpSession* internet) {
+  if (internet) internet->prepare_file_handles(parallel_fetches());
+}
+
 ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImage>& plan, bool count) {
   ImageResults results;
   if (plan.empty()) return results;
@@ -272,6 +276,19 @@ ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImag
     if (!proxy_server.empty()) {
       job.proxy_user = u16_to_utf8(proxy_user);
       job.proxy_password = u16_to_utf8(proxy_password);
+    }
+  }
+  // What killed runs left of these files goes first, one look per folder.
+  {
+    std::vector<std::u16string> folders;
+    for (const auto& p : plan)
+      if (std::find(folders.begin(), folders.end(), p.folder) == folders.end()) folders.push_back(p.folder);
+    for (const auto& f : folders) {
+      if (!make_folders(f)) continue;  // its jobs fail at their start (the cache's folder is made here)
+      std::vector<std::u16string> names;
+      for (const auto& p : plan)
+        if (p.folder == f) names.emplace_back(last_path_component(p.path));
+      remove_stale_temporaries_of(f, names);
     }
   }
   // A temporary file is made when its job starts, so only a few are open at once.
@@ -288,8 +305,7 @@ ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImag
     for (std::size_t done = 0; done < k; ++done) note_refusal(done);
     long wait = pace_try(pace_kind_of(plan[k].address));
     if (wait != 0) return wait;
-    if (!internet || !make_folders(plan[k].folder)) return -1;
-    remove_stale_temporaries(plan[k].path);
+    if (!internet) return -1;
     jobs[k].fd = create_temporary_beside(plan[k].path, temporaries[k]);
     return jobs[k].fd < 0 ? -1 : 0;
   };
@@ -307,7 +323,7 @@ ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImag
       ok = ::close(job.fd) == 0 && ok;
       job.fd = -1;
       if (ok)
-        ok = commit_temporary(temporaries[k], image.path, 0644);
+        ok = commit_temporary(temporaries[k], image.path, 0);  // 0644 as created, less the umask
       else
         remove_file(utf8_to_u16(temporaries[k]));
     }
@@ -366,7 +382,6 @@ void plan_images(std::u16string_view text, bool skip, std::u16string_view code, 
         ++earlier->repeats;  // the same file again counts again, as a second fetch would
         continue;
       }
-      if (!create_cache_folder(kNoOwner, code)) continue;
       plan.push_back({image.address, *folder, path, image.kind, map, 1});
     }
   }
@@ -397,7 +412,10 @@ bool download_image_on_demand(std::u16string_view address, std::u16string_view p
   auto folder = cache_folder_path(kNoOwner, current_cache.cache_code);
   if (!folder) return false;
   pace_begin();
-  std::u16string target = join_path(*folder, last_path_component(path));
+  // The viewer's name goes through the same guard as every stored image name.
+  std::u16string name(last_path_component(path));
+  keep_clear_of_store_names(name, *folder);
+  std::u16string target = join_path(*folder, name);
   return download_file(internet.get(), address, *folder, target, false);
 }
 

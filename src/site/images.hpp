@@ -103,6 +103,9 @@ void plan_images(std::u16string_view text, bool skip, std::u16string_view code, 
 // kind of request (site/pace.hpp) and the rest of that kind is not fetched.
 // count adds the bytes to the run's image byte total.
 ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImage>& plan, bool count);
+// Makes the handles that fetch_planned_images uses on this session, before
+// another thread may use the session's page handle.
+void prepare_image_fetches(HttpSession* internet);
 // Adds the results to the run's counters.
 void add_image_results(const ImageResults& results);
 

@@ -124,7 +124,10 @@ bool write_favourite_points(Owner owner, std::u16string_view code, int n) {
     return true;
   }
   if (!create_cache_folder(owner, code)) return false;
-  if (!write_file_atomic(*path, to_store_bytes(format_int16(n)))) return fail(owner, 1013, *path);
+  // A number the next download writes again, just before the record, whose
+  // save syncs the folder: renamed whole into place, not flushed on its own.
+  if (!write_file_atomic(*path, to_store_bytes(format_int16(n)), 0644, Durability::None))
+    return fail(owner, 1013, *path);
   return true;
 }
 

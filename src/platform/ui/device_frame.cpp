@@ -183,6 +183,42 @@ struct ScreenMenuFilter : public QObject {
 
 }  // namespace
 
+bool drawn_in_zoom_window(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (auto* f = qobject_cast<const DeviceFrame*>(w)) return f->graphicsProxyWidget() != nullptr;
+  return false;
+}
+
+Qt::WindowFlags own_window_flags(const QWidget* parent) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+  if (parent && drawn_in_zoom_window(parent)) flags |= Qt::BypassGraphicsProxyWidget;
+  return flags;
+}
+
+void centre_over_screen(QWidget* dialog, const QWidget* parent) {
+  if (!parent || !drawn_in_zoom_window(parent)) return;  // the toolkit centres it over its parent
+  dialog->adjustSize();
+  dialog->move(screen_rect_on_desktop(parent).center() - dialog->rect().center());
+}
+
+void activate_screen_window(QWidget* widget) {
+  QWidget* window = widget->window();
+  if (DeviceFrame* f = frame_of(widget))
+    if (QGraphicsProxyWidget* proxy = f->graphicsProxyWidget())
+      if (proxy->scene() && !proxy->scene()->views().isEmpty()) window = proxy->scene()->views().first()->window();
+  window->activateWindow();
+  widget->setFocus();
+}
+
+QRect screen_rect_on_desktop(const QWidget* widget) {
+  const QWidget* top = widget->window();
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (auto* f = qobject_cast<const DeviceFrame*>(w)) top = f;
+  double zoom = 1.0;
+  if (auto* f = qobject_cast<const DeviceFrame*>(top)) zoom = popup_zoom(f);
+  return QRect(top->mapToGlobal(QPoint(0, 0)), (QSizeF(top->size()) * zoom).toSize());
+}
+
 QPoint menu_position_in_screen(const QRect& screen, QSize size, QPoint wanted, const QRect& parent) {
   int x = wanted.x();
   if (!parent.isNull()) {

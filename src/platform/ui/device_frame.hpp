@@ -83,6 +83,23 @@ class SoftKeyBar : public QWidget {
 // room on the right. The first enabled item is highlighted when it opens.
 void keep_menu_in_screen(QMenu* menu);
 
+// The rectangle of the device screen that `widget` is on, in desktop
+// pixels: the frame drawn at its zoom when the zoom window shows it. For a
+// window of its own that stands over the whole screen (the file dialog).
+QRect screen_rect_on_desktop(const QWidget* widget);
+// Whether the frame of `widget` is drawn in the zoom window's scene.
+bool drawn_in_zoom_window(const QWidget* widget);
+// The window flags of a dialog over `parent` that is a window of its own on
+// the desktop, also while the zoom window draws the screen (a message box
+// wider than a small screen would be cut at its edges there).
+Qt::WindowFlags own_window_flags(const QWidget* parent);
+// Centres a dialog made with those flags over the drawn screen of `parent`.
+void centre_over_screen(QWidget* dialog, const QWidget* parent);
+
+// Gives the keyboard back to the window that shows the screen of `widget`
+// (after a window of its own, such as the file dialog, closed).
+void activate_screen_window(QWidget* widget);
+
 // Where a menu of `size` opens inside `screen` (global coordinates): at
 // `wanted` moved in just enough, and for a submenu (`parent` not empty) to the
 // right of its parent, or to its left when the right has no room.

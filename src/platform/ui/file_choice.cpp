@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "platform/ui/device_frame.hpp"
+
 namespace tovik {
 
 namespace {
@@ -33,7 +35,14 @@ bool choose_file(QWidget* owner, std::u16string& path, std::u16string_view defau
     path = tidy_chosen_path(chosen);
     return true;
   }
-  QFileDialog dialog(owner, QStringLiteral("Open"), QString::fromStdU16String(path));
+  // While the zoom window draws the screen the dialog is a window of its own
+  // over the drawn screen: the desktop's file dialog does not fit into a small
+  // device screen's scene.
+  Qt::WindowFlags flags = Qt::Dialog;
+  if (owner && drawn_in_zoom_window(owner)) flags |= Qt::BypassGraphicsProxyWidget;
+  QFileDialog dialog(owner, flags);
+  dialog.setWindowTitle(QStringLiteral("Open"));
+  dialog.setDirectory(QString::fromStdU16String(path));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QString::fromStdU16String(std::u16string(default_extension)));
@@ -42,9 +51,11 @@ bool choose_file(QWidget* owner, std::u16string& path, std::u16string_view defau
     names << QString::fromStdU16String(f.description).section(u'(', 0, 0).trimmed() + " (" +
                  QString::fromStdU16String(f.pattern) + ")";
   dialog.setNameFilters(names);
-  // As large as the device screen it stands for.
-  if (QWidget* top = owner ? owner->window() : nullptr) dialog.setGeometry(top->geometry());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  // As large as the device screen it stands for, over it.
+  if (owner) dialog.setGeometry(screen_rect_on_desktop(owner));
+  const bool chosen_one = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  if (owner) activate_screen_window(owner);
+  if (!chosen_one) return false;
   path = tidy_chosen_path(dialog.selectedFiles().front().toStdU16String());
   return true;
 }

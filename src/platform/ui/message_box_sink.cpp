@@ -1,11 +1,15 @@
 #include "platform/ui/message_box_sink.hpp"
 
+#include <future>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
+
+#include "platform/ui/device_frame.hpp"
 
 namespace tovik {
 
@@ -20,9 +24,8 @@ QWidget* MessageBoxSink::owner_widget(Owner owner) {
 }
 
 BoxResult MessageBoxSink::show_here(Owner owner, BoxStyle style, const QString& text, const QString& caption) {
-  QMessageBox box(owner_widget(owner));
-  box.setWindowTitle(caption);
-  box.setText(text);
+  QWidget* parent = owner_widget(owner);
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent, own_window_flags(parent));
   switch (style) {
     case BoxStyle::Warning:
       box.setIcon(QMessageBox::Warning);
@@ -38,7 +41,9 @@ BoxResult MessageBoxSink::show_here(Owner owner, BoxStyle style, const QString& 
       box.setStandardButtons(QMessageBox::Ok);
       break;
   }
+  centre_over_screen(&box, parent);
   int r = box.exec();
+  if (parent) activate_screen_window(parent);
   if (style != BoxStyle::Question) return BoxResult::Ok;
   return r == QMessageBox::Yes ? BoxResult::Yes : BoxResult::No;
 }
@@ -48,10 +53,14 @@ BoxResult MessageBoxSink::show(Owner owner, int, BoxStyle style, const std::u16s
   QString qtext = QString::fromStdU16String(text);
   QString qcaption = QString::fromStdU16String(caption);
   if (QThread::currentThread() == thread()) return show_here(owner, style, qtext, qcaption);
-  BoxResult result = BoxResult::No;
+  // The worker waits for the answer given on the UI thread. The hand-over is a
+  // promise rather than a blocking queued call, so the answer is passed
+  // through the standard library, where the thread sanitizer sees it.
+  std::promise<BoxResult> answer;
+  std::future<BoxResult> result = answer.get_future();
   QMetaObject::invokeMethod(
-      this, [&] { result = show_here(owner, style, qtext, qcaption); }, Qt::BlockingQueuedConnection);
-  return result;
+      this, [&] { answer.set_value(show_here(owner, style, qtext, qcaption)); }, Qt::QueuedConnection);
+  return result.get();
 }
 
 }  // namespace tovik

@@ -82,4 +82,16 @@ QImage OwnerDrawnList::render_row(int row, int width) const {
   return image;
 }
 
+void OwnerDrawnList::paint_row_background(QPainter& p, const QRect& box, bool selected, const QPalette& pal) {
+  if (selected) {
+    p.fillRect(box, pal.color(QPalette::Highlight));
+    p.setPen(pal.color(QPalette::HighlightedText));
+    return;
+  }
+  p.fillRect(box, pal.color(QPalette::Base));
+  p.setPen(pal.color(QPalette::Highlight));
+  p.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
+  p.setPen(pal.color(QPalette::Text));
+}
+
 }  // namespace tovik

@@ -182,9 +182,11 @@ void MainScreen::on_command(int id) {
       QMessageBox box(QMessageBox::Information, QString::fromStdU16String(load_catalogue_text(1)),
                       QStringLiteral("Tovik Version 0.2.35\n\nAn offline geocaching client.\n%1")
                           .arg(QString::fromStdU16String(load_catalogue_text(100))),
-                      QMessageBox::Ok, this);
+                      QMessageBox::Ok, this, own_window_flags(this));
       box.setObjectName("about_box");
+      centre_over_screen(&box, this);
       box.exec();
+      activate_screen_window(this);
       return;
     }
     case kCommandOfflineMode:

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "platform/ui/device_frame.hpp"
 
@@ -13,7 +14,33 @@ namespace tovik {
 
 inline constexpr int kTrackableSelectMenu = 149;
 
+class OwnerDrawnList;
+
 using TrackableItemOpener = std::function<void(int row)>;
-void open_trackable_select_list(DeviceFrame* frame, TrackableItemOpener open_item);
+
+// The age icon cell (2 fresh, 3 old) of a stored trackable record, -1 when
+// none is stored.
+int stored_trackable_age_icon(std::u16string_view key);
+
+class TrackableSelectList : public DeviceScreen {
+  Q_OBJECT
+ public:
+  explicit TrackableSelectList(TrackableItemOpener open_item, QWidget* parent = nullptr);
+  OwnerDrawnList* list() const { return list_; }
+  QString left_key_text() const override;
+  void paint_row(QPainter& p, const QRect& box, int row, bool selected) const;
+  // A tap or Enter on a row.
+  void choose(int row);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  TrackableItemOpener open_item_;
+  OwnerDrawnList* list_ = nullptr;
+  bool chosen_ = false;
+};
+
+TrackableSelectList* open_trackable_select_list(DeviceFrame* frame, TrackableItemOpener open_item);
 
 }  // namespace tovik

@@ -5,13 +5,13 @@
 
 #include "formats/gpx_export.hpp"
 #include "formats/gpx_import.hpp"
-#include "formats/ui/export_dialogs.hpp"
 #include "formats/ui/gpx_dialogs.hpp"
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/ui/dialog_base.hpp"
 #include "platform/ui/file_choice.hpp"
 #include "platform/ui/progress_window.hpp"
+#include "shell/menus.hpp"
 #include "shell/ui/main_screen.hpp"
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/views_fixture.hpp"
@@ -78,9 +78,8 @@ TEST_F(GpxDialogsTest, ExportDialogRefusesAnEmptyTitleAsksBeforeReplacingAndWrit
 }
 
 TEST_F(GpxDialogsTest, FolderDialogStoresTheSetting) {
-  DialogBase* d = new FolderSettingDialog(FolderSettingDialog::Kind::Gpx);
+  DialogBase* d = new_export_folder_dialog(165, QStringLiteral("Export GPX Folder"), &settings.REG_GPX_DIRECTORY);
   d->open(frame.get());
-  EXPECT_EQ(d->dialog_id(), 165);
   d->findChild<QLineEdit*>("folder_1046")->setText("/tmp/tovik-gpx");
   save_shot(d, "gpx_folder_dialog");
   EXPECT_TRUE(d->accept());
@@ -111,26 +110,30 @@ TEST_F(GpxDialogsTest, ImportFromTheMainMenuRunsBehindTheProgressWindowAndOpensT
   ASSERT_FALSE(msgs.empty());
   EXPECT_EQ(msgs.back().number, 109);
   EXPECT_EQ(msgs.back().caption, u"GPX import result");
-  EXPECT_EQ(msgs.back().text.find(u"40/40 cache(s) ["), 0u) << u8(msgs.back().text);
+  EXPECT_EQ(msgs.back().text.find(u"40/40 cache(s) ["), 0u) << u16_to_utf8(msgs.back().text);
   EXPECT_EQ(cache_list.cache_count, 40);
   EXPECT_EQ(cache_list.list_title, u"Weekend");
   EXPECT_TRUE(qobject_cast<CacheListView*>(main_frame->top_view()));
   main_frame.reset();
 }
 
-TEST_F(GpxDialogsTest, MainMenuCommandsCanBeChosenAndTheOnesStillToComeSaySo) {
+TEST_F(GpxDialogsTest, EveryMainMenuCommandReachesItsWindowOrSaysSo) {
   std::unique_ptr<DeviceFrame> main_frame = std::make_unique<DeviceFrame>(QSize(480, 640));
   auto* screen = new MainScreen;
   main_frame->open_view(screen);
   main_frame->show();
-  // Every command of the menu can be chosen; one whose window comes later
-  // says so (1192) and does nothing else.
-  for (int id : {kCommandImportGpx, kCommandGpxSettings, 33302, 33376, 32888, 32772})
-    EXPECT_TRUE(screen->command_state(id).enabled) << id;
-  sink.clear();
-  screen->on_command(49999);
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1192});
-  EXPECT_EQ(main_frame->top_view(), screen);
+  // Every command of the main menu has its window now (the menu walk checks
+  // that each one does something).
+  std::function<void(const std::vector<MenuItem>&)> each = [&](const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+      if (item.command == 0)
+        each(item.children);
+      else
+        EXPECT_TRUE(MainScreen::handles(item.command)) << item.command;
+    }
+  };
+  ASSERT_TRUE(menu_resource(screen->menu_resource_id()));
+  each(menu_resource(screen->menu_resource_id())->items);
   // Import GPX cancelled in its file dialog: nothing happens, nothing is said.
   set_file_chooser([](std::u16string&) { return false; });
   sink.clear();
@@ -148,7 +151,7 @@ TEST_F(GpxDialogsTest, TheDialogsAndTheProgressWindowAtEveryScreenClass) {
     d->open(frame.get());
     save_shot(d, "export_title");
     d->reject();
-    d = new FolderSettingDialog(FolderSettingDialog::Kind::Gpx);
+    d = new_export_folder_dialog(165, QStringLiteral("Export GPX Folder"), &settings.REG_GPX_DIRECTORY);
     d->open(frame.get());
     save_shot(d, "gpx_folder");
     d->reject();
@@ -157,7 +160,13 @@ TEST_F(GpxDialogsTest, TheDialogsAndTheProgressWindowAtEveryScreenClass) {
     gpx_import_counters.caches_imported = 120;
     gpx_import_counters.characters = 300000;
     gpx_import_counters.file_size = 900000;
-    ProgressWindow window(gpx_import_progress_source(), frame.get());
+    ProgressSource source;
+    source.running = [] { return gpx_import_running(); };
+    source.text = [] { return gpx_import_progress_text(); };
+    source.position = [] { return gpx_import_progress_position(); };
+    source.range = [] { return gpx_import_progress_range(); };
+    source.abort = [] { request_gpx_import_abort(); };
+    ProgressWindow window(source, frame.get());
     window.show();
     window.poll();
     QTest::qWait(10);

@@ -9,6 +9,7 @@
 
 #include "platform/http_client.hpp"
 #include "platform/install_config.hpp"
+#include "platform/ui/owner_drawn_list.hpp"
 #include "site/download.hpp"
 #include "site/search.hpp"
 #include "support/fake_site_runner.hpp"
@@ -16,6 +17,7 @@
 #include "trackables/trackable_record.hpp"
 #include "trackables/ui/trackable_detail_view.hpp"
 #include "trackables/ui/trackable_log_dialog.hpp"
+#include "trackables/ui/trackable_select_list.hpp"
 #include "views/ui/cache_detail_view.hpp"
 #include "views/ui/views_fixture.hpp"
 
@@ -68,7 +70,13 @@ TEST_F(TrackableOnlineViews, FromTheInventoryToAPostedLog) {
   ASSERT_TRUE(detail) << ::testing::PrintToString(sink.numbers());
   ASSERT_EQ(current_cache.inventory_count, 2);
   EXPECT_TRUE(detail->button_enabled(2));  // Inventory
-  detail->on_command(detail_cmd::kInventoryItemFirst);
+  // Two items: the Inventory button opens the select list, and its first row
+  // the trackable.
+  detail->on_command(detail_cmd::Inventory);
+  auto* select = qobject_cast<TrackableSelectList*>(frame->top_view());
+  ASSERT_TRUE(select);
+  select->list()->select_row(0);
+  QTest::keyClick(select->list(), Qt::Key_Return);
   auto* view = qobject_cast<TrackableDetailView*>(frame->top_view());
   ASSERT_TRUE(view) << ::testing::PrintToString(sink.numbers());
   EXPECT_EQ(current_trackable.title, u"Fox & Hare");
