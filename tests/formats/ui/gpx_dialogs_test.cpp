@@ -5,6 +5,7 @@
 
 #include "formats/gpx_export.hpp"
 #include "formats/gpx_import.hpp"
+#include "formats/ui/export_dialogs.hpp"
 #include "formats/ui/gpx_dialogs.hpp"
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
@@ -78,7 +79,7 @@ TEST_F(GpxDialogsTest, ExportDialogRefusesAnEmptyTitleAsksBeforeReplacingAndWrit
 }
 
 TEST_F(GpxDialogsTest, FolderDialogStoresTheSetting) {
-  DialogBase* d = new_export_folder_dialog(165, QStringLiteral("Export GPX Folder"), &settings.REG_GPX_DIRECTORY);
+  DialogBase* d = new FolderSettingDialog(FolderSettingDialog::Kind::Gpx);
   d->open(frame.get());
   d->findChild<QLineEdit*>("folder_1046")->setText("/tmp/tovik-gpx");
   save_shot(d, "gpx_folder_dialog");
@@ -151,7 +152,7 @@ TEST_F(GpxDialogsTest, TheDialogsAndTheProgressWindowAtEveryScreenClass) {
     d->open(frame.get());
     save_shot(d, "export_title");
     d->reject();
-    d = new_export_folder_dialog(165, QStringLiteral("Export GPX Folder"), &settings.REG_GPX_DIRECTORY);
+    d = new FolderSettingDialog(FolderSettingDialog::Kind::Gpx);
     d->open(frame.get());
     save_shot(d, "gpx_folder");
     d->reject();
@@ -160,13 +161,7 @@ TEST_F(GpxDialogsTest, TheDialogsAndTheProgressWindowAtEveryScreenClass) {
     gpx_import_counters.caches_imported = 120;
     gpx_import_counters.characters = 300000;
     gpx_import_counters.file_size = 900000;
-    ProgressSource source;
-    source.running = [] { return gpx_import_running(); };
-    source.text = [] { return gpx_import_progress_text(); };
-    source.position = [] { return gpx_import_progress_position(); };
-    source.range = [] { return gpx_import_progress_range(); };
-    source.abort = [] { request_gpx_import_abort(); };
-    ProgressWindow window(source, frame.get());
+    ProgressWindow window(gpx_import_progress_source(), frame.get());
     window.show();
     window.poll();
     QTest::qWait(10);
