@@ -29,6 +29,7 @@
 #include "shell/ui/main_screen.hpp"
 #include "shell/ui/search_screen.hpp"
 #include "views/core_startup.hpp"
+#include "views/ui/log_pages.hpp"
 
 namespace tovik {
 
@@ -245,6 +246,7 @@ int program_main(int argc, char** argv) {
     return 0;
   }
   install_results_opener();
+  install_log_page_opener();
 
   DeviceFrame frame(screen);
   frame.setObjectName("device_frame");

@@ -14,9 +14,11 @@
 #include "shell/settings.hpp"
 #include "site/download.hpp"
 #include "site/search.hpp"
+#include "site/ui/log_viewer.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
+#include "store/log_entries.hpp"
 #include "views/cache_documents.hpp"
 #include "views/cache_sort.hpp"
 #include "views/html_links.hpp"
@@ -101,17 +103,6 @@ int moved_focus(int key, int f, bool three) {
 }
 
 }  // namespace
-
-std::u16string logs_document() {
-  std::u16string doc;
-  int n = std::clamp(current_cache.log_count, 0, static_cast<int>(kMaxLogs));
-  for (int i = 0; i < n; ++i) {
-    const CacheLog& log = current_cache.logs[i];
-    doc += u"<b>" + html_escape(log_type_name(log.log_post_type)) + u" " + html_escape(log.log_post_date) + u" " +
-           html_escape(log.log_post_byWhom) + u"</b><br>\r\n" + log.log_post_comment + u"<hr>\r\n";
-  }
-  return doc;
-}
 
 CacheDetailView::CacheDetailView(int entry, QWidget* parent) : DeviceScreen(parent), entry_(entry) {
   setObjectName("TOVIK_CACHE_DETAIL_WND_CLASS");
@@ -363,7 +354,8 @@ void CacheDetailView::on_command(int id) {
     case Description: show_html(f, detail_document_); return;
     case Hint: show_html(f, current_cache.hint); return;
     case Logs:
-      if (current_cache.log_count > 0) show_html(f, logs_document());
+      if (current_cache.log_count > 0)
+        open_log_viewer(f, {log_entries_of(current_cache), log_counts_text(current_cache), 1, 1});
       return;
     case StaticMap: show_html(f, static_map_document_); return;
     case GalleryImages:
