@@ -37,7 +37,14 @@ bool valid_entry(int i) {
   return i >= 0 && i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity();
 }
 
-// The images of the current cache: descriptions, then every log's comment.
+// "[%.0fKB]" below 1 MB, "[%.1fMB]" from there on, without the brackets.
+std::u16string bytes_text(double total) {
+  if (total < 1048576.0) return utf8_to_u16(format_fixed(total / 1024.0, 0)) + u"KB";
+  return utf8_to_u16(format_fixed(total / 1048576.0, 1)) + u"MB";
+}
+
+}  // namespace
+
 void download_cache_images(HttpSession* internet, bool count) {
   const CacheRecord& r = current_cache;
   download_images(internet, r.short_description, download_options.skip_description_images, count, r.cache_code);
@@ -47,14 +54,6 @@ void download_cache_images(HttpSession* internet, bool count) {
     download_images(internet, r.logs[static_cast<std::size_t>(n)].log_post_comment, download_options.skip_log_images,
                     count, r.cache_code);
 }
-
-// "[%.0fKB]" below 1 MB, "[%.1fMB]" from there on, without the brackets.
-std::u16string bytes_text(double total) {
-  if (total < 1048576.0) return utf8_to_u16(format_fixed(total / 1024.0, 0)) + u"KB";
-  return utf8_to_u16(format_fixed(total / 1048576.0, 1)) + u"MB";
-}
-
-}  // namespace
 
 void set_single_open_options() { download_options = {true, true, true, true}; }
 

@@ -88,6 +88,10 @@ std::u16string download_result_text();
 // 20_TrackableOverview.html when it exists.
 bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16string& document);
 
+// The images of the current cache (descriptions, then every log's comment)
+// by the current download options.
+void download_cache_images(HttpSession* internet, bool count);
+
 // Fetches the images a shown text refers to, with a connection of its own.
 bool download_page_images(Owner owner, std::u16string_view text);
 

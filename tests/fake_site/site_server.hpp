@@ -45,6 +45,7 @@ void add_account_pages(Router& router);
 void add_search_pages(Router& router);
 void add_details_pages(Router& router);  // cache details, profile overviews
 void add_media_pages(Router& router);    // images, static maps
+void add_log_pages(Router& router);      // the cache log form
 
 void add_all_pages(Router& router);
 
