@@ -186,7 +186,7 @@ void parse_field_notes(std::u16string_view text, std::u16string_view code, Field
     if (open == std::u16string_view::npos) continue;
     std::size_t close = l.find(u'"', open + 1);
     if (close == std::u16string_view::npos) continue;
-    FieldNote& n = state.slots[static_cast<std::size_t>(state.note_count)];
+    FieldNote& n = state.notes[static_cast<std::size_t>(state.note_count)];
     n = FieldNote{};
     n.file_line = line;
     n.year = digits(l, stamp, 4);
@@ -243,13 +243,13 @@ bool edit_field_note(Owner owner, int slot, const FieldNoteValues& values) {
   int hour, minute;
   local_now(hour, minute);
   std::string line = u16_to_utf8(field_note_line(field_notes.cache_code, values, hour, minute));
-  if (!rewrite_line(owner, field_notes.slots[static_cast<std::size_t>(slot)].file_line, line)) return false;
+  if (!rewrite_line(owner, field_notes.notes[static_cast<std::size_t>(slot)].file_line, line)) return false;
   return changed(owner);
 }
 
 bool delete_field_note(Owner owner, int slot) {
   if (slot < 0 || slot >= field_notes.note_count) return false;
-  if (!rewrite_line(owner, field_notes.slots[static_cast<std::size_t>(slot)].file_line, "")) return false;
+  if (!rewrite_line(owner, field_notes.notes[static_cast<std::size_t>(slot)].file_line, "")) return false;
   return changed(owner);
 }
 
@@ -263,7 +263,7 @@ bool quick_mark(Owner owner, std::u16string_view code, bool found) {
 bool update_quick_mark_markers(Owner owner) {
   const std::u16string& code = field_notes.cache_code;
   for (int i = field_notes.note_count - 1; i >= 0; --i) {
-    int icon = field_notes.slots[static_cast<std::size_t>(i)].icon;
+    int icon = field_notes.notes[static_cast<std::size_t>(i)].icon;
     if (icon == 21) return set_cache_marker(owner, code, u"fnd", true);
     if (icon == 22) return set_cache_marker(owner, code, u"dnf", true);
   }

@@ -35,7 +35,7 @@ struct FieldNote {
 
 struct FieldNotesState {
   std::u16string cache_code;  // whose notes the slots hold
-  std::array<FieldNote, kMaxFieldNoteSlots> slots;
+  std::array<FieldNote, kMaxFieldNoteSlots> notes;
   int note_count = 0;
 };
 extern FieldNotesState field_notes;
@@ -67,11 +67,11 @@ std::u16string field_note_line(std::u16string_view code, const FieldNoteValues& 
 // The notes of the cache from the file's text (after its byte order mark).
 void parse_field_notes(std::u16string_view text, std::u16string_view code, FieldNotesState& state);
 
-// Loads the cache's notes into the slots. A file that exists but cannot be
+// Loads the cache's notes into the notes. A file that exists but cannot be
 // read: 1010, no notes, false. No file: no notes, true.
 bool load_field_notes(Owner owner, std::u16string_view code);
 // Each rewrites the file (1013 on a failed write, the old file kept), then
-// reloads the slots and updates the markers.
+// reloads the notes and updates the markers.
 bool add_field_note(Owner owner, std::u16string_view code, const FieldNoteValues& values);
 bool edit_field_note(Owner owner, int slot, const FieldNoteValues& values);
 bool delete_field_note(Owner owner, int slot);

@@ -83,11 +83,11 @@ TEST_F(FieldNotesTest, LinesHaveTheSiteFormAndReadBackTheSame) {
     FieldNotesState s;
     parse_field_notes(u"x\r\n" + line, u"GC12", s);
     ASSERT_EQ(s.note_count, 1);
-    EXPECT_EQ(s.slots[0].file_line, 1);
-    EXPECT_EQ(s.slots[0].comment, c.comment_read);
-    EXPECT_EQ(s.slots[0].type_text, field_note_type_text(c.values.type));
-    EXPECT_EQ(s.slots[0].icon, field_note_icon(s.slots[0].type_text));
-    EXPECT_EQ(s.slots[0].day, c.values.day);
+    EXPECT_EQ(s.notes[0].file_line, 1);
+    EXPECT_EQ(s.notes[0].comment, c.comment_read);
+    EXPECT_EQ(s.notes[0].type_text, field_note_type_text(c.values.type));
+    EXPECT_EQ(s.notes[0].icon, field_note_icon(s.notes[0].type_text));
+    EXPECT_EQ(s.notes[0].day, c.values.day);
   }
 }
 
@@ -99,7 +99,7 @@ TEST_F(FieldNotesTest, TheStampIsUtcAndTheDateReadsBackLocal) {
   FieldNotesState s;
   parse_field_notes(line, u"GC12", s);
   ASSERT_EQ(s.note_count, 1);
-  EXPECT_EQ(s.slots[0].year * 10000 + s.slots[0].month * 100 + s.slots[0].day, 20260314);
+  EXPECT_EQ(s.notes[0].year * 10000 + s.notes[0].month * 100 + s.notes[0].day, 20260314);
 }
 
 TEST_F(FieldNotesTest, OnlyLinesOfTheCacheAreItsNotes) {
@@ -112,9 +112,9 @@ TEST_F(FieldNotesTest, OnlyLinesOfTheCacheAreItsNotes) {
   FieldNotesState s;
   parse_field_notes(text, u"GC12", s);
   ASSERT_EQ(s.note_count, 2);
-  EXPECT_EQ(s.slots[0].file_line, 1);
-  EXPECT_EQ(s.slots[1].file_line, 3);
-  EXPECT_EQ(s.slots[1].icon, 0);
+  EXPECT_EQ(s.notes[0].file_line, 1);
+  EXPECT_EQ(s.notes[1].file_line, 3);
+  EXPECT_EQ(s.notes[1].icon, 0);
 }
 
 TEST_F(FieldNotesTest, AddEditDeleteKeepEveryOtherNoteByteForByte) {
@@ -138,11 +138,11 @@ TEST_F(FieldNotesTest, AddEditDeleteKeepEveryOtherNoteByteForByte) {
             before.substr(0, 3 + foreign.size() + tail.size() + 2));
   EXPECT_EQ(edited.substr(edited.rfind("GC12,")), before.substr(before.rfind("GC12,")));
   ASSERT_EQ(field_notes.note_count, 2);
-  EXPECT_EQ(field_notes.slots[0].comment, u"changed");
+  EXPECT_EQ(field_notes.notes[0].comment, u"changed");
 
   ASSERT_TRUE(delete_field_note(&sink_, 0));
   ASSERT_EQ(field_notes.note_count, 1);
-  EXPECT_EQ(field_notes.slots[0].comment, u"second");
+  EXPECT_EQ(field_notes.notes[0].comment, u"second");
   std::string deleted = file_bytes();
   EXPECT_EQ(deleted, "\xEF\xBB\xBF" + foreign + tail + "\r\n" + before.substr(before.rfind("GC12,")));
   EXPECT_TRUE(sink_.numbers().empty());
@@ -179,7 +179,7 @@ TEST_F(FieldNotesTest, MarkersFollowTheNewestFoundOrNotFoundNote) {
   ASSERT_TRUE(quick_mark(&sink_, u"GC12", true));
   int y, m, d;
   local_today(y, m, d);
-  EXPECT_EQ(field_notes.slots[field_notes.note_count - 1].day, d);
+  EXPECT_EQ(field_notes.notes[field_notes.note_count - 1].day, d);
 }
 
 TEST_F(FieldNotesTest, TenSlotsAtMostAndAFailedWriteKeepsTheFile) {
