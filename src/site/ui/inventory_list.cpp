@@ -28,8 +28,9 @@ InventoryList::InventoryList(std::vector<LogFormItem>& items, QPushButton* butto
     : DeviceScreen(parent), items_(items), button_(button) {
   setObjectName("TOVIK_INVENTORY_LIST_WND_CLASS");
   for (const LogFormItem& item : items_) remembered_.push_back(item.action);
-  list_ = new RowList([this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); },
-                      40 * scale(), this);
+  list_ =
+      new RowList([this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); },
+                  40 * scale(), this);
   list_->setObjectName("inventory_list");
   list_->set_count(static_cast<int>(items_.size()));
   connect(list_, &RowList::activated_row, this, [this](int row) { cycle(row); });
@@ -47,7 +48,7 @@ void InventoryList::resizeEvent(QResizeEvent* event) {
 void InventoryList::cycle(int row) {
   if (row < 0 || row >= static_cast<int>(items_.size())) return;
   TrackableAction& a = items_[static_cast<std::size_t>(row)].action;
-  a = a == TrackableAction::None ? TrackableAction::DroppedOff
+  a = a == TrackableAction::None         ? TrackableAction::DroppedOff
       : a == TrackableAction::DroppedOff ? TrackableAction::Visited
                                          : TrackableAction::None;
   list_->viewport()->update();
@@ -68,8 +69,8 @@ void InventoryList::paint_row(QPainter& p, const QRect& box, int row, bool selec
   if (item.action == TrackableAction::Visited) name = QStringLiteral("(Visited) ") + name;
   p.setPen(text);
   p.setFont(font_at_pixels(11 * s));
-  p.drawText(QRect(left, 0, box.width() - m - left, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-             name);
+  p.drawText(QRect(left, 0, box.width() - m - left, box.height()),
+             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
 }
 
 void InventoryList::finish(bool keep) {

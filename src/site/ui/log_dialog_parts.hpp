@@ -15,7 +15,6 @@ namespace tovik {
 
 class DialogBase;
 
-
 struct LogDateFields {
   QComboBox* month = nullptr;  // "Jan" … "Dec"
   QComboBox* day = nullptr;    // " 1" … "31"

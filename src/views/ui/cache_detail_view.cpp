@@ -14,6 +14,7 @@
 #include "shell/settings.hpp"
 #include "site/download.hpp"
 #include "site/search.hpp"
+#include "site/ui/log_dialog.hpp"
 #include "site/ui/log_viewer.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_paths.hpp"
@@ -21,9 +22,11 @@
 #include "store/log_entries.hpp"
 #include "views/cache_documents.hpp"
 #include "views/cache_sort.hpp"
+#include "views/field_notes.hpp"
 #include "views/html_links.hpp"
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/download_dialogs.hpp"
+#include "views/ui/field_notes_list.hpp"
 #include "views/ui/html_view.hpp"
 
 namespace tovik {
@@ -330,12 +333,9 @@ CommandState CacheDetailView::command_state(int id) const {
     case GalleryImages: st.enabled = !offline() && current_cache.log_cnt_gallery != 0; break;
     case StaticMap: break;
     // Their windows come with later work.
+    case PostLog: st.enabled = !offline(); break;
     case Waypoints:
     case Note:
-    case FoundIt:
-    case DidNotFind:
-    case PostLog:
-    case FieldNotes:
     case Camera: st.enabled = false; break;
     default: break;
   }
@@ -358,6 +358,17 @@ void CacheDetailView::on_command(int id) {
         open_log_viewer(f, {log_entries_of(current_cache), log_counts_text(current_cache), 1, 1});
       return;
     case StaticMap: show_html(f, static_map_document_); return;
+    case FoundIt:
+    case DidNotFind:
+      quick_mark(this, current_cache.cache_code, id == FoundIt);
+      update();
+      return;
+    case FieldNotes: open_field_notes_list(f, current_cache.cache_code); return;
+    case PostLog:
+      if (!command_state(id).enabled) return;
+      if (open_log_dialog(f, 0, -1) == kDialogOk) build_documents();
+      update();
+      return;
     case GalleryImages:
       if (command_state(id).enabled) open_in_browser(this, cache_gallery_url(current_cache.guid));
       return;
