@@ -50,5 +50,10 @@ int cmd_login(Context&);
 int cmd_search(Context&);
 int cmd_download(Context&);
 int cmd_reparse(Context&);
+int cmd_log(Context&);
+int cmd_logs(Context&);
+int cmd_fieldnotes(Context&);
+int cmd_mark(Context&);
+int cmd_reparse_log_form(Context&);
 
 }  // namespace tovik::cli

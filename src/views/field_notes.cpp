@@ -49,6 +49,7 @@ bool read_notes_file(Owner owner, std::string& bytes, std::size_t max_bytes) {
 
 bool write_notes_file(Owner owner, const std::string& bytes) {
   std::u16string path = field_notes_path();
+  if (!make_folders(data_root())) return fail(owner, 1016, data_root());
   if (!write_file_atomic(path, std::string(kBom) + bytes)) return fail(owner, 1013, path);
   return true;
 }
