@@ -45,10 +45,13 @@ bool ask_plain(Owner owner, int number) {
 LogDialog::LogDialog(const LogDialogStart& start, QWidget* parent) : DialogBase(kLogDialog, parent) {
   QStringList types{QStringLiteral("- Select One -")};
   for (int v : log_form.types) types << qs(log_value_text(v));
-  add_label(QStringLiteral("Type"));
   int position = 0;
   if (start.from_note) position = std::clamp(start.icon - 20, 0, static_cast<int>(log_form.types.size()));
-  type_ = add_combo_box("log_type", types, position);
+  type_ = new QComboBox(form()->parentWidget());
+  type_->setObjectName("log_type");
+  type_->addItems(types);
+  type_->setCurrentIndex(position);
+  add_labelled_row(this, QStringLiteral("Type"), type_);
 
   int y, m, d;
   today(y, m, d);
@@ -57,8 +60,7 @@ LogDialog::LogDialog(const LogDialogStart& start, QWidget* parent) : DialogBase(
     m = start.month;
     d = start.day;
   }
-  add_label(QStringLiteral("Date"));
-  date_ = add_log_date_fields(this, y, m, d);
+  date_ = add_log_date_fields(this, QStringLiteral("Date"), y, m, d);
 
   auto* buttons = new QHBoxLayout;
   inventory_ = add_dialog_button(buttons, "log_inventory", inventory_button_text(log_form.actions_chosen()));

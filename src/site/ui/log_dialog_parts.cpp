@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,11 +22,29 @@ void LogDateFields::get(int& year_out, int& month_out, int& day_out) const {
   day_out = day->currentIndex() + 1;
 }
 
-LogDateFields add_log_date_fields(DialogBase* dialog, int year, int month, int day) {
+namespace {
+QLabel* row_label(DialogBase* dialog, const QString& text) {
+  auto* label = new QLabel(text, dialog->form()->parentWidget());
+  // The labels of all rows are as wide as the widest of them.
+  label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("Date ")) + 2);
+  return label;
+}
+}  // namespace
+
+void add_labelled_row(DialogBase* dialog, const QString& label, QWidget* widget) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(2);
+  row->addWidget(row_label(dialog, label));
+  row->addWidget(widget, 1);
+  dialog->form()->addLayout(row);
+}
+
+LogDateFields add_log_date_fields(DialogBase* dialog, const QString& label, int year, int month, int day) {
   LogDateFields f;
   f.base_year = year;
   auto* row = new QHBoxLayout;
   row->setSpacing(2);
+  row->addWidget(row_label(dialog, label));
   static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   QWidget* body = dialog->form()->parentWidget();

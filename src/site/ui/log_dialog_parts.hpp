@@ -10,6 +10,7 @@ class QComboBox;
 class QHBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
+class QWidget;
 
 namespace tovik {
 
@@ -24,8 +25,12 @@ struct LogDateFields {
   void get(int& year_out, int& month_out, int& day_out) const;
 };
 
-// Adds the three lists in one row, set to the date (its year is the base).
-LogDateFields add_log_date_fields(DialogBase* dialog, int year, int month, int day);
+// Adds the three lists in one row after the label, set to the date (its
+// year is the base).
+LogDateFields add_log_date_fields(DialogBase* dialog, const QString& label, int year, int month, int day);
+
+// A row of the form: a label, then the widget taking the rest of the width.
+void add_labelled_row(DialogBase* dialog, const QString& label, QWidget* widget);
 
 // Adds the multi-line comment edit as the form's last, stretching row.
 QPlainTextEdit* add_log_comment_edit(DialogBase* dialog, const QString& text);

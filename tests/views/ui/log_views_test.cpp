@@ -2,13 +2,13 @@
 // field-note mode, and against the test listing site from the detail view
 // (a find with a comment and a dropped trackable, then the log viewer).
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <cstdlib>
 
 #include "platform/http_client.hpp"
 #include "platform/install_config.hpp"
