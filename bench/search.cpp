@@ -9,6 +9,7 @@
 #include "platform/fs.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
+#include "site/result_page.hpp"
 #include "site/search.hpp"
 #include "site/transport.hpp"
 #include "store/cache_list.hpp"
@@ -37,23 +38,12 @@ const Pages& pages() {
   return p;
 }
 
-void put_page(const std::u16string& text) {
-  std::size_t n = std::min(text.size(), tovik::kPageTextCapacity - 1);
-  std::copy(text.begin(), text.begin() + static_cast<long>(n), tovik::page_text);
-  tovik::page_text[n] = u'\0';
-}
-
 void ResultPage20Rows(benchmark::State& state) {
-  static std::string root = "/tmp/tovik-bench-search";
-  tovik::make_folders(tovik::utf8_to_u16(root));
-  tovik::set_data_root_override(tovik::utf8_to_u16(root));
-  tovik::allocate_cache_list(500);
-  put_page(pages().result);
+  const tovik::ResultReadOptions options = tovik::result_read_options();
   for (auto _ : state) {
-    tovik::cache_list.cache_count = 0;
-    bool ok = tovik::parse_result_page(tovik::kNoOwner);
-    benchmark::DoNotOptimize(ok);
-    if (tovik::cache_list.cache_count != 20) state.SkipWithError("rows not read");
+    tovik::ResultPage page = tovik::read_result_page(pages().result, 500, options);
+    benchmark::DoNotOptimize(page);
+    if (page.rows.size() != 20) state.SkipWithError("rows not read");
   }
   state.counters["page_KB"] = static_cast<double>(pages().result.size()) / 1024.0;
 }

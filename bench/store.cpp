@@ -17,16 +17,25 @@ using namespace tovik;
 
 namespace {
 
+// A throw-away data root, or the folder TOVIK_BENCH_DATA_ROOT names (kept,
+// so bench/store_vs_cp.sh can copy what was stored).
 struct DataRoot {
   std::string path;
+  bool keep = false;
   DataRoot() {
-    std::string templ = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/tovik-bench-XXXXXX");
-    path = mkdtemp(templ.data()) ? templ : "/tmp";
+    const char* given = std::getenv("TOVIK_BENCH_DATA_ROOT");
+    if (given && *given) {
+      path = given;
+      keep = true;
+    } else {
+      std::string templ = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/tovik-bench-XXXXXX");
+      path = mkdtemp(templ.data()) ? templ : "/tmp";
+    }
     set_data_root_override(utf8_to_u16(path));
   }
   ~DataRoot() {
     std::string cmd = "rm -rf '" + path + "'";
-    if (path != "/tmp") (void)std::system(cmd.c_str());
+    if (!keep && path != "/tmp") (void)std::system(cmd.c_str());
   }
 };
 
@@ -71,6 +80,29 @@ void BM_LoadRecord(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(load_cache_record(kNoOwner, u"GC3VWRT"));
 }
 BENCHMARK(BM_LoadRecord)->Unit(benchmark::kMillisecond);
+
+// 3,000 caches stored as a download stores them: a record of a usual size
+// (a description of 8,000 characters, 20 logs) in a folder of its own each.
+void BM_StoreRecords3000(benchmark::State& state) {
+  root();
+  CacheRecord& r = current_cache;
+  r = CacheRecord{};
+  r.cache_type = 2;
+  r.cache_title = u"Riverside Lantern Bridge";
+  r.description = std::u16string(8000, u'd');
+  r.short_description = std::u16string(300, u's');
+  r.log_count = 20;
+  for (int i = 0; i < 20; ++i) r.logs[i] = {1, u"12/01/2025", u"Finder", std::u16string(300, u'c'), 0};
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (int i = 0; i < 3000; ++i) {
+      r.cache_code = u"GC" + format_int16(round) + u"X" + format_int16(100000 + i);
+      benchmark::DoNotOptimize(save_cache_record(kNoOwner, kCacheDbFolder, r.cache_code));
+    }
+  }
+}
+BENCHMARK(BM_StoreRecords3000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void fill_list(int n) {
   settings.REG_CACHE_LIST_MAX = n;

@@ -1,25 +1,19 @@
-// The details page reader on arbitrary bytes, decoded as a page is.
+// The details page reader on arbitrary bytes, decoded as a page is. The
+// reader writes nothing, so no data root is needed.
 #include <cstdint>
 #include <string>
 
-#include "platform/fs.hpp"
 #include "platform/text.hpp"
-#include "shell/paths.hpp"
 #include "site/details_page.hpp"
 #include "site/images.hpp"
 #include "store/cache_record.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    std::u16string root = u"/tmp/tovik-fuzz-details-page";
-    tovik::make_folders(root);
-    tovik::set_data_root_override(root);
-    return true;
-  }();
-  (void)ready;
+  static const tovik::DetailsReadOptions options = tovik::details_read_options();
   std::u16string page = tovik::utf8_to_u16(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!tovik::parse_cache_page(tovik::kNoOwner, page)) return 0;
-  const tovik::CacheRecord& r = tovik::current_cache;
+  tovik::CachePage read = tovik::read_cache_page(page, options);
+  if (read.error) return 0;
+  const tovik::CacheRecord& r = read.record;
   // The code names the cache's folder; the lists stay within the record.
   if (r.cache_code.empty() || r.cache_code.find(u'/') != std::u16string::npos) __builtin_trap();
   if (r.log_count > 100 || r.waypoint_cnt > 20 || r.inventory_count > 30) __builtin_trap();

@@ -41,6 +41,7 @@ int cmd_message(Context&);
 int cmd_geo(Context&);
 int cmd_sun(Context&);
 int cmd_nmea(Context&);
+int cmd_gps(Context&);
 int cmd_fetch(Context&);
 int cmd_show(Context&);
 int cmd_list(Context&);
@@ -55,5 +56,12 @@ int cmd_logs(Context&);
 int cmd_fieldnotes(Context&);
 int cmd_mark(Context&);
 int cmd_reparse_log_form(Context&);
+int cmd_db(Context&);
+int cmd_merge(Context&);
+int cmd_note(Context&);
+int cmd_waypoints(Context&);
+int cmd_average(Context&);
+int cmd_areamap(Context&);
+int cmd_trackable(Context&);
 
 }  // namespace tovik::cli

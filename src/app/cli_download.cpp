@@ -63,6 +63,17 @@ void print_saved(const Context& ctx) {
     std::cout << u16_to_utf8(r.cache_code) << "\t" << u16_to_utf8(r.cache_title) << "\t" << r.log_count << " logs\n";
 }
 
+// Images that were wanted and not stored, on standard error; the caches
+// themselves still count as downloaded.
+void report_failed_images(Owner owner, std::u16string_view what) {
+  int failed = download_counters.images_failed;
+  if (failed == 0) return;
+  std::u16string text = format_int16(failed) + u" image(s)";
+  if (int maps = download_counters.maps_failed) text += u", " + format_int16(maps) + u" map(s) among them";
+  if (!what.empty()) text += u", " + std::u16string(what);
+  fail(owner, 1087, text);
+}
+
 int download_all(Context& ctx) {
   Owner owner = console_owner();
   if (!start_download_all(owner)) return kFailed;
@@ -83,11 +94,14 @@ int download_all(Context& ctx) {
     std::cout << "{\"caches\":" << download_counters.caches_downloaded << ",\"entries\":" << download_counters.entries
               << ",\"member_only\":" << download_counters.member_only << ",\"images\":" << download_counters.images
               << ",\"smileys\":" << download_counters.smileys << ",\"attributes\":" << download_counters.attributes
+              << ",\"images_failed\":" << download_counters.images_failed
+              << ",\"maps_failed\":" << download_counters.maps_failed
               << ",\"bytes\":" << format_fixed(downloaded_bytes.load() + download_counters.image_bytes.load(), 0)
               << "}\n";
   } else {
     std::cout << u16_to_utf8(download_result_text()) << "\n";
   }
+  report_failed_images(owner, u"");
   return kOk;
 }
 
@@ -110,12 +124,14 @@ int cmd_download(Context& ctx) {
       status = kFailed;
       continue;
     }
+    reset_download_counters();
     if (!open_cache(owner, entry, true)) {
       status = kFailed;
       continue;
     }
     refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(entry)]);
     print_saved(ctx);
+    report_failed_images(owner, wanted);
   }
   if (!write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return kFailed;
   return status;

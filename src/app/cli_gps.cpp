@@ -2,16 +2,23 @@
 // bearing, destination, coordinate texts), sun and nmea. Latitudes and
 // longitudes on the command line are signed decimal degrees; the plain output
 // is one line of values separated by spaces.
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "app/cli.hpp"
 #include "gps/calendar.hpp"
 #include "gps/coordinates.hpp"
 #include "gps/geodesy.hpp"
+#include "gps/gps_control.hpp"
 #include "gps/gps_fix.hpp"
+#include "gps/gps_reader.hpp"
 #include "gps/sun.hpp"
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
@@ -262,6 +269,111 @@ int cmd_nmea(Context& ctx) {
     start = end + 1;
   }
   if (!each) print_state(ctx, state);
+  return kOk;
+}
+
+}  // namespace tovik::cli
+
+// ---- gps: the reader of the window, printing the fix once a second
+
+namespace tovik::cli {
+
+namespace {
+std::atomic<bool> gps_interrupted{false};
+void on_gps_interrupt(int) { gps_interrupted.store(true); }
+}  // namespace
+
+int cmd_gps(Context& ctx) {
+  GpsReaderConfig config = gps_config_from_settings();
+  config.replay_file.clear();
+  int chosen = 0;
+  long long seconds = -1;
+  bool log = false;
+  std::string baud_text;
+  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
+    const std::string& a = ctx.args[i];
+    bool has_value = i + 1 < ctx.args.size();
+    if (a == "--json") {
+      ctx.json = true;
+    } else if (a == "--log") {
+      log = true;
+    } else if (a == "--gpsd" && has_value) {
+      std::string v = ctx.args[++i];
+      auto colon = v.rfind(':');
+      auto port = colon == std::string::npos ? std::nullopt : parse_int(std::string_view(v).substr(colon + 1));
+      if (colon == 0 || !port || *port <= 0 || *port > 65535) return usage_error("gps");
+      config.source = GpsSource::Driver;
+      config.gpsd_host = v.substr(0, colon);
+      config.gpsd_port = static_cast<int>(*port);
+      ++chosen;
+    } else if (a == "--serial" && has_value) {
+      config.source = GpsSource::Serial;
+      config.device = ctx.args[++i];
+      ++chosen;
+    } else if (a == "--baud" && has_value) {
+      baud_text = ctx.args[++i];
+    } else if (a == "--replay" && has_value) {
+      config.source = GpsSource::Serial;
+      config.replay_file = u16(ctx.args[++i]);
+      config.replay_once = true;
+      config.replay_step_ms = 0;
+      ++chosen;
+    } else if (a == "--seconds" && has_value) {
+      auto v = parse_int(std::string_view(ctx.args[++i]));
+      if (!v || *v < 0) return usage_error("gps");
+      seconds = *v;
+    } else {
+      return usage_error("gps");
+    }
+  }
+  if (chosen > 1) return usage_error("gps");
+  if (!baud_text.empty()) {
+    auto v = parse_int(std::string_view(baud_text));
+    if (config.source != GpsSource::Serial || !config.replay_file.empty() || !v || *v <= 0 || *v > 4000000)
+      return usage_error("gps");
+    config.baud = static_cast<int>(*v);
+  }
+  if (!config.replay_file.empty() && !path_is_file(config.replay_file)) {
+    fail(console_owner(), 1015, config.replay_file);
+    return kFailed;
+  }
+
+  bool failed = false;
+  set_gps_failure_handler([&] { failed = true; });
+  struct sigaction sa {};
+  sa.sa_handler = on_gps_interrupt;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  set_nmea_logging(log);
+  if (!start_reader(console_owner(), config)) return kFailed;
+
+  using clock = std::chrono::steady_clock;
+  auto begin = clock::now();
+  auto next_print = begin + std::chrono::seconds(1);
+  while (!gps_interrupted.load() && !failed) {
+    drain_gps_posts();
+    if (failed || !gps_reader_running()) break;
+    auto now = clock::now();
+    if (seconds >= 0 && now - begin >= std::chrono::seconds(seconds)) break;
+    if (now >= next_print) {
+      print_state(ctx, gps_snapshot());
+      std::fflush(stdout);
+      next_print += std::chrono::seconds(1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  stop_reader(console_owner());
+  drain_gps_posts();
+  set_gps_failure_handler(nullptr);
+  if (failed) return kFailed;
+  print_state(ctx, gps_snapshot());
+  if (log) {
+    std::string path = u8(last_nmea_log_path());
+    if (ctx.json)
+      std::cout << "{\"log\":" << (path.empty() ? "null" : json_string(path)) << "}\n";
+    else
+      std::cout << "log=" << (path.empty() ? "-" : path) << "\n";
+  }
   return kOk;
 }
 

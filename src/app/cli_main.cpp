@@ -12,8 +12,10 @@ namespace tovik::cli {
 namespace {
 const Command commands[] = {
     {"paths", "", "the program folder, the data root, the registry file and the installation settings file", cmd_paths},
-    {"settings", "list | get NAME | set NAME VALUE",
-     "show or change the settings (set REG_LOGIN_PW reads standard input)", cmd_settings},
+    {"settings", "list | get NAME | set NAME VALUE | export [FILE] | import FILE",
+     "show or change the settings (set REG_LOGIN_PW reads standard input); export writes them as a settings file "
+     "(default: Tovik.ini in the data root), import reads one and saves the settings",
+     cmd_settings},
     {"message", "N [ARGUMENT]", "the catalogue text N with the argument formatted in as \"[%s]\"", cmd_message},
     {"geo",
      "distance LAT1 LON1 LAT2 LON2 | bearing LAT1 LON1 LAT2 LON2 | destination LAT LON BEARING METRES | format "
@@ -27,6 +29,10 @@ const Command commands[] = {
      "feed a file of NMEA sentences (- for standard input) through the parser and print the fix state at the end, "
      "or after every accepted sentence",
      cmd_nmea},
+    {"gps", "[--gpsd HOST:PORT | --serial DEVICE [--baud N] | --replay FILE] [--seconds N] [--log] [--json]",
+     "run the GPS reader (the configured source, gpsd, a serial device, or a replay file played once) and print the "
+     "fix once a second; --log writes the NMEA log and prints its path",
+     cmd_gps},
     {"fetch", "URL NAME", "GET the address into HTTP_Log/NAME and print the number of bytes stored", cmd_fetch},
     {"show", "CODE", "the stored record of a cache: fields, logs, inventory, waypoints, user waypoints, markers",
      cmd_show},
@@ -62,6 +68,32 @@ const Command commands[] = {
      cmd_mark},
     {"reparse-log-form", "FILE", "read a saved log form page as the log dialog does: its log types and trackables",
      cmd_reparse_log_form},
+    {"db", "[--sort code|name|type|found|owner] | delete CODE... | make-list CODE...",
+     "the cache folders of Cache_DB as the cache database window shows them (code, source, type, status, title / "
+     "owner); delete the folders; or write the caches' summaries as a new saved list named by the time",
+     cmd_db},
+    {"waypoints", "CODE [list | add NAME LAT LON | delete N | move N M]",
+     "the waypoint list of a stored cache (its own waypoints after the cache's); add, delete or move own waypoints "
+     "(N counts from 1 over the whole list; LAT LON in signed degrees or degrees and minutes)",
+     cmd_waypoints},
+    {"average", "(--replay FILE | --gpsd HOST:PORT) [--seconds N]",
+     "average the positions of a GPS source (a replay to its end, or N seconds) and print the mean, the count and the "
+     "spread",
+     cmd_average},
+    {"areamap", "CODE [--map N] --png OUT [--at LAT LON]",
+     "draw the area map viewer's picture of a stored cache's N-th area map, with the cache, its waypoints and the "
+     "position LAT LON, into a PNG file",
+     cmd_areamap},
+    {"merge", "TITLE TITLE...", "join saved lists into a new saved list named by the time", cmd_merge},
+    {"note", "CODE [--trackable] [show | set | delete]",
+     "the note of a stored cache (or trackable): print it, set it from standard input, or delete it", cmd_note},
+    {"trackable",
+     "[lookup] KEY [--reload] [--guid] | show KEY | log KEY --type N [--date YYYY-MM-DD] [--tracking NUMBER] | reparse "
+     "FILE",
+     "look a trackable up by tracking number or reference code (the stored record unless --reload; --guid: KEY is a "
+     "guid), show a stored one, post a trackable log (type 13, 19, 4 or 48; the comment on standard input) or read a "
+     "saved trackable page into Trackable_DB",
+     cmd_trackable},
 };
 
 const Command* find_command(const std::string& name) {
@@ -172,7 +204,9 @@ int main(int argc, char** argv) {
     else
       ctx.args.push_back(argv[i]);
   }
-  if (!start_up_core(console_owner(), options)) return kFailed;
+  // "paths" reads the installation and the settings only: no cache list arrays.
+  const bool needs_cache_list = command->run != cmd_paths;
+  if (!start_up_core(console_owner(), options, needs_cache_list)) return kFailed;
   int rc = command->run(ctx);
   return rc;
 }

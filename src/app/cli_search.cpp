@@ -70,33 +70,24 @@ int cmd_search(Context& ctx) {
     }
   }
   if (a.empty()) return usage_error("search");
-  Owner owner = console_owner();
-  if (settings.REG_LOGIN_ID.empty() || settings.REG_LOGIN_PW.empty()) {
-    show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
-    return kFailed;
-  }
-  cache_list.list_from_file = false;
-  bool ok = false;
+  SearchRequest request;
   const std::string& kind = a[0];
   if (kind == "near" && a.size() == 3) {
     auto lat = parse_double(std::string_view(a[1])), lon = parse_double(std::string_view(a[2]));
     if (!lat || !lon || *lat < -90 || *lat > 90 || *lon < -180 || *lon > 180) return usage_error("search");
-    search_state.origins[0] = {utf8_to_u16(format_fixed(*lat, 5)), utf8_to_u16(format_fixed(*lon, 5))};
-    cache_list.list_title = format_text(u"%s%s %s%s", {*lat < 0 ? u"S" : u"N", search_state.origins[0].latitude,
-                                                       *lon < 0 ? u"W" : u"E", search_state.origins[0].longitude});
-    ok = search_near(owner, 0, 3);
-  } else if (kind == "code" && a.size() == 2) {
-    settings.REG_MAIN_TXT[1] = cut_to_capacity(utf8_to_u16(a[1]), kSettingTextCapacity);
-    cache_list.list_title = settings.REG_MAIN_TXT[1];
-    ok = search_by_code(owner, 1);
-  } else if ((kind == "name" || kind == "owner" || kind == "finder") && a.size() == 2) {
-    int mode = kind == "name" ? 4 : kind == "owner" ? 5 : 6;
-    settings.REG_MAIN_TXT[mode] = cut_to_capacity(utf8_to_u16(a[1]), kSettingTextCapacity);
-    cache_list.list_title = settings.REG_MAIN_TXT[mode];
-    ok = search_by_form(owner, mode);
+    request.mode = SearchMode::Coordinates;
+    request.origin = SearchOrigin{utf8_to_u16(format_fixed(*lat, 5)), utf8_to_u16(format_fixed(*lon, 5))};
+  } else if ((kind == "code" || kind == "name" || kind == "owner" || kind == "finder") && a.size() == 2 &&
+             !a[1].empty()) {
+    request.mode = kind == "code"    ? SearchMode::Code
+                   : kind == "name"  ? SearchMode::Name
+                   : kind == "owner" ? SearchMode::OwnerName
+                                     : SearchMode::FinderName;
+    request.text = cut_to_capacity(utf8_to_u16(a[1]), kSettingTextCapacity);
   } else {
     return usage_error("search");
   }
+  bool ok = run_search(console_owner(), request);
   if (!ok) return kFailed;
   print_list(ctx);
   return kOk;

@@ -9,6 +9,7 @@
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
+#include "store/settings_file.hpp"
 
 namespace tovik::cli {
 
@@ -113,6 +114,13 @@ int cmd_settings(Context& ctx) {
       std::cout << shown_value(*ref) << "\n";
     return kOk;
   }
+  if (a.size() <= 2 && !a.empty() && a[0] == "export") {
+    std::u16string path = a.size() == 2 ? utf8_to_u16(a[1]) : settings_file_path();
+    if (!export_settings(console_owner(), path)) return kFailed;
+    std::cout << u16_to_utf8(path) << "\n";
+    return kOk;
+  }
+  if (a.size() == 2 && a[0] == "import") return import_settings(console_owner(), utf8_to_u16(a[1])) ? kOk : kFailed;
   if (a.size() == 2 && a[0] == "set" && a[1] == "REG_LOGIN_PW") return settings_set(a[1], nullptr);
   if (a.size() == 3 && a[0] == "set" && a[1] != "REG_LOGIN_PW") return settings_set(a[1], &a[2]);
   return usage_error("settings");

@@ -8,14 +8,15 @@
 
 namespace tovik {
 
-namespace {
-
 bool is_leap(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int days_in_month(long long year, int month0) {
   static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month0 < 0 || month0 > 11) return 0;
   return days[month0] + (month0 == 1 && is_leap(year) ? 1 : 0);
 }
+
+namespace {
 
 long long floor_div(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 long long floor_mod(long long a, long long b) { return a - floor_div(a, b) * b; }

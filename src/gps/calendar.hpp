@@ -40,6 +40,10 @@ CalendarTime local_calendar(std::int64_t seconds);
 // date past the year 9999.
 std::int64_t calendar_to_seconds(CalendarTime& local);
 
+// Gregorian leap years, and the length of a month (0..11; 0 outside).
+bool is_leap(long long year);
+int days_in_month(long long year, int month0);
+
 // Days since 1 January of the same year (0 for 1 January); month is 1..12.
 int day_of_year(int year, int month, int day);
 

@@ -197,6 +197,16 @@ bool read_coordinate_entry(Owner owner, const CoordinateEntry& entry, EnteredPos
   out.east = entry.east_index == 0 ? 1 : 0;
   out.latitude = parse_coordinate_text(entry.latitude_text);
   out.longitude = parse_coordinate_text(entry.longitude_text);
+  // A minus sign stands for S or W beside N or E; beside S or W it would turn
+  // the position back north or east, so it is refused.
+  if (out.latitude < 0) {
+    if (out.north == 0) return fail(owner, 1042, entry.latitude_text);
+    out.latitude = -out.latitude, out.north = 0;
+  }
+  if (out.longitude < 0) {
+    if (out.east == 0) return fail(owner, 1042, entry.longitude_text);
+    out.longitude = -out.longitude, out.east = 0;
+  }
   return true;
 }
 

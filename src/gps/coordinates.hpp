@@ -80,7 +80,8 @@ struct EnteredPosition {
 };
 
 // The parsed reading of a coordinate dialog: an empty latitude shows 1040, an
-// empty longitude 1041, and the entry is refused.
+// empty longitude 1041, and the entry is refused. A minus sign before a text
+// beside N or E makes it S or W; beside S or W it is refused with 1042.
 bool read_coordinate_entry(Owner owner, const CoordinateEntry& entry, EnteredPosition& out);
 
 }  // namespace tovik

@@ -261,30 +261,49 @@ void apply_rmc(GpsState& s, View<C> (&f)[kNmeaFieldSlots]) {
     fix.course = static_cast<int>(c);
 }
 
+// The sentences the program reads: the name, the rule its field count must
+// meet (the name and the checksum are fields too) and its decoder.
+template <class C>
+using Fields = View<C> (&)[kNmeaFieldSlots];
+
+template <class C>
+struct SentenceKind {
+  const char* name;
+  bool (*count_ok)(int count);
+  bool (*decode)(GpsState& state, Fields<C> fields, int count);  // false: refused after all
+};
+
+template <class C>
+constexpr SentenceKind<C> kSentenceKinds[] = {
+    {"$GPGGA", [](int n) { return n == 16; },
+     [](GpsState& s, Fields<C> f, int) {
+       apply_gga(s, f);
+       return true;
+     }},
+    {"$GPGSA", [](int n) { return n >= 19; },
+     [](GpsState& s, Fields<C> f, int) {
+       apply_gsa(s, f);
+       return true;
+     }},
+    // 1 to 4 satellites of four fields each.
+    {"$GPGSV", [](int n) { return n == 9 || n == 13 || n == 17 || n == 21; },
+     [](GpsState& s, Fields<C> f, int n) { return apply_gsv(s, f, (n - 5) / 4); }},
+    {"$GPRMC", [](int n) { return n >= 13; },
+     [](GpsState& s, Fields<C> f, int) {
+       apply_rmc(s, f);
+       return true;
+     }},
+};
+
 template <class C>
 bool apply(GpsState& s, View<C> line) {
   if (!checksum_ok(line)) return false;
   View<C> f[kNmeaFieldSlots];
   int n = split_fields(line, f);
   if (n == 0) return false;
-  if (equals(f[0], "$GPGGA")) {
-    if (n != 16) return false;
-    apply_gga(s, f);
-    return true;
-  }
-  if (equals(f[0], "$GPGSA")) {
-    if (n < 19) return false;
-    apply_gsa(s, f);
-    return true;
-  }
-  if (equals(f[0], "$GPGSV")) {
-    if (n != 9 && n != 13 && n != 17 && n != 21) return false;
-    return apply_gsv(s, f, (n - 5) / 4);
-  }
-  if (equals(f[0], "$GPRMC")) {
-    if (n < 13) return false;
-    apply_rmc(s, f);
-    return true;
+  for (const SentenceKind<C>& kind : kSentenceKinds<C>) {
+    if (!equals(f[0], kind.name)) continue;
+    return kind.count_ok(n) && kind.decode(s, f, n);
   }
   return false;
 }

@@ -62,29 +62,131 @@ static bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigned mode) {
+namespace {
+
+std::string parent_of(const std::string& target) {
+  auto slash = target.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+}
+
+std::string name_of(const std::string& target) {
+  auto slash = target.rfind('/');
+  return slash == std::string::npos ? target : target.substr(slash + 1);
+}
+
+bool is_temporary_suffix(std::string_view rest) {
+  if (rest.size() <= 4 || rest.substr(0, 4) != ".tmp") return false;
+  for (char c : rest.substr(4))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool sync_native_folder(const std::string& folder) {
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return false;
+  bool ok = ::fsync(dfd) == 0;
+  ::close(dfd);
+  return ok;
+}
+
+// Calls f(name) for each entry of a folder (not "." and "..").
+template <typename F>
+void for_each_entry(const std::string& folder, F&& f) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    f(name, e->d_type);
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
+bool write_all_to(int fd, std::string_view bytes) { return write_all(fd, bytes); }
+
+bool is_temporary_file_name(std::u16string_view name) {
+  std::string n = u16_to_utf8(name);
+  auto dot = n.rfind(".tmp");
+  return dot != std::string::npos && dot > 0 && is_temporary_suffix(std::string_view(n).substr(dot));
+}
+
+void remove_stale_temporaries(std::u16string_view path) {
+  std::string target = native_path(path);
+  if (target.empty()) return;
+  std::string folder = parent_of(target), name = name_of(target);
+  std::vector<std::string> stale;
+  for_each_entry(folder, [&](std::string_view entry, unsigned char) {
+    if (entry.size() > name.size() && entry.substr(0, name.size()) == name &&
+        is_temporary_suffix(entry.substr(name.size())))
+      stale.emplace_back(entry);
+  });
+  for (const auto& s : stale) ::unlink((folder + "/" + s).c_str());
+}
+
+int sweep_temporaries(std::u16string_view folder, bool subfolders) {
+  std::string top = native_path(folder);
+  if (top.empty()) return 0;
+  int removed = 0;
+  auto sweep_one = [&removed](const std::string& dir) {
+    std::vector<std::string> stale;
+    for_each_entry(dir, [&](std::string_view entry, unsigned char) {
+      auto dot = entry.rfind(".tmp");
+      if (dot != std::string_view::npos && dot > 0 && is_temporary_suffix(entry.substr(dot))) stale.emplace_back(entry);
+    });
+    for (const auto& s : stale)
+      if (::unlink((dir + "/" + s).c_str()) == 0) ++removed;
+  };
+  sweep_one(top);
+  if (subfolders) {
+    std::vector<std::string> dirs;
+    for_each_entry(top, [&](std::string_view entry, unsigned char type) {
+      if (type == DT_DIR || type == DT_UNKNOWN) dirs.emplace_back(entry);
+    });
+    for (const auto& d : dirs) sweep_one(top + "/" + d);
+  }
+  return removed;
+}
+
+int create_temporary_beside(std::u16string_view path, std::string& tmp_path, unsigned mode) {
+  std::string target = native_path(path);
+  if (target.empty()) return -1;
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    tmp_path = target + ".tmp" + format_int(static_cast<long long>(rng() & 0xFFFFFFF));
+    int fd = ::open(tmp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool commit_temporary(const std::string& tmp_path, std::u16string_view path, unsigned mode) {
+  std::string target = native_path(path);
+  bool ok = !target.empty() && ::chmod(tmp_path.c_str(), mode) == 0 && ::rename(tmp_path.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(tmp_path.c_str());
+  return ok;
+}
+
+bool sync_folder(std::u16string_view folder) { return sync_native_folder(native_path(folder)); }
+
+bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigned mode, Durability durability) {
   std::string target = native_path(path);
   if (target.empty()) return false;
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  std::string tmp = target + ".tmp" + format_int(static_cast<long long>(rng() & 0xFFFFFFF));
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  // What a killed writer left of this file goes before the new one is made.
+  remove_stale_temporaries(path);
+  std::string tmp;
+  int fd = create_temporary_beside(path, tmp, mode);
   if (fd < 0) return false;
-  bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = write_all(fd, bytes) && (durability == Durability::None || ::fsync(fd) == 0);
   ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::chmod(tmp.c_str(), mode) == 0;
-  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(tmp.c_str());
     return false;
   }
+  if (!commit_temporary(tmp, path, mode)) return false;
   // Make the rename itself durable.
-  auto slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  if (durability == Durability::FileAndFolder) sync_native_folder(parent_of(target));
   return true;
 }
 
@@ -123,6 +225,11 @@ bool remove_file(std::u16string_view path) {
 long long file_mtime(std::u16string_view path) {
   struct stat st;
   return stat_path(path, st) ? static_cast<long long>(st.st_mtime) : -1;
+}
+
+long long file_size(std::u16string_view path) {
+  struct stat st;
+  return stat_path(path, st) ? static_cast<long long>(st.st_size) : -1;
 }
 
 std::vector<std::u16string> list_folder(std::u16string_view path, bool folders) {

@@ -21,10 +21,38 @@ bool make_folder(std::u16string_view path, unsigned mode = 0755);
 // Creates a folder and every missing parent.
 bool make_folders(std::u16string_view path, unsigned mode = 0755);
 
-// Writes the bytes to a temporary file in the same folder, flushes it to disk
-// and renames it over `path`. On any failure the old file is left as it was and
-// the temporary file is removed.
-bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigned mode = 0644);
+// How far a replacing write goes to reach the disk before it returns.
+enum class Durability {
+  FileAndFolder,  // the file and the rename flushed (fsync of both)
+  File,           // the file flushed; the caller syncs the folder (sync_folder) once for several
+  None,           // temporary file and rename only: a crash keeps the old file or the new, never half
+                  // of one, but the newest may be lost (files that can be fetched again)
+};
+
+// Writes the bytes to a temporary file in the same folder (PATH.tmpNNN) and
+// renames it over `path`. On any failure the old file is left as it was and
+// the temporary file is removed. Temporary files of `path` left behind by a
+// process that was killed are removed first.
+bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigned mode = 0644,
+                       Durability durability = Durability::FileAndFolder);
+
+// Writes all bytes to a descriptor (retrying short writes).
+bool write_all_to(int fd, std::string_view bytes);
+
+// The name of a temporary file of write_file_atomic: NAME.tmp followed by digits.
+bool is_temporary_file_name(std::u16string_view name);
+// Removes every temporary file of `path` (PATH.tmpNNN) in its folder.
+void remove_stale_temporaries(std::u16string_view path);
+// Removes every temporary file in a folder; with `subfolders`, in each of its
+// folders too (one level). Returns how many were removed.
+int sweep_temporaries(std::u16string_view folder, bool subfolders);
+// A new temporary file beside `path` (PATH.tmpNNN), open for writing: the
+// descriptor, or -1; its path in tmp_path.
+int create_temporary_beside(std::u16string_view path, std::string& tmp_path, unsigned mode = 0644);
+// Renames a finished temporary file over `path` (mode set first); removes it on failure.
+bool commit_temporary(const std::string& tmp_path, std::u16string_view path, unsigned mode = 0644);
+// fsync of a folder, so the renames in it are on disk.
+bool sync_folder(std::u16string_view folder);
 
 enum class ReadResult { Ok, NotFound, Failed };
 // Reads at most max_bytes from the start of the file.
@@ -33,6 +61,8 @@ ReadResult read_file(std::u16string_view path, std::string& out, std::size_t max
 bool remove_file(std::u16string_view path);
 // Last modification time in seconds since the epoch, or -1.
 long long file_mtime(std::u16string_view path);
+// Size in bytes, or -1.
+long long file_size(std::u16string_view path);
 // Names (not paths) of the entries of a folder, sorted; folders only or files only.
 std::vector<std::u16string> list_folder(std::u16string_view path, bool folders);
 

@@ -4,7 +4,12 @@
 
 #include <curl/curl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <mutex>
 
 namespace tovik {
@@ -18,7 +23,9 @@ std::mutex share_mutexes[CURL_LOCK_DATA_LAST];
 void lock_share(CURL*, curl_lock_data data, curl_lock_access, void*) { share_mutexes[data].lock(); }
 void unlock_share(CURL*, curl_lock_data data, void*) { share_mutexes[data].unlock(); }
 
-// Sets up curl and the process-wide cookie store once. The store lives until
+// Sets up curl and the process-wide share once: the cookie store, and the
+// connections, name lookups and TLS sessions, so that every handle of the
+// process reuses the connections that earlier ones left open. It lives until
 // the process ends: the site's login cookie must outlast every handle.
 bool global_setup() {
   std::call_once(global_once, [] {
@@ -28,6 +35,9 @@ bool global_setup() {
     curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lock_share);
     curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock_share);
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     cookie_share = share;
   });
   return cookie_share != nullptr;
@@ -65,6 +75,53 @@ HttpFailure classify(CURL* easy, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   return status == 0 ? HttpFailure::Send : HttpFailure::Read;
+}
+
+// The host (and port, when one is given) of an address, for messages.
+std::string host_of(const std::string& url) {
+  std::string host;
+  if (CURLU* u = curl_url()) {
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+      char* h = nullptr;
+      if (curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h) host = h;
+      curl_free(h);
+    }
+    curl_url_cleanup(u);
+  }
+  return host.empty() ? url : host;
+}
+
+std::string cause_of(CURL* easy, CURLcode code, const std::string& url) {
+  char* effective = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+  std::string host = host_of(effective && *effective ? std::string(effective) : url);
+  switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return "certificate not trusted " + host;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER: return "TLS handshake failed " + host;
+    case CURLE_COULDNT_RESOLVE_HOST: return "name not resolved " + host;
+    case CURLE_COULDNT_RESOLVE_PROXY: return "proxy name not resolved";
+    case CURLE_COULDNT_CONNECT: return "connection refused " + host;
+    case CURLE_OPERATION_TIMEDOUT: return "timed out " + host;
+    case CURLE_TOO_MANY_REDIRECTS: return "too many redirects " + host;
+    case CURLE_UNSUPPORTED_PROTOCOL: return "address refused " + host;
+    case CURLE_URL_MALFORMAT: return "bad address";
+    case CURLE_GOT_NOTHING: return "no reply " + host;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR: return "reply broke off " + host;
+    default: return curl_easy_strerror(code) + std::string(" ") + host;
+  }
+}
+
+long retry_after_of(CURL* easy) {
+  curl_off_t seconds = -1;
+  if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &seconds) != CURLE_OK) return -1;
+  return seconds > 0 ? static_cast<long>(std::min<curl_off_t>(seconds, 86400)) : -1;
 }
 
 }  // namespace
@@ -215,10 +272,13 @@ bool HttpRequest::send() {
   if (r.done && r.result != CURLE_OK) {
     failure_ = classify(r.easy, r.result);
     failure_text_ = r.error[0] ? r.error : curl_easy_strerror(r.result);
+    failure_cause_ = cause_of(r.easy, r.result, r.url);
     return false;
   }
   return true;
 }
+
+long HttpRequest::retry_after_s() const { return retry_after_of(impl_->easy); }
 
 long HttpRequest::status() const {
   long status = 0;
@@ -247,6 +307,7 @@ std::size_t HttpRequest::read(char* buf, std::size_t capacity) {
   if (n == 0 && r.done && r.result != CURLE_OK) {
     failure_ = classify(r.easy, r.result);
     failure_text_ = r.error[0] ? r.error : curl_easy_strerror(r.result);
+    failure_cause_ = cause_of(r.easy, r.result, r.url);
   }
   return n;
 }
@@ -299,6 +360,164 @@ std::unique_ptr<HttpRequest> HttpSession::get(std::string_view url) {
 std::unique_ptr<HttpRequest> HttpSession::post(std::string_view url, std::string_view body) {
   if (busy_) return nullptr;
   return std::unique_ptr<HttpRequest>(new HttpRequest(*this, std::string(url), true, std::string(body)));
+}
+
+namespace {
+
+// One transfer of a batch on its own easy handle.
+struct FileTransfer {
+  HttpFileJob* job = nullptr;
+  CURL* easy = nullptr;
+  const HttpProgress* progress = nullptr;
+  bool retried_with_credentials = false;
+  std::string user, password;
+
+  bool body_wanted() const {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && status <= 299;
+  }
+
+  static std::size_t on_write(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* self = static_cast<FileTransfer*>(user);
+    std::size_t n = size * count;
+    HttpFileJob& job = *self->job;
+    if (!self->body_wanted()) return n;  // an error page is read and dropped
+    if (job.bytes + n > job.max_bytes) {
+      job.too_large = true;
+      return 0;  // ends the transfer
+    }
+    if (job.head.size() < 16) job.head.append(data, std::min<std::size_t>(n, 16 - job.head.size()));
+    const char* p = data;
+    std::size_t left = n;
+    while (left > 0) {
+      ssize_t w = ::write(job.fd, p, left);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        job.write_failed = true;
+        return 0;
+      }
+      p += w;
+      left -= static_cast<std::size_t>(w);
+    }
+    job.bytes += n;
+    if (self->progress && *self->progress) (*self->progress)(n);
+    return n;
+  }
+
+  void reset_output() {
+    HttpFileJob& j = *job;
+    j.bytes = 0;
+    j.head.clear();
+    j.too_large = j.write_failed = false;
+    if (j.fd >= 0) {
+      (void)::ftruncate(j.fd, 0);
+      ::lseek(j.fd, 0, SEEK_SET);
+    }
+  }
+
+  void configure() {
+    HttpFileJob& j = *job;
+    curl_easy_setopt(easy, CURLOPT_URL, j.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &FileTransfer::on_write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(j.max_bytes));
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                     starts_with_ascii_nocase(j.url, "https:") ? "https" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, retried_with_credentials ? user.c_str() : nullptr);
+    curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, retried_with_credentials ? password.c_str() : nullptr);
+  }
+};
+
+}  // namespace
+
+void HttpSession::fetch_files(std::vector<HttpFileJob>& jobs, int parallel, const HttpPace& pace,
+                              const HttpProgress& progress) {
+  parallel = std::clamp(parallel, 1, 16);
+  CURLM* multi = curl_multi_init();
+  if (!multi) return;
+  std::vector<FileTransfer> slots(static_cast<std::size_t>(parallel));
+  for (auto& slot : slots) {
+    slot.easy = curl_easy_duphandle(static_cast<CURL*>(easy_));
+    slot.progress = &progress;
+  }
+  std::size_t next = 0;
+  int running = 0;
+  auto start = [&](FileTransfer& slot, HttpFileJob& job) {
+    slot.job = &job;
+    slot.retried_with_credentials = false;
+    slot.user = job.proxy_user;
+    slot.password = job.proxy_password;
+    job.started = true;
+    slot.reset_output();
+    slot.configure();
+    if (!slot.easy || curl_multi_add_handle(multi, slot.easy) != CURLM_OK) {
+      job.failure = HttpFailure::Open;
+      job.failure_cause = "no transfer handle";
+      slot.job = nullptr;
+      return;
+    }
+    ++running;
+  };
+  for (;;) {
+    long wait_ms = 0;
+    // Fill free slots in order, as the pace allows.
+    for (auto& slot : slots) {
+      while (!slot.job && next < jobs.size() && wait_ms == 0) {
+        long answer = pace ? pace(jobs[next]) : 0;
+        if (answer < 0)
+          ++next;  // skipped: not started
+        else if (answer > 0)
+          wait_ms = answer;
+        else
+          start(slot, jobs[next++]);
+      }
+    }
+    if (running == 0 && next >= jobs.size()) break;
+    int still = 0;
+    curl_multi_perform(multi, &still);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      FileTransfer* slot = nullptr;
+      for (auto& s : slots)
+        if (s.easy == msg->easy_handle) slot = &s;
+      if (!slot || !slot->job) continue;
+      CURLcode code = msg->data.result;
+      HttpFileJob& job = *slot->job;
+      curl_multi_remove_handle(multi, slot->easy);
+      --running;
+      curl_easy_getinfo(slot->easy, CURLINFO_RESPONSE_CODE, &job.status);
+      job.retry_after_s = retry_after_of(slot->easy);
+      if (code == CURLE_FILESIZE_EXCEEDED) job.too_large = true;
+      if (code == CURLE_OK && job.status == 407 && !slot->retried_with_credentials && !slot->user.empty() &&
+          !slot->password.empty()) {
+        // A proxy that asks for credentials gets them once, as a page request does.
+        slot->retried_with_credentials = true;
+        slot->reset_output();
+        slot->configure();
+        if (curl_multi_add_handle(multi, slot->easy) == CURLM_OK) {
+          ++running;
+          continue;
+        }
+      }
+      if (code != CURLE_OK && !job.too_large && !job.write_failed) {
+        job.failure = classify(slot->easy, code);
+        job.failure_cause = cause_of(slot->easy, code, job.url);
+      }
+      slot->job = nullptr;
+    }
+    if (running == 0 && wait_ms == 0) continue;  // a start failed: fill the slot again
+    curl_multi_poll(multi, nullptr, 0, wait_ms > 0 ? static_cast<int>(std::min<long>(wait_ms, 200)) : 200, nullptr);
+  }
+  for (auto& slot : slots) {
+    if (!slot.easy) continue;
+    curl_easy_setopt(slot.easy, CURLOPT_PROXYUSERNAME, static_cast<char*>(nullptr));
+    curl_easy_setopt(slot.easy, CURLOPT_PROXYPASSWORD, static_cast<char*>(nullptr));
+    curl_easy_cleanup(slot.easy);
+  }
+  curl_multi_cleanup(multi);
 }
 
 void clear_http_cookies() {

@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovik {
 
@@ -64,6 +66,12 @@ class HttpRequest {
   HttpFailure failure() const { return failure_; }
   // curl's text for the failure, for diagnostics (never contains the body).
   const std::string& failure_text() const { return failure_text_; }
+  // The failure in a few words for a message, with the host or name it
+  // concerns: "certificate not trusted 127.0.0.1", "name not resolved
+  // nowhere.invalid", "connection refused 127.0.0.1", "timed out …".
+  const std::string& failure_cause() const { return failure_cause_; }
+  // The reply's Retry-After in seconds (a number or an HTTP date), -1 when none.
+  long retry_after_s() const;
 
  private:
   friend class HttpSession;
@@ -72,7 +80,35 @@ class HttpRequest {
   std::unique_ptr<Impl> impl_;
   HttpFailure failure_ = HttpFailure::None;
   std::string failure_text_;
+  std::string failure_cause_;
 };
+
+// One file of a batch (HttpSession::fetch_files): a GET whose body goes to a
+// descriptor the caller opened, up to a limit.
+struct HttpFileJob {
+  std::string url;
+  int fd = -1;                // the body is written here, from its start (a retry truncates it)
+  std::size_t max_bytes = 0;  // a larger body (declared or received) ends the job as too large
+  std::string proxy_user;     // a 407 reply is answered once with these, when both are given
+  std::string proxy_password;
+  // Results.
+  bool started = false;  // false when pace() skipped it
+  long status = 0;       // of the last reply
+  HttpFailure failure = HttpFailure::None;
+  std::string failure_cause;
+  bool too_large = false;
+  bool write_failed = false;
+  std::size_t bytes = 0;  // body bytes written to fd
+  std::string head;       // the body's first bytes (up to 16)
+  long retry_after_s = -1;
+  bool ok() const { return started && failure == HttpFailure::None && !too_large && !write_failed; }
+};
+
+// Before a job starts: 0 to start it now, a number of milliseconds to ask
+// again after, or -1 to skip it (and every later job that answers -1).
+using HttpPace = std::function<long(const HttpFileJob&)>;
+// Each received piece of a body (for byte counters).
+using HttpProgress = std::function<void(std::size_t bytes)>;
 
 class HttpSession {
  public:
@@ -86,6 +122,12 @@ class HttpSession {
   std::unique_ptr<HttpRequest> get(std::string_view url);
   // A POST of a form body ("application/x-www-form-urlencoded").
   std::unique_ptr<HttpRequest> post(std::string_view url, std::string_view body);
+
+  // Runs the jobs, at most `parallel` at a time in the order given, on
+  // connections the process keeps open between requests. Returns after every
+  // job ended or was skipped; each job tells its own result. Only the bodies
+  // of 2xx replies are written.
+  void fetch_files(std::vector<HttpFileJob>& jobs, int parallel, const HttpPace& pace, const HttpProgress& progress);
 
   const HttpSessionOptions& options() const { return options_; }
 

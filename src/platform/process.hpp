@@ -11,4 +11,9 @@ namespace tovik {
 // be started.
 bool start_detached(const std::string& program, const std::vector<std::string>& args);
 
+// Runs the program and waits for it to end, at most timeout_ms (then it is
+// killed). The exit status, or -1 when it could not be started, was killed or
+// did not end in time.
+int run_and_wait(const std::string& program, const std::vector<std::string>& args, int timeout_ms);
+
 }  // namespace tovik

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <variant>
 
 #include "platform/install_config.hpp"
 
@@ -52,9 +54,29 @@ MessageSink* message_sink() {
   return s ? s : &stderr_sink;
 }
 
+namespace {
+// An argument made only of empty texts ("[%s]" of nothing) adds nothing: not
+// "[]", and not the space before it either.
+bool argument_is_empty(std::initializer_list<FormatArg> args) {
+  for (const FormatArg& a : args) {
+    const auto* text = std::get_if<std::u16string_view>(&a);
+    if (!text || !text->empty()) return false;
+  }
+  return true;
+}
+}  // namespace
+
 std::u16string compose_message(int number, std::u16string_view arg_format, std::initializer_list<FormatArg> args) {
-  std::u16string argument = cut_to_capacity(format_text(arg_format, args), kMessageCapacity);
   std::u16string text = load_catalogue_text(number, kMessageCapacity);
+  if (argument_is_empty(args)) {
+    std::size_t at = text.find(u"%s");
+    if (at != std::u16string::npos) {
+      std::size_t from = at > 0 && text[at - 1] == u' ' ? at - 1 : at;
+      text.erase(from, at + 2 - from);
+    }
+    return cut_to_capacity(format_text(text, {std::u16string_view()}), kMessageCapacity);
+  }
+  std::u16string argument = cut_to_capacity(format_text(arg_format, args), kMessageCapacity);
   return cut_to_capacity(format_text(text, {std::u16string_view(argument)}), kMessageCapacity);
 }
 
@@ -66,8 +88,11 @@ BoxResult show_message(Owner owner, int number, BoxStyle style, std::u16string_v
   return message_sink()->show(owner, number, style, text, caption);
 }
 
-BoxResult StderrSink::show(Owner, int, BoxStyle style, const std::u16string& text, const std::u16string& caption) {
-  std::string line = u16_to_utf8(caption) + ": " + u16_to_utf8(text) + "\n";
+BoxResult StderrSink::show(Owner, int number, BoxStyle style, const std::u16string& text,
+                           const std::u16string& caption) {
+  // "Tovik: 1081 Internet URL open failed. [...]": the number lets a script
+  // tell the messages apart whatever their argument.
+  std::string line = u16_to_utf8(caption) + ": " + std::to_string(number) + " " + u16_to_utf8(text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   return style == BoxStyle::Question ? BoxResult::No : BoxResult::Ok;

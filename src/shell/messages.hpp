@@ -62,7 +62,7 @@ inline bool ask(Owner owner, int number, std::u16string_view object) {
   return show_message(owner, number, BoxStyle::Question, u"[%s]", {object}) == BoxResult::Yes;
 }
 
-// A sink that writes "Tovik: <text>" to standard error and answers questions No.
+// A sink that writes "Tovik: <number> <text>" to standard error and answers questions No.
 struct StderrSink : MessageSink {
   BoxResult show(Owner, int number, BoxStyle style, const std::u16string& text, const std::u16string& caption) override;
 };

@@ -147,6 +147,28 @@ std::optional<std::u16string> decrypt_password(std::string_view cipher) {
 
 // ------------------------------------------------------------------ load, save
 
+void adjust_loaded_settings(Settings& s) {
+  uint32_t& list_max = s.REG_CACHE_LIST_MAX;
+  list_max = std::clamp<uint32_t>(list_max / 100 * 100, 100, 3000);
+  if (s.REG_CACHE_LOG_MAX > 6) s.REG_CACHE_LOG_MAX = 0;
+  if (s.REG_CACHE_DOWNLOAD_MAX > 8) s.REG_CACHE_DOWNLOAD_MAX = 0;
+  if (list_max < 500) s.REG_CACHE_DOWNLOAD_MAX = std::min<uint32_t>(s.REG_CACHE_DOWNLOAD_MAX, list_max / 100 + 3);
+  for (auto& type : s.REG_STATIC_MAP_TYPE)
+    if (type > 3) type = 0;
+  s.REG_GPS_MONITOR_TOUCH_UI = 0;
+  // Values that index a table get their default when out of range.
+  const Settings d;
+  if (s.REG_GPS_COM_PORT > 18) s.REG_GPS_COM_PORT = d.REG_GPS_COM_PORT;
+  if (s.REG_GPS_BAUD_RATE > 9) s.REG_GPS_BAUD_RATE = d.REG_GPS_BAUD_RATE;
+  if (s.REG_GPS_TRAIL_POINT > 5) s.REG_GPS_TRAIL_POINT = d.REG_GPS_TRAIL_POINT;
+  if (s.REG_SEARCH_MODE >= kSearchModes) s.REG_SEARCH_MODE = d.REG_SEARCH_MODE;
+  if (s.REG_SEARCH_MODE_LAST >= kSearchModes) s.REG_SEARCH_MODE_LAST = d.REG_SEARCH_MODE_LAST;
+  for (int k = 0; k < 6; ++k)
+    if (s.REG_STATIC_MAP_ZOOM_LEVEL[k] > 21) s.REG_STATIC_MAP_ZOOM_LEVEL[k] = d.REG_STATIC_MAP_ZOOM_LEVEL[k];
+  // Minutes are turned into milliseconds in 32 bits.
+  s.REG_GPS_MAXIMUM_AGE = std::min<uint32_t>(s.REG_GPS_MAXIMUM_AGE, 0xFFFFFFFFu / 60000u);
+}
+
 void load_settings(Settings& s, const Registry& reg) {
   s = Settings();
   if (reg.has_key(kSettingsKey)) {
@@ -166,26 +188,7 @@ void load_settings(Settings& s, const Registry& reg) {
           break;
       }
     }
-    // Adjustments.
-    uint32_t& list_max = s.REG_CACHE_LIST_MAX;
-    list_max = std::clamp<uint32_t>(list_max / 100 * 100, 100, 3000);
-    if (s.REG_CACHE_LOG_MAX > 6) s.REG_CACHE_LOG_MAX = 0;
-    if (s.REG_CACHE_DOWNLOAD_MAX > 8) s.REG_CACHE_DOWNLOAD_MAX = 0;
-    if (list_max < 500) s.REG_CACHE_DOWNLOAD_MAX = std::min<uint32_t>(s.REG_CACHE_DOWNLOAD_MAX, list_max / 100 + 3);
-    for (auto& type : s.REG_STATIC_MAP_TYPE)
-      if (type > 3) type = 0;
-    s.REG_GPS_MONITOR_TOUCH_UI = 0;
-    // Values that index a table get their default when out of range.
-    const Settings d;
-    if (s.REG_GPS_COM_PORT > 18) s.REG_GPS_COM_PORT = d.REG_GPS_COM_PORT;
-    if (s.REG_GPS_BAUD_RATE > 9) s.REG_GPS_BAUD_RATE = d.REG_GPS_BAUD_RATE;
-    if (s.REG_GPS_TRAIL_POINT > 5) s.REG_GPS_TRAIL_POINT = d.REG_GPS_TRAIL_POINT;
-    if (s.REG_SEARCH_MODE >= kSearchModes) s.REG_SEARCH_MODE = d.REG_SEARCH_MODE;
-    if (s.REG_SEARCH_MODE_LAST >= kSearchModes) s.REG_SEARCH_MODE_LAST = d.REG_SEARCH_MODE_LAST;
-    for (int k = 0; k < 6; ++k)
-      if (s.REG_STATIC_MAP_ZOOM_LEVEL[k] > 21) s.REG_STATIC_MAP_ZOOM_LEVEL[k] = d.REG_STATIC_MAP_ZOOM_LEVEL[k];
-    // Minutes are turned into milliseconds in 32 bits.
-    s.REG_GPS_MAXIMUM_AGE = std::min<uint32_t>(s.REG_GPS_MAXIMUM_AGE, 0xFFFFFFFFu / 60000u);
+    adjust_loaded_settings(s);
   }
   if (reg.has_key(kHistoryKey)) {
     for (int m = 0; m < kSearchModes; ++m) {

@@ -117,6 +117,11 @@ struct SettingRef {
 std::vector<SettingRef> setting_table(Settings& s);
 std::optional<SettingRef> find_setting(Settings& s, std::string_view name);
 
+// The adjustments applied to values just read (from the registry or a
+// settings file): the list capacity rounded and bounded, the download and log
+// maxima capped, values that index a table back to their default when out of
+// range.
+void adjust_loaded_settings(Settings& s);
 // Fills `s` with defaults, then from the registry, with every adjustment.
 void load_settings(Settings& s, const Registry& reg);
 // Writes `s` (and with_history the history) into the registry in memory.

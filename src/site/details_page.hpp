@@ -1,15 +1,19 @@
-// Reading a cache's details page into the cache record: header data,
+// Reading a cache's details page into a cache record: header data,
 // coordinates, descriptions, hint, attributes, spoiler images, additional
 // waypoints, inventory and logs, and the HTML detail document that the detail
-// view shows (the record's `description`). Nothing is fetched or saved here:
-// the download flow fetches the page, and saves the record and downloads its
-// images after a successful parse.
+// view shows (the record's `description`). The reader takes the page text and
+// what it needs of the settings and writes nothing: the download flow fetches
+// the page, sets the cache folder's markers, saves the record and downloads
+// its images after a successful read. The page's markers are in
+// site/details_markers.hpp.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "shell/messages.hpp"
+#include "site/images.hpp"
+#include "site/page_read.hpp"
 #include "store/cache_record.hpp"
 
 namespace tovik {
@@ -32,23 +36,37 @@ std::u16string details_url(std::u16string_view guid);
 // then shown.
 bool is_member_only_page(Owner owner, std::u16string_view page);
 
-// Reads the page into the record, sets the cache folder's dis, fit and fav
-// markers, and returns true when every required piece was found. On false the
-// record is partly overwritten and must not be saved (the caller shows 1130
-// with "Cache"). The record's user waypoints are kept.
-bool parse_cache_page(Owner owner, std::u16string_view page, CacheRecord& record = current_cache);
+// What the reader needs of the settings: the site's base address (its own
+// images and links) and the area maps of the detail document.
+struct DetailsReadOptions {
+  std::u16string site_base;
+  AreaMapOptions maps;
+};
+DetailsReadOptions details_read_options();
+
+// What a details page holds: the record (without user waypoints) and the
+// cache folder's dis, fit and fav markers. An error (1130 "Cache") when a
+// required piece is missing: the page is then not a cache's listing.
+struct CachePage {
+  CacheRecord record;
+  bool disabled = false;  // temporarily unavailable or archived
+  bool found = false;     // the user logged it as found
+  int favourite_points = 0;
+  PageError error;
+};
+CachePage read_cache_page(std::u16string_view page, const DetailsReadOptions& options);
 
 // ---- the readers, for tests and the fuzz target
 
 // Wraps every image of the text that is not one of the site's own in a link to
 // "Tvk_IMAGE-<address>" with an anchor before it; true when an image that is
 // not an area map was found.
-bool wrap_description_images(std::u16string& text);
+bool wrap_description_images(std::u16string& text, std::u16string_view site_base);
 // The table of additional waypoints into `waypoint`, `waypoints`,
 // `waypoint_types` and `waypoint_cnt` (at most 20).
 void read_additional_waypoints(std::u16string_view table, CacheRecord& record);
-void read_inventory(Owner owner, std::u16string_view page, CacheRecord& record);
-void read_logs(Owner owner, std::u16string_view page, CacheRecord& record);
+void read_inventory(std::u16string_view page, std::u16string_view site_base, CacheRecord& record);
+void read_logs(std::u16string_view page, CacheRecord& record);
 // The star image name ("stars2_5") as a rating code 1..10, 0 for anything else.
 int rating_from_star_image(std::u16string_view name);
 // The last path component of an address (the whole address without a "/").

@@ -1,6 +1,8 @@
 #include "site/download.hpp"
 
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/fs.hpp"
 #include "platform/keep_awake.hpp"
@@ -11,10 +13,13 @@
 #include "site/encoding.hpp"
 #include "site/images.hpp"
 #include "site/login.hpp"
+#include "site/overview_page.hpp"
+#include "site/pace.hpp"
 #include "site/page_text.hpp"
 #include "site/transport.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_list_files.hpp"
+#include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
 
 namespace tovik {
@@ -25,6 +30,8 @@ DownloadCounters download_counters;
 namespace {
 
 constexpr std::u16string_view kDetailFile = u"09_CacheDetail.html";
+// A Retry-After up to this many seconds is waited out; a longer one stops the run.
+constexpr long kLongestRetryWait = 30;
 std::thread worker_thread;
 
 // "Cache not found.": the page is not a cache's listing.
@@ -33,8 +40,84 @@ bool cache_not_found(Owner owner) {
   return false;
 }
 
+}  // namespace
+
+// The details page into the current cache, and the cache folder's markers;
+// the cache's user waypoints stay. False, with nothing changed or written,
+// when the page is not a cache's listing or its code cannot name the cache's
+// files (checked before any folder is made), or is not the expected cache's.
+bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view expected_code) {
+  CachePage read = read_cache_page(page, details_read_options());
+  if (read.error || !cache_path(kNoOwner, read.record.cache_code, u"xml")) return false;
+  if (!expected_code.empty() && read.record.cache_code != expected_code) return false;
+  read.record.user_waypoints = std::move(current_cache.user_waypoints);
+  read.record.user_waypoint_count = current_cache.user_waypoint_count;
+  current_cache = std::move(read.record);
+  const std::u16string& code = current_cache.cache_code;
+  set_cache_marker(owner, code, u"dis", read.disabled);
+  set_cache_marker(owner, code, u"fit", read.found);
+  write_favourite_points(owner, code, read.favourite_points);
+  return true;
+}
+
+namespace {
+
 bool valid_entry(int i) {
   return i >= 0 && i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity();
+}
+
+}  // namespace
+
+// The images of the current cache: descriptions, then every log's comment,
+// planned in that order and fetched together a few at a time.
+void download_cache_images(HttpSession* internet, bool count) {
+  const CacheRecord& r = current_cache;
+  std::vector<PlannedImage> plan;
+  plan_images(r.short_description, download_options.skip_description_images, r.cache_code, plan);
+  plan_images(r.description, download_options.skip_description_images, r.cache_code, plan);
+  int logs = checked_code(r.log_count, static_cast<int>(kMaxLogs));
+  for (int n = 0; n < logs; ++n)
+    plan_images(r.logs[static_cast<std::size_t>(n)].log_post_comment, download_options.skip_log_images, r.cache_code,
+                plan);
+  add_image_results(fetch_planned_images(internet, plan, count));
+}
+
+namespace {
+
+// Shows the stops of the site and the map service that came since the last call.
+void report_pace_stops(Owner owner) {
+  for (PaceKind kind : {PaceKind::Site, PaceKind::Map}) {
+    std::u16string report = pace_take_report(kind);
+    if (!report.empty()) fail(owner, pace_message(kind), report);
+  }
+}
+
+// The details page of an entry, at the pace of the settings. A 429 with a
+// short Retry-After is waited out once; otherwise it stops the run.
+bool fetch_details_paced(HttpSession* internet, const CacheSummary& entry) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!pace_wait(PaceKind::Site, &download_counters.abort)) return false;
+    if (!fetch_url(kNoOwner, internet, details_url(entry.guid), kHttpLogFolder, kDetailFile, true)) return false;
+    if (last_http_status != 429) return true;
+    long after = last_retry_after_s;
+    if (attempt == 0 && after > 0 && after <= kLongestRetryWait) {
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(after);
+      while (std::chrono::steady_clock::now() < until && !download_counters.abort)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
+    }
+    pace_stop(PaceKind::Site, 429, kDetailFile, after);
+    return false;
+  }
+  pace_stop(PaceKind::Site, 429, kDetailFile, last_retry_after_s);
+  return false;
+}
+
+// What killed runs left: temporary files of the store's writes.
+void sweep_store_temporaries() {
+  sweep_temporaries(data_path(kCacheDbFolder), true);
+  sweep_temporaries(data_path(kHttpLogFolder), false);
+  sweep_temporaries(data_path(kCacheListFolder), false);
 }
 
 // "[%.0fKB]" below 1 MB, "[%.1fMB]" from there on, without the brackets.
@@ -44,16 +127,6 @@ std::u16string bytes_text(double total) {
 }
 
 }  // namespace
-
-void download_cache_images(HttpSession* internet, bool count) {
-  const CacheRecord& r = current_cache;
-  download_images(internet, r.short_description, download_options.skip_description_images, count, r.cache_code);
-  download_images(internet, r.description, download_options.skip_description_images, count, r.cache_code);
-  int logs = checked_code(r.log_count, static_cast<int>(kMaxLogs));
-  for (int n = 0; n < logs; ++n)
-    download_images(internet, r.logs[static_cast<std::size_t>(n)].log_post_comment, download_options.skip_log_images,
-                    count, r.cache_code);
-}
 
 void set_single_open_options() { download_options = {true, true, true, true}; }
 
@@ -79,6 +152,8 @@ void reset_download_counters() {
   download_counters.images = 0;
   download_counters.smileys = 0;
   download_counters.attributes = 0;
+  download_counters.images_failed = 0;
+  download_counters.maps_failed = 0;
   download_counters.image_bytes = 0;
   download_counters.abort = false;
   download_counters.logged_in = false;
@@ -87,18 +162,10 @@ void reset_download_counters() {
 }
 
 bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_view expected_code) {
-  std::string bytes;
-  if (read_file(path, bytes, kPageBytesCapacity - 1) != ReadResult::Ok) return fail(owner, 1010, path);
-  // The transport keeps no NUL byte of a body; neither does this.
-  std::size_t length = 0;
-  for (char c : bytes)
-    if (c != '\0') page_bytes[length++] = c;
-  page_bytes[length] = 0;
-  utf8_to_utf16(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
+  if (!read_stored_response(owner, path)) return false;
   std::u16string_view page = page_text_view();
   if (is_member_only_page(owner, page)) return false;
-  if (!parse_cache_page(owner, page)) return cache_not_found(owner);
-  if (!expected_code.empty() && current_cache.cache_code != expected_code) return cache_not_found(owner);
+  if (!take_cache_page(owner, page, expected_code)) return cache_not_found(owner);
   for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i)
     if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == current_cache.cache_code) {
       refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(i)]);
@@ -121,12 +188,16 @@ bool open_cache(Owner owner, int i, bool force) {
   if (!establish_connection(owner)) return false;
   InternetHandle internet = log_in(owner);
   if (!internet) return false;
+  pace_begin();
   if (!fetch_url(owner, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, false)) return false;
+  // A server error is named as such, not taken for a page without a cache.
+  if (!reply_was_success(owner, kDetailFile)) return false;
   std::u16string_view page = page_text_view();
   if (is_member_only_page(owner, page)) return false;
-  if (!parse_cache_page(owner, page)) return cache_not_found(owner);
+  if (!take_cache_page(owner, page)) return cache_not_found(owner);
   if (!save_cache_record(owner, kCacheDbFolder, current_cache.cache_code)) return false;
   download_cache_images(internet.get(), false);
+  report_pace_stops(owner);
   return true;
 }
 
@@ -135,6 +206,8 @@ void download_worker(Owner owner) {
     ~Clear() { download_counters.running = false; }
   } clear_running;
   download_counters.entries = cache_list.cache_count;
+  sweep_store_temporaries();
+  pace_begin();
   if (!establish_connection(owner)) return;
   InternetHandle internet = log_in(owner);
   if (!internet) return;
@@ -146,19 +219,26 @@ void download_worker(Owner owner) {
     CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
     if (download_options.skip_cached_caches && cache_file_exists(entry.cache_code, u"xml")) continue;
     if (entry.guid.empty()) continue;
-    if (!fetch_url(kNoOwner, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, true)) continue;
+    if (!fetch_details_paced(internet.get(), entry)) {
+      if (pace_stopped(PaceKind::Site)) break;  // the site said "too many": everything so far is kept
+      continue;
+    }
+    if (last_http_status < 200 || last_http_status > 299) continue;  // an error page is no listing
     std::u16string_view page = page_text_view();
     if (page.find(kMemberOnlyText) != std::u16string_view::npos) {
       ++download_counters.member_only;
       continue;
     }
-    if (!parse_cache_page(owner, page)) continue;
+    if (!take_cache_page(owner, page)) continue;
     refresh_summary_from_record(entry);
     // A cache counts only once its record is in the store.
     if (!save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code)) continue;
     download_cache_images(internet.get(), true);
     ++download_counters.caches_downloaded;
+    report_pace_stops(owner);
+    if (pace_stopped(PaceKind::Site)) break;
   }
+  report_pace_stops(owner);
 }
 
 bool start_download_all(Owner owner) {
@@ -200,42 +280,13 @@ std::u16string download_result_text() {
   } lines[] = {{download_counters.member_only, u" member only cache(s)"},
                {download_counters.images, u" image(s)"},
                {download_counters.smileys, u" smiley(s)"},
-               {download_counters.attributes, u" attributes(s)"}};
+               {download_counters.attributes, u" attributes(s)"},
+               {download_counters.images_failed, u" image(s) failed"},
+               {download_counters.maps_failed, u" map(s) among them"}};
   for (auto& l : lines)
     if (l.value != 0) text += u"\n" + format_int16(l.value) + std::u16string(l.what);
   return text;
 }
-
-namespace {
-
-// The two tables of an overview page as the document body.
-std::u16string overview_document(std::u16string_view page, bool trackables) {
-  std::u16string doc;
-  const std::u16string_view table_start = u"<table class=\"Table\">";
-  std::size_t from = page.find(table_start);
-  for (int n = 0; n < 2 && from != std::u16string_view::npos; ++n) {
-    auto span = find_between(page, u"<table ", u"</table>", from);
-    if (!span) break;
-    std::u16string_view inner = page.substr(span->begin, std::min<std::size_t>(span->end - span->begin, 199999));
-    doc += u"<hr><table " + std::u16string(inner) + (n == 0 ? u"</table><br><br>" : u"</table><br><br><br>");
-    from = page.find(table_start, span->next);
-  }
-  if (doc.empty())
-    return u"<html><body><hr><b>" + load_catalogue_text(trackables ? 1181 : 1180) + u"</b><hr></body></html>";
-  const std::u16string base = site_base_address();
-  std::u16string out;
-  replace_all(doc, u"class=\"lnk\" href=\"/seek/", u"<a href=\"" + base + u"/seek/", out);
-  replace_all(out, u"<a href=\"/track/", u"<a href=\"" + base + u"/track/", doc);
-  replace_all(doc, u"List of Geocaches found", u"List of Geocaches found<br>", out);
-  replace_all(out, u"List of items owned", u"List of items owned<br>", doc);
-  if (!trackables) {
-    replace_all(doc, u"<img src=\"/images/wpttypes/", u"<img src=\"" + base + u"/images/WptTypes/", out);
-    doc = out;
-  }
-  return doc;
-}
-
-}  // namespace
 
 bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16string& document) {
   std::u16string_view file = trackables ? u"20_TrackableOverview.html" : u"19_CacheOverview.html";
@@ -244,7 +295,7 @@ bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16str
     if (path_is_file(path)) {
       std::string bytes;
       if (read_file(path, bytes, kPageBytesCapacity) == ReadResult::Ok) {
-        document = overview_document(utf8_to_u16(bytes), trackables);
+        document = overview_document(utf8_to_u16(bytes), trackables, site_base_address());
         return true;
       }
       fail(owner, 1010, path);
@@ -265,8 +316,10 @@ bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16str
                                  : "ctl00%24ContentBody%24ProfilePanel1%24lnkUserStats") +
                      "&__EVENTARGUMENT=&__VIEWSTATE=" + search_form_state.viewstate;
   if (!post_form(owner, internet.get(), u"/profile/Default.aspx", body, file)) return false;
-  document = overview_document(page_text_view(), trackables);
+  document = overview_document(page_text_view(), trackables, site_base_address());
+  pace_begin();
   download_images(internet.get(), document, false, false);
+  report_pace_stops(owner);
   return true;
 }
 
@@ -274,7 +327,9 @@ bool download_page_images(Owner owner, std::u16string_view text) {
   if (!establish_connection(owner)) return false;
   InternetHandle internet = open_internet(owner);
   if (!internet) return false;
+  pace_begin();
   download_images(internet.get(), text, false, false);
+  report_pace_stops(owner);
   return true;
 }
 

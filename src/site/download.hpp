@@ -45,6 +45,8 @@ struct DownloadCounters {
   std::atomic<int> images{0};
   std::atomic<int> smileys{0};
   std::atomic<int> attributes{0};
+  std::atomic<int> images_failed{0};  // images (maps among them) that were wanted and not stored
+  std::atomic<int> maps_failed{0};    // area maps among them
   std::atomic<double> image_bytes{0};
   std::atomic<bool> logged_in{false};  // the run's login succeeded
   std::atomic<bool> running{false};
@@ -67,7 +69,10 @@ bool open_cache(Owner owner, int i, bool force);
 bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_view expected_code);
 
 // The thread body of a download-all run (also callable directly). Messages of
-// the login go to owner; everything per cache is silent.
+// the login go to owner, and so does a stop of the site or the map service
+// (1088, 1089); everything else per cache is silent. It starts by removing
+// the temporary files that killed runs left in the store, keeps to the pace of
+// the settings (site/pace.hpp) and ends early when the site says "too many".
 void download_worker(Owner owner);
 // Starts the worker on its own thread. False when one is still running.
 bool start_download_all(Owner owner);
@@ -80,13 +85,20 @@ void finish_download_all();
 // images on, "Aborting..." once abort was asked, "Initializing..." before the
 // first cache.
 std::u16string download_progress_text();
-// "%d cache(s) / %.1f KB" (or MB) and the non-zero counts, one a line.
+// "%d cache(s) / %.1f KB" (or MB) and the non-zero counts, one a line
+// (failed images and maps among them).
 std::u16string download_result_text();
 
 // The user's found caches (trackables false) or trackables overview as an HTML
 // document; use_stored reads HTTP_Log/19_CacheOverview.html or
 // 20_TrackableOverview.html when it exists.
 bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16string& document);
+
+// The details page into the current cache, and the cache folder's markers;
+// the cache's user waypoints stay. False, with nothing changed or written,
+// when the page is not a cache's listing or its code cannot name the cache's
+// files, or is not the expected cache's.
+bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view expected_code = {});
 
 // The images of the current cache (descriptions, then every log's comment)
 // by the current download options.

@@ -1,5 +1,8 @@
 #include "site/images.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 
 #include "platform/fs.hpp"
@@ -9,6 +12,7 @@
 #include "shell/settings.hpp"
 #include "site/details_page.hpp"
 #include "site/download.hpp"
+#include "site/pace.hpp"
 #include "site/transport.hpp"
 #include "store/cache_paths.hpp"
 
@@ -92,13 +96,35 @@ void make_plain_file_name(std::u16string& name) {
   name.resize(keep);
 }
 
-std::u16string folder_under_root(std::u16string_view folder) { return data_path(folder); }
+char16_t lower_ascii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
-// The count of a successful download of a site image.
-void count_site_image(ImageKind kind) {
-  if (kind == ImageKind::Smiley) ++download_counters.smileys;
-  if (kind == ImageKind::Attribute || kind == ImageKind::SiteImage) ++download_counters.attributes;
+bool starts_with_nocase(std::u16string_view text, std::u16string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (lower_ascii(text[i]) != lower_ascii(prefix[i])) return false;
+  return true;
 }
+
+// An image must never take the place of a file the store keeps in a cache
+// folder (CODE.xml, CODE.idx, the markers …, and their temporary files), nor
+// look like a temporary file that a sweep removes. Such a name gets a prefix
+// (or suffix) that no store file has; the rule depends on the name alone, so
+// a stored document finds its image again.
+void keep_clear_of_store_names(std::u16string& name, std::u16string_view folder) {
+  static constexpr std::u16string_view kStoreExtensions[] = {u"xml", u"idx", u"wpt", u"txt", u"fnd",
+                                                             u"dnf", u"fit", u"dis", u"fav"};
+  std::u16string_view code = last_path_component(folder);
+  for (auto ext : kStoreExtensions) {
+    std::u16string own = std::u16string(code) + u"." + std::u16string(ext);
+    if (starts_with_nocase(name, own) && (name.size() == own.size() || name[own.size()] == u'.')) {
+      name.insert(0, kStoreNameGuard);
+      break;
+    }
+  }
+  if (is_temporary_file_name(name)) name += u'_';
+}
+
+std::u16string folder_under_root(std::u16string_view folder) { return data_path(folder); }
 
 bool is_broken_area_map(std::u16string_view path) {
   auto size = image_file_size(path);
@@ -114,18 +140,32 @@ uint32_t be32(const unsigned char* p) {
 std::u16string site_base_address() { return without_trailing_slash(install_setting("site.secure_url")); }
 std::u16string static_map_base_address() { return without_trailing_slash(install_setting("maps.static_map_url")); }
 
+AreaMapOptions area_map_options() {
+  AreaMapOptions o;
+  o.service = static_map_base_address();
+  for (int m = 0; m < 6; ++m)
+    o.maps[m] = {settings.REG_STATIC_MAP[m] == 1, settings.REG_STATIC_MAP_ZOOM_LEVEL[m],
+                 settings.REG_STATIC_MAP_TYPE[m]};
+  return o;
+}
+
 void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude) {
+  append_area_maps(document, latitude, longitude, area_map_options());
+}
+
+void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude,
+                      const AreaMapOptions& options) {
   static const int captions[] = {2111, 2112, 2113, 2114, 2115, 2115};
   document += kStaticMapStartMarker;
   bool any = false;
   for (int m = 0; m < 6; ++m) {
-    if (settings.REG_STATIC_MAP[m] != 1) continue;
+    const AreaMapOptions::Map& map = options.maps[m];
+    if (!map.shown) continue;
     if (!any) document += u"<hr><b>" + load_catalogue_text(2110) + u"</b><hr>";
     any = true;
-    document += u"<img src='" + static_map_base_address() + u"/staticmap?center=" + std::u16string(latitude) + u"," +
-                std::u16string(longitude) + u"&zoom=" + format_int16(settings.REG_STATIC_MAP_ZOOM_LEVEL[m]) +
-                u"&size=640x640&maptype=" + std::u16string(map_type_word(settings.REG_STATIC_MAP_TYPE[m])) +
-                u"&format=jpg'>";
+    document += u"<img src='" + options.service + u"/staticmap?center=" + std::u16string(latitude) + u"," +
+                std::u16string(longitude) + u"&zoom=" + format_int16(map.zoom) + u"&size=640x640&maptype=" +
+                std::u16string(map_type_word(map.type)) + u"&format=jpg'>";
     document += u"<br><b>" + load_catalogue_text(captions[m]) + (m == 5 ? u"+2" : u"") + u"</b><br><br>";
   }
   if (any) document += u"<br>";
@@ -170,6 +210,8 @@ std::u16string stored_image_name(std::u16string_view address, std::u16string_vie
   std::u16string name = plain_name(address);
   if (is_area_map_name(name)) shorten_area_map_name(name);
   make_plain_file_name(name);
+  keep_clear_of_store_names(name, folder);
+  make_plain_file_name(name);  // still at most 255 bytes
   return join_path(folder, name);
 }
 
@@ -240,28 +282,104 @@ ImageSize fit_image_size(ImageSize s) {
   return {kLargestShownImage, static_cast<int>(h < 1 ? 1 : h)};
 }
 
+bool is_image_body(std::string_view head) {
+  auto b = reinterpret_cast<const unsigned char*>(head.data());
+  std::size_t n = head.size();
+  if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return true;  // JPEG
+  if (n >= 8 && head.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return true;
+  if (n >= 6 && (head.substr(0, 6) == "GIF87a" || head.substr(0, 6) == "GIF89a")) return true;
+  if (n >= 2 && head.substr(0, 2) == "BM") return true;  // BMP
+  return false;
+}
+
+namespace {
+
+std::size_t image_size_limit() {
+  long long limit = install_setting_int("download.image_max_bytes", kDefaultImageMaxBytes);
+  return static_cast<std::size_t>(limit > 0 ? limit : kDefaultImageMaxBytes);
+}
+
+int parallel_fetches() {
+  return static_cast<int>(std::clamp<long long>(install_setting_int("download.parallel_images", 4), 1, 8));
+}
+
+}  // namespace
+
+ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImage>& plan, bool count) {
+  ImageResults results;
+  if (plan.empty()) return results;
+  std::vector<HttpFileJob> jobs(plan.size());
+  std::vector<std::string> temporaries(plan.size());
+  const std::size_t limit = image_size_limit();
+  for (std::size_t k = 0; k < plan.size(); ++k) {
+    HttpFileJob& job = jobs[k];
+    job.url = u16_to_utf8(fetch_address(plan[k].address));
+    job.max_bytes = limit;
+    if (!proxy_server.empty()) {
+      job.proxy_user = u16_to_utf8(proxy_user);
+      job.proxy_password = u16_to_utf8(proxy_password);
+    }
+  }
+  // A temporary file is made when its job starts, so only a few are open at once.
+  // A refusal that has come stops its kind before the next job of it starts.
+  auto note_refusal = [&](std::size_t k) {
+    const HttpFileJob& job = jobs[k];
+    if (job.status == 429)
+      pace_stop(PaceKind::Site, 429, last_path_component(plan[k].path), job.retry_after_s);
+    else if (job.status == 403 && pace_kind_of(plan[k].address) == PaceKind::Map)
+      pace_stop(PaceKind::Map, 403, u"staticmap", job.retry_after_s);
+  };
+  auto pace = [&](const HttpFileJob& job) -> long {
+    std::size_t k = static_cast<std::size_t>(&job - jobs.data());
+    for (std::size_t done = 0; done < k; ++done) note_refusal(done);
+    long wait = pace_try(pace_kind_of(plan[k].address));
+    if (wait != 0) return wait;
+    if (!internet || !make_folders(plan[k].folder)) return -1;
+    remove_stale_temporaries(plan[k].path);
+    jobs[k].fd = create_temporary_beside(plan[k].path, temporaries[k]);
+    return jobs[k].fd < 0 ? -1 : 0;
+  };
+  auto progress = [count](std::size_t n) {
+    if (count) download_counters.image_bytes.store(download_counters.image_bytes.load() + static_cast<double>(n));
+  };
+  if (internet) internet->fetch_files(jobs, parallel_fetches(), pace, progress);
+  for (std::size_t k = 0; k < plan.size(); ++k) {
+    HttpFileJob& job = jobs[k];
+    PlannedImage& image = plan[k];
+    bool ok = job.ok() && job.status >= 200 && job.status <= 299 && job.bytes > 0 && is_image_body(job.head);
+    if (job.fd >= 0) {
+      // Images can be fetched again: no flush to disk, only the rename that
+      // never leaves half a file in place of the old one.
+      ok = ::close(job.fd) == 0 && ok;
+      job.fd = -1;
+      if (ok)
+        ok = commit_temporary(temporaries[k], image.path, 0644);
+      else
+        remove_file(utf8_to_u16(temporaries[k]));
+    }
+    note_refusal(k);
+    if (ok) {
+      if (image.kind == ImageKind::Smiley) results.smileys += image.repeats;
+      if (image.kind == ImageKind::Attribute || image.kind == ImageKind::SiteImage) results.attributes += image.repeats;
+      if (image.kind == ImageKind::CacheImage) results.images += image.repeats;
+    } else {
+      ++results.failed;
+      if (image.map) ++results.maps_failed;
+    }
+  }
+  return results;
+}
+
 bool download_file(HttpSession* internet, std::u16string_view address, std::u16string_view folder,
                    std::u16string_view path, bool count) {
   if (!internet || !is_web_address(address)) return false;
-  std::unique_ptr<HttpRequest> request = internet->get(u16_to_utf8(fetch_address(address)));
-  if (!request || !request->send()) return false;
-  long status = request->status();
-  if (status < 200 || status > 299) return false;
-  std::string body;
-  char chunk[kReadChunk];
-  for (;;) {
-    std::size_t n = request->read(chunk, kReadChunk);
-    if (n == 0) {
-      // A transfer that broke off (or fell short of its stated length) is no image.
-      if (request->read_failed()) return false;
-      break;
-    }
-    body.append(chunk, n);
-    if (count) download_counters.image_bytes.store(download_counters.image_bytes.load() + static_cast<double>(n));
-  }
-  if (body.empty()) return false;
-  if (!make_folders(folder)) return false;
-  return write_file_atomic(path, body, 0644);
+  std::vector<PlannedImage> plan(1);
+  plan[0].address = std::u16string(address);
+  plan[0].folder = std::u16string(folder);
+  plan[0].path = std::u16string(path);
+  plan[0].map = is_area_map_address(address);
+  ImageResults r = fetch_planned_images(internet, plan, count);
+  return r.failed == 0;
 }
 
 std::optional<ImageSource> next_image_source(std::u16string_view text, int form, std::size_t from) {
@@ -281,7 +399,12 @@ std::optional<ImageSource> next_image_source(std::u16string_view text, int form,
   return ImageSource{at, begin, close};
 }
 
-void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count, std::u16string_view code) {
+void plan_images(std::u16string_view text, bool skip, std::u16string_view code, std::vector<PlannedImage>& plan) {
+  auto planned = [&plan](const std::u16string& path) -> PlannedImage* {
+    for (auto& p : plan)
+      if (p.path == path) return &p;
+    return nullptr;
+  };
   for (int form = 0; form < kImageSourceForms; ++form) {
     std::size_t pos = 0;
     while (auto source = next_image_source(text, form, pos)) {
@@ -291,20 +414,39 @@ void download_images(HttpSession* internet, std::u16string_view text, bool skip,
       auto folder = image_folder(image.kind, code);
       if (!folder) continue;
       std::u16string path = stored_image_name(image.address, *folder);
-      bool exists = path_is_file(path);
+      PlannedImage* earlier = planned(path);
+      bool exists = earlier || path_is_file(path);
       if (image.kind != ImageKind::CacheImage) {
-        if (exists) continue;
-        if (download_file(internet, image.address, *folder, path, count)) count_site_image(image.kind);
+        if (exists) continue;  // a site image is fetched once
+        plan.push_back({image.address, *folder, path, image.kind, false, 1});
         continue;
       }
       bool map = is_area_map_address(image.address);
-      bool broken_map = map && exists && is_broken_area_map(path);
+      bool broken_map = map && !earlier && exists && is_broken_area_map(path);
       if (skip && !broken_map) continue;
       if (download_options.skip_existing_images && exists && !broken_map) continue;
+      if (earlier) {
+        ++earlier->repeats;  // the same file again counts again, as a second fetch would
+        continue;
+      }
       if (!create_cache_folder(kNoOwner, code)) continue;
-      if (download_file(internet, image.address, *folder, path, count)) ++download_counters.images;
+      plan.push_back({image.address, *folder, path, image.kind, map, 1});
     }
   }
+}
+
+void add_image_results(const ImageResults& r) {
+  download_counters.images += r.images;
+  download_counters.smileys += r.smileys;
+  download_counters.attributes += r.attributes;
+  download_counters.images_failed += r.failed;
+  download_counters.maps_failed += r.maps_failed;
+}
+
+void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count, std::u16string_view code) {
+  std::vector<PlannedImage> plan;
+  plan_images(text, skip, code, plan);
+  add_image_results(fetch_planned_images(internet, plan, count));
 }
 
 void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count) {
@@ -317,6 +459,7 @@ bool download_image_on_demand(std::u16string_view address, std::u16string_view p
   if (!internet) return false;
   auto folder = cache_folder_path(kNoOwner, current_cache.cache_code);
   if (!folder) return false;
+  pace_begin();
   std::u16string target = join_path(*folder, last_path_component(path));
   return download_file(internet.get(), address, *folder, target, false);
 }

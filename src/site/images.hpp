@@ -5,9 +5,11 @@
 // addresses; the stored file is found from the address whenever it is needed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/http_client.hpp"
 #include "store/cache_record.hpp"
@@ -30,6 +32,19 @@ std::u16string static_map_base_address();
 // addresses are written without the service's key: it is added only when a map
 // is fetched, so stored documents never hold it.
 void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude);
+// What the area-map section needs of the settings: the service's address and
+// the six maps (REG_STATIC_MAP, its zoom level and map type).
+struct AreaMapOptions {
+  std::u16string service;
+  struct Map {
+    bool shown = false;
+    uint32_t zoom = 0;
+    uint32_t type = 0;
+  } maps[6];
+};
+AreaMapOptions area_map_options();
+void append_area_maps(std::u16string& document, std::u16string_view latitude, std::u16string_view longitude,
+                      const AreaMapOptions& options);
 
 enum class ImageKind {
   Smiley,        // the site's /images/icons/: folder Smiley
@@ -50,10 +65,16 @@ ClassifiedImage classify_image_address(std::u16string_view address);
 // Nothing for a cache image of a code that cannot name a folder.
 std::optional<std::u16string> image_folder(ImageKind kind, std::u16string_view code);
 
+// The prefix of an image whose name would be one of the store's own files.
+inline constexpr std::u16string_view kStoreNameGuard = u"img_";
+
 // folder/name of an address: its last path component with "&", "?" and "%20"
 // as "_", area maps shortened ("staticmap_c=LAT,LON_z=Z_t=m.jpg", the key
 // dropped), and made a plain file name of the folder: "\", "/" and control
-// characters as "_", "", "." and ".." as "_", at most 255 bytes.
+// characters as "_", "", "." and ".." as "_", at most 255 bytes. A name that
+// is (without case) one of the store's files of a cache folder (CODE.xml,
+// CODE.idx …, CODE.xml.tmp…) gets kStoreNameGuard in front, one that looks like
+// a temporary file (NAME.tmpNNN) a "_" behind.
 std::u16string stored_image_name(std::u16string_view address, std::u16string_view folder);
 // Whether the address is one of the static map service's area maps.
 bool is_area_map_address(std::u16string_view address);
@@ -73,16 +94,50 @@ std::optional<ImageSize> image_data_size(std::string_view bytes);
 // keeping its aspect ratio (height 640, unless the width would exceed 640).
 ImageSize fit_image_size(ImageSize size);
 
-// One image into path (its folder is created): true only after a complete
-// transfer with a 2xx status, written to a temporary file and renamed. Only
-// http and https addresses are fetched; a failure leaves no file and shows
-// nothing. count adds the bytes to the run's image byte total.
+// The largest image body kept (download.image_max_bytes).
+inline constexpr long long kDefaultImageMaxBytes = 20LL * 1024 * 1024;
+
+// Whether a body's first bytes are those of a JPEG, PNG, GIF or BMP file.
+bool is_image_body(std::string_view head);
+
+// One image to fetch: where it goes and how it counts.
+struct PlannedImage {
+  std::u16string address;  // as classified (absolute)
+  std::u16string folder;
+  std::u16string path;
+  ImageKind kind = ImageKind::CacheImage;
+  bool map = false;  // an area map
+  int repeats = 1;   // the text names the same file this many times; each counts
+};
+struct ImageResults {
+  int images = 0, smileys = 0, attributes = 0;
+  int failed = 0;       // planned images that were not stored (maps among them)
+  int maps_failed = 0;  // area maps among them
+};
+
+// The images a text refers to that the run's options want fetched, appended
+// to the plan in the order of the text (see download_images); a file already
+// in the plan is not planned twice.
+void plan_images(std::u16string_view text, bool skip, std::u16string_view code, std::vector<PlannedImage>& plan);
+// Fetches the plan a few at a time (download.parallel_images, 4) at the
+// pace of the settings. Each body streams into a temporary file beside its
+// path, up to download.image_max_bytes; only a complete 2xx body that is an
+// image by its first bytes replaces the stored file. A 407 is answered once
+// with the proxy credentials; a 429 (or the map service's 403) stops that
+// kind of request (site/pace.hpp) and the rest of that kind is not fetched.
+// count adds the bytes to the run's image byte total.
+ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImage>& plan, bool count);
+// Adds the results to the run's counters.
+void add_image_results(const ImageResults& results);
+
+// One image into path (its folder is created), as fetch_planned_images
+// fetches it: true only when it was stored. Shows nothing.
 bool download_file(HttpSession* internet, std::u16string_view address, std::u16string_view folder,
                    std::u16string_view path, bool count);
 
 // Downloads every image the text refers to (see the download options of the
-// run); counts successful downloads in the run's counters. code: the cache
-// whose folder takes its own images.
+// run); counts successful and failed downloads in the run's counters. code:
+// the cache whose folder takes its own images.
 void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count, std::u16string_view code);
 void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count);
 

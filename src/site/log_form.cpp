@@ -1,17 +1,13 @@
 #include "site/log_form.hpp"
 
+#include "gps/calendar.hpp"
 #include "platform/text.hpp"
 
 namespace tovik {
 
-int days_in_month(int year, int month) {
-  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
-  return days[month - 1];
+bool is_valid_log_date(int year, int month, int day) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month - 1);
 }
-
-bool is_valid_log_date(int year, int month, int day) { return day >= 1 && day <= days_in_month(year, month); }
 
 std::u16string crlf_line_breaks(std::u16string_view text) {
   std::u16string out;

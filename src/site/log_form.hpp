@@ -16,8 +16,7 @@ inline constexpr std::size_t kLogCommentMax = 2999;
 // Room of an encoded comment: the form body's.
 inline constexpr std::size_t kLogCommentEncodedCapacity = 50000;
 
-// Gregorian days of a month (0 for a month outside 1..12).
-int days_in_month(int year, int month);
+// A day that the month (1..12) of that Gregorian year has.
 bool is_valid_log_date(int year, int month, int day);
 
 // Every line break of a text (CR LF, a lone CR, a lone LF) as CR LF.

@@ -216,13 +216,9 @@ LogPostResult submit_log(Owner owner, std::u16string_view code, std::u16string_v
   // failure there is a warning, never a reason to post again.
   std::u16string url = site_base_address() + u"/seek/cache_details.aspx?wp=" + std::u16string(code) +
                        u"&log=y&decrypt=y&numlogs=" + format_int16(log_count_for_setting(settings.REG_CACHE_LOG_MAX));
-  bool reread = cache_path(kNoOwner, code, u"xml").has_value() &&
-                fetch_url(kNoOwner, internet.get(), url, kHttpLogFolder, kDetailFile, false) &&
-                !is_member_only_page(kNoOwner, page_text_view()) && parse_cache_page(kNoOwner, page_text_view()) &&
-                current_cache.cache_code == code;
+  bool reread = fetch_url(kNoOwner, internet.get(), url, kHttpLogFolder, kDetailFile, false) &&
+                !is_member_only_page(kNoOwner, page_text_view()) && take_cache_page(owner, page_text_view(), code);
   if (!reread) {
-    // A half-read page is not the cache: the stored copy comes back.
-    load_cache_record(kNoOwner, code);
     fail(owner, 1130, u"Cache");
     return LogPostResult::PostedStale;
   }

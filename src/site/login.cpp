@@ -5,6 +5,7 @@
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "site/encoding.hpp"
+#include "site/login_markers.hpp"
 #include "site/page_text.hpp"
 
 namespace tovik {
@@ -28,12 +29,13 @@ bool encode_for_form(Owner owner, std::u16string_view text, std::string& out) {
 }  // namespace
 
 bool capture_hidden_field(Owner owner, std::string_view page, std::string_view name, std::string& destination) {
-  std::string pattern =
-      "<input type=\"hidden\" name=\"" + std::string(name) + "\" id=\"" + std::string(name) + "\" value=\"";
+  namespace m = login_markers;
+  std::string pattern = std::string(m::kHiddenFieldStart) + std::string(name) + std::string(m::kHiddenFieldId) +
+                        std::string(name) + std::string(m::kHiddenFieldValue);
   auto start = page.find(pattern);
   if (start == std::string_view::npos) return false;
   start += pattern.size();
-  auto end = page.find("\" />", start);
+  auto end = page.find(login_markers::kHiddenFieldEnd, start);
   if (end == std::string_view::npos) return false;
   std::string escaped;
   escaped.reserve(end - start + 64);
@@ -55,15 +57,19 @@ bool capture_hidden_field(Owner owner, std::string_view page, std::string_view n
 }
 
 bool capture_viewstate(Owner owner, std::string_view page, std::string& destination) {
-  return capture_hidden_field(owner, page, "__VIEWSTATE", destination);
+  return capture_hidden_field(owner, page, login_markers::kViewState, destination);
 }
 
 bool capture_viewstate1(Owner owner, std::string_view page, std::string& destination) {
-  return capture_hidden_field(owner, page, "__VIEWSTATE1", destination);
+  return capture_hidden_field(owner, page, login_markers::kViewState1, destination);
+}
+
+bool is_logged_in_page(std::u16string_view page) {
+  return page.find(login_markers::kLoggedIn) != std::u16string_view::npos;
 }
 
 bool has_split_viewstate(std::string_view page) {
-  return page.find("name=\"__VIEWSTATEFIELDCOUNT\"") != std::string_view::npos;
+  return page.find(login_markers::kSplitViewState) != std::string_view::npos;
 }
 
 bool capture_form_state(Owner owner, std::string_view page, FormState& state) {
@@ -81,8 +87,10 @@ InternetHandle log_in(Owner owner) {
   if (!internet) return nullptr;
   std::u16string login_url = utf8_to_u16(install_setting("site.secure_url")) + u"/login/default.aspx";
   if (!fetch_url(owner, internet.get(), login_url, kHttpLogFolder, u"01_LoginAuth.html", false)) return nullptr;
+  // A server error is no refusal of the account: it is named as it is.
+  if (!reply_was_success(owner, u"01_LoginAuth.html")) return nullptr;
   // The cookie of an earlier login is still good.
-  if (page_text_view().find(kLoggedInMarker) != std::u16string_view::npos) return internet;
+  if (is_logged_in_page(page_text_view())) return internet;
 
   std::string id, password;
   if (!encode_for_form(owner, settings.REG_LOGIN_ID, id)) return nullptr;
@@ -99,8 +107,8 @@ InternetHandle log_in(Owner owner) {
   }
   bool posted = post_form(owner, internet.get(), u"/login/default.aspx", body, u"02_LoginResult.html");
   std::fill(body.begin(), body.end(), '\0');
-  if (!posted) return nullptr;
-  if (page_text_view().find(kLoggedInMarker) != std::u16string_view::npos) return internet;
+  if (!posted || !reply_was_success(owner, u"02_LoginResult.html")) return nullptr;
+  if (is_logged_in_page(page_text_view())) return internet;
   show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
   return nullptr;
 }

@@ -28,8 +28,9 @@ struct FormState {
 extern FormState result_list_state;
 extern FormState search_form_state;
 
-// The marker every logged-in page carries.
-inline constexpr std::u16string_view kLoggedInMarker = u"You are logged in as ";
+// Whether the page is one of a logged-in session (the login page then needs
+// no post, and the login reply accepted the account).
+bool is_logged_in_page(std::u16string_view page);
 
 // Opens the HTTP stack and makes sure it holds a logged-in cookie: fetches the
 // login page and, unless it already says the user is logged in, posts the

@@ -1,20 +1,22 @@
 // Searching the listing site: caches around a point, or by cache code, name
-// keyword, owner or finder. The result pages become the current cache list,
-// completed with coordinates, ratings and sizes from the site's LOC waypoint
-// file of the same caches, and written as the previous list and each cache's
-// idx file.
+// keyword, owner or finder. The result pages (read by site/result_page)
+// become the current cache list, completed with coordinates, ratings and sizes
+// from the site's LOC waypoint file of the same caches, and written as the
+// previous list and each cache's idx file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "gps/coordinates.hpp"
 #include "shell/messages.hpp"
+#include "site/result_page.hpp"
 #include "store/cache_list.hpp"
 
 namespace tovik {
 
 inline constexpr int kOriginSlots = 10;
-inline constexpr int kResultRowsPerPage = 20;
 
 // Where a search around a point starts: signed decimal degrees as texts.
 struct SearchOrigin {
@@ -39,35 +41,55 @@ bool excludes_owned(int mode);
 // message and leaves the list as far as it got.
 bool search_near(Owner owner, int slot, int mode);
 bool search_by_code(Owner owner, int mode);
-// Mode 4 (name), 5 (owner) or 6 (finder).
+// Mode 4 (name), 5 (owner) or 6 (finder), with the mode's text of the settings.
 bool search_by_form(Owner owner, int mode);
 // One more result page of the current search ("Next Caches").
 bool next_result_page(Owner owner);
 // Whether the list view may offer "Next Caches".
 bool more_result_pages();
 
-// ---- the readers, for the parsers' tests and benchmarks
-
 // "%s?tx=%s&lat=%s&lng=%s" of the nearest-caches page for an origin.
 std::u16string build_nearest_url(int slot, int mode);
-// Reads the result page in the page buffer into the list from cache_count on.
-bool parse_result_page(Owner owner);
-// One result row into `summary`; false rejects the row (it takes no slot).
-// found: the row carries the user's "Found It!" icon.
-bool parse_result_row(Owner owner, std::u16string_view row, bool found, CacheSummary& summary);
+// Stores the result page in the page buffer into the list from cache_count on:
+// its rows, the form action, and each row's dis, fit and fav markers.
+bool store_result_page(Owner owner);
 // Coordinates, ratings and sizes from a LOC file for the list entries.
 void apply_loc_waypoints(std::u16string_view loc);
-// The distance and bearing of a row from its scrambled direction image address.
-bool unscramble_direction(std::u16string_view row, CacheSummary& summary);
-// Distance text in the unit of REG_DISTANCE_MEASURE ("1.2km", "0.4mi", "500ft").
-std::u16string convert_distance_text(std::u16string_view text);
-// Sector 1..8 (N … NW) of a bearing in degrees, as result rows give them.
-int compass_sector(double bearing_deg);
-std::u16string_view compass_text(int sector);  // "" for 0
-int type_from_icon(std::u16string_view name);
-int size_from_name(std::u16string_view name);
-int size_from_container(int number);
-// The number of result pages for "Total Records: <b>N</b>" (0 without it).
-int total_pages_of(std::u16string_view page);
+
+// ---- one search of the search screen, the command line and the list view
+
+// The modes of the search screen, in the order its arrows step through them.
+enum class SearchMode {
+  Geocoding = 0,
+  Code = 1,
+  CurrentLocation = 2,
+  Coordinates = 3,
+  Name = 4,
+  OwnerName = 5,
+  FinderName = 6,
+  Trackable = 7,
+  Other = 8,
+};
+
+struct SearchRequest {
+  SearchMode mode = SearchMode::Coordinates;
+  // The mode's text: the code, keyword, owner or finder (each mode's own text
+  // must not be empty).
+  std::u16string text;
+  // Coordinates: the hemispheres and degree texts as typed, unless `origin`
+  // gives the point as signed decimal degrees.
+  CoordinateEntry entry;
+  std::optional<SearchOrigin> origin;
+  // The search screen saves what was typed once the input is found complete.
+  bool save_settings = false;
+};
+
+// Runs the search of the request: checks the login (1052) and the mode's
+// input (1060), sets the list title of the mode and the origin, searches, and
+// marks the list as a search result. False after the message of what failed.
+bool run_search(Owner owner, const SearchRequest& request);
+// The list title of a search near a point ("N35.69397 E139.82838"): the
+// signed five-decimal texts after the hemispheres.
+std::u16string coordinate_list_title(const SearchOrigin& origin);
 
 }  // namespace tovik

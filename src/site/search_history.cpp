@@ -42,9 +42,6 @@ std::u16string coordinate_entry_display(std::u16string_view text) {
 bool read_entry_position(Owner owner, const CoordinateEntry& entry, EnteredPosition& out) {
   EnteredPosition pos;
   if (!read_coordinate_entry(owner, entry, pos)) return false;
-  // A negative text flips the hemisphere the box chose.
-  if (pos.latitude < 0) pos.latitude = -pos.latitude, pos.north = 1 - pos.north;
-  if (pos.longitude < 0) pos.longitude = -pos.longitude, pos.east = 1 - pos.east;
   if (pos.latitude == 0.0 || pos.latitude > 90.0) return fail(owner, 1042, entry.latitude_text);
   if (pos.longitude == 0.0 || pos.longitude > 180.0) return fail(owner, 1042, entry.longitude_text);
   out = pos;

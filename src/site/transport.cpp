@@ -19,6 +19,9 @@ char16_t page_text[kPageTextCapacity];
 char form_body[kFormBodyCapacity];
 std::atomic<double> downloaded_bytes{0.0};
 
+std::atomic<long> last_http_status{0};
+std::atomic<long> last_retry_after_s{-1};
+
 std::u16string proxy_server;
 std::u16string proxy_user;
 std::u16string proxy_password;
@@ -32,17 +35,27 @@ bool proxy_from_settings = false;
 // Messages of a request that could not be sent or answered.
 enum class Verb { Get, Post };
 
-bool report_failure(Owner owner, Verb verb, HttpFailure failure, std::u16string_view file_name) {
-  if (failure == HttpFailure::Read) return fail(owner, 1085, u"InternetReadFile");
-  if (verb == Verb::Get) return fail(owner, 1081, file_name);
+// "[name: cause]", or "[name]" when curl gave no cause.
+std::u16string with_cause(std::u16string_view name, const std::string& cause) {
+  if (cause.empty()) return std::u16string(name);
+  return std::u16string(name) + u": " + utf8_to_u16(cause);
+}
+
+bool report_failure(Owner owner, Verb verb, const HttpRequest& request, std::u16string_view file_name) {
+  HttpFailure failure = request.failure();
+  const std::string& cause = request.failure_cause();
+  if (failure == HttpFailure::Read) return fail(owner, 1085, with_cause(u"InternetReadFile", cause));
+  if (verb == Verb::Get) return fail(owner, 1081, with_cause(file_name, cause));
   switch (failure) {
-    case HttpFailure::Connect:
-      return fail(owner, 1085, u"InternetConnect");
-    case HttpFailure::Send:
-      return fail(owner, 1086, u"HttpSendRequest");
-    default:
-      return fail(owner, 1081, u"HttpOpenRequest");
+    case HttpFailure::Connect: return fail(owner, 1085, with_cause(u"InternetConnect", cause));
+    case HttpFailure::Send: return fail(owner, 1086, with_cause(u"HttpSendRequest", cause));
+    default: return fail(owner, 1081, with_cause(u"HttpOpenRequest", cause));
   }
+}
+
+void note_reply(const HttpRequest& request) {
+  last_http_status = request.status();
+  last_retry_after_s = request.retry_after_s();
 }
 
 std::string environment_proxy() {
@@ -108,14 +121,17 @@ InternetHandle open_internet(Owner owner) {
 
 bool fetch_url(Owner owner, HttpSession* internet, std::u16string_view url, std::u16string_view folder,
                std::u16string_view file_name, bool count) {
+  last_http_status = 0;
+  last_retry_after_s = -1;
   std::unique_ptr<HttpRequest> request = internet ? internet->get(u16_to_utf8(url)) : nullptr;
   if (!request) return fail(owner, 1081, file_name);
-  if (!request->send()) return report_failure(owner, Verb::Get, request->failure(), file_name);
+  if (!request->send()) return report_failure(owner, Verb::Get, *request, file_name);
   // A proxy that asks for credentials gets them once, when we have them.
   if (request->status() == 407 && !proxy_server.empty() && !proxy_user.empty() && !proxy_password.empty()) {
     request->set_proxy_credentials(u16_to_utf8(proxy_user), u16_to_utf8(proxy_password));
-    if (!request->send()) return report_failure(owner, Verb::Get, request->failure(), file_name);
+    if (!request->send()) return report_failure(owner, Verb::Get, *request, file_name);
   }
+  note_reply(*request);
   return read_response(owner, request.get(), folder, file_name, count);
 }
 
@@ -131,9 +147,12 @@ bool post_form(Owner owner, HttpSession* internet, std::u16string_view path, std
   if (p.empty() || p.front() != '/') url.push_back('/');
   url += p;
   body = body.substr(0, std::min(body.size(), body.find('\0')));
+  last_http_status = 0;
+  last_retry_after_s = -1;
   std::unique_ptr<HttpRequest> request = internet ? internet->post(url, body) : nullptr;
   if (!request) return fail(owner, 1081, u"HttpOpenRequest");
-  if (!request->send()) return report_failure(owner, Verb::Post, request->failure(), file_name);
+  if (!request->send()) return report_failure(owner, Verb::Post, *request, file_name);
+  note_reply(*request);
   return read_response(owner, request.get(), kHttpLogFolder, file_name, false);
 }
 
@@ -151,7 +170,7 @@ bool read_response(Owner owner, HttpRequest* request, std::u16string_view folder
     char chunk[kReadChunk + 1] = {};
     std::size_t n = request ? request->read(chunk, kReadChunk) : 0;
     if (n == 0) {
-      if (request && request->read_failed()) return fail(owner, 1085, u"InternetReadFile");
+      if (request && request->read_failed()) return report_failure(owner, Verb::Get, *request, file_name);
       break;
     }
     chunk[n] = 0;
@@ -166,6 +185,24 @@ bool read_response(Owner owner, HttpRequest* request, std::u16string_view folder
   }
   if (received == 0) return fail(owner, 1082, path);
   if (!write_file_atomic(path, std::string_view(page_bytes, length), 0600)) return fail(owner, 1084, path);
+  utf8_to_utf16(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
+  return true;
+}
+
+bool reply_was_success(Owner owner, std::u16string_view file_name) {
+  long status = last_http_status.load();
+  if (status >= 200 && status <= 299) return true;
+  return fail(owner, 1081, u"HTTP " + format_int16(status) + u" " + std::u16string(file_name));
+}
+
+bool read_stored_response(Owner owner, std::u16string_view path) {
+  std::string bytes;
+  if (read_file(path, bytes, kPageBytesCapacity - 1) != ReadResult::Ok) return fail(owner, 1010, path);
+  // The transport keeps no NUL byte of a body; neither does this.
+  std::size_t length = 0;
+  for (char c : bytes)
+    if (c != '\0') page_bytes[length++] = c;
+  page_bytes[length] = 0;
   utf8_to_utf16(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
   return true;
 }

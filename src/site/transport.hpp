@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "platform/http_client.hpp"
-#include "site/page_text.hpp"  // kPageTextCapacity: UTF-16 units, terminator included
 #include "shell/messages.hpp"
+#include "site/page_text.hpp"  // kPageTextCapacity: UTF-16 units, terminator included
 
 namespace tovik {
 
@@ -36,6 +36,11 @@ extern char form_body[kFormBodyCapacity];
 // Body bytes received by counted fetches; the download progress reads and
 // resets it.
 extern std::atomic<double> downloaded_bytes;
+
+// The status and Retry-After (seconds, -1 none) of the last reply that
+// fetch_url or post_form read; 0 before one came.
+extern std::atomic<long> last_http_status;
+extern std::atomic<long> last_retry_after_s;
 
 // The proxy learned by establish_connection; empty = none.
 extern std::u16string proxy_server;    // at most 255 units
@@ -77,6 +82,10 @@ bool fetch_url(Owner owner, HttpSession* internet, std::u16string_view url, std:
 bool post_form(Owner owner, HttpSession* internet, std::u16string_view path, std::string_view body,
                std::u16string_view file_name);
 
+// For callers that need the page itself, not any reply: true when the last
+// reply was a 2xx, else message 1081 "[HTTP 500 01_LoginAuth.html]" and false.
+bool reply_was_success(Owner owner, std::u16string_view file_name);
+
 // The common tail of both: reads the body in 4,096-byte chunks. Of each chunk
 // only the bytes before its first NUL byte are kept, though all of them count
 // toward the limit; a body that reaches 500,000 bytes is refused (1083), an
@@ -85,5 +94,10 @@ bool post_form(Owner owner, HttpSession* internet, std::u16string_view path, std
 // failure an older file of that name is left as it was.
 bool read_response(Owner owner, HttpRequest* request, std::u16string_view folder, std::u16string_view file_name,
                    bool count);
+
+// A response file stored earlier read back into the page buffers as the
+// transport had kept it (NUL bytes dropped, decoded from UTF-8). 1010 when it
+// cannot be read.
+bool read_stored_response(Owner owner, std::u16string_view path);
 
 }  // namespace tovik

@@ -16,11 +16,14 @@ namespace tovik {
 
 namespace {
 
+enum class Expect { Text, Record };
+
 // Reads a store file of at most `max_chars` characters. False after message
-// 1012 when it exists but cannot be read; `missing` tells a file that is not
-// there (no message).
+// 1012 when it exists but cannot be read, or 1019 when a record was expected
+// and the file is none (an image or any other file in its place); `missing`
+// tells a file that is not there (no message).
 bool read_store_text(Owner owner, const std::u16string& path, std::size_t max_chars, std::u16string& text,
-                     bool& missing) {
+                     bool& missing, Expect expect = Expect::Text) {
   std::string bytes;
   missing = false;
   switch (read_file(path, bytes, max_chars * 2)) {
@@ -28,6 +31,7 @@ bool read_store_text(Owner owner, const std::u16string& path, std::size_t max_ch
     case ReadResult::Failed: return fail(owner, 1012, path);
     case ReadResult::Ok: break;
   }
+  if (expect == Expect::Record && !is_record_bytes(bytes)) return fail(owner, 1019, path);
   text = from_store_bytes(bytes);
   return true;
 }
@@ -54,7 +58,7 @@ bool load_cache_record(Owner owner, std::u16string_view code) {
   if (!path) return false;
   std::u16string text;
   bool missing;
-  if (!read_store_text(owner, *path, kRecordTextCapacity, text, missing)) return false;
+  if (!read_store_text(owner, *path, kRecordTextCapacity, text, missing, Expect::Record)) return false;
   parse_cache_record(text, current_cache);
   return true;
 }
@@ -66,7 +70,7 @@ bool load_cache_record_fields(Owner owner, std::u16string_view code) {
   bool missing;
   // Both descriptions together can hold 400,000 characters, so the fields
   // after them are read from as far into the file as the writer writes.
-  if (!read_store_text(owner, *path, kRecordTextCapacity, text, missing)) return false;
+  if (!read_store_text(owner, *path, kRecordTextCapacity, text, missing, Expect::Record)) return false;
   parse_cache_record_fields(text, current_cache);
   return true;
 }

@@ -83,4 +83,9 @@ std::u16string from_store_bytes(std::string_view bytes) {
   return text;
 }
 
+bool is_record_bytes(std::string_view bytes) {
+  static constexpr std::string_view kOpening("<\0T\0v\0k\0_\0", 10);
+  return bytes.substr(0, kOpening.size()) == kOpening;
+}
+
 }  // namespace tovik

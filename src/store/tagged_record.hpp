@@ -45,4 +45,9 @@ void append_field(std::u16string& out, std::u16string_view name, long long value
 std::string to_store_bytes(std::u16string_view text);
 std::u16string from_store_bytes(std::string_view bytes);
 
+// Whether bytes read from a record file are a record: UTF-16LE text that
+// begins with a field's opening text "<Tvk_" (as every record the store
+// writes does; an image or other file in its place does not).
+bool is_record_bytes(std::string_view bytes);
+
 }  // namespace tovik

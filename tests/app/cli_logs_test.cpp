@@ -40,10 +40,10 @@ TEST_F(CliLogsTest, PostsALogAndShowsItAsStored) {
     std::vector<std::string> args;
     std::string input, err;
   } refusals[] = {
-      {{"--type", "46"}, "x", "Tovik: Invalid Type of Log. [46]\n"},
-      {{"--type", "2", "--date", "2026-02-30"}, "x", "Tovik: Invalid date. Please check Day! \n"},
-      {{"--type", "2"}, "\n", "Tovik: Please input comment! \n"},
-      {{"--type", "2", "--tb", "TB0000=drop"}, "x", "Tovik: The Travel Bug does not exist. [TB0000]\n"},
+      {{"--type", "46"}, "x", "Tovik: 1161 Invalid Type of Log. [46]\n"},
+      {{"--type", "2", "--date", "2026-02-30"}, "x", "Tovik: 1151 Invalid date. Please check Day!\n"},
+      {{"--type", "2"}, "\n", "Tovik: 1152 Please input comment!\n"},
+      {{"--type", "2", "--tb", "TB0000=drop"}, "x", "Tovik: 1160 The Travel Bug does not exist. [TB0000]\n"},
   };
   for (auto& f : refusals) {
     std::vector<std::string> args{"log", "GC3VWRT"};
@@ -111,7 +111,7 @@ TEST_F(CliLogsTest, ReparseLogFormPrintsTypesAndTrackables) {
   test::write_text_file(home_.file("none.html"), "<html></html>");
   r = cli({"reparse-log-form", home_.file("none.html")});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: [LOG TYPE] not found.\n");
+  EXPECT_EQ(r.err, "Tovik: 1130 [LOG TYPE] not found.\n");
 }
 
 }  // namespace

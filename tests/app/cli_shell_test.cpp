@@ -96,9 +96,49 @@ TEST(CliShell, UnreadableConfigurationFailsWithItsMessage) {
   Cli cli;
   auto r = cli.run({"--config", cli.home.file("missing.conf"), "paths"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: File open failed. [" + cli.home.file("missing.conf") + "]\n");
+  EXPECT_EQ(r.err, "Tovik: 1010 File open failed. [" + cli.home.file("missing.conf") + "]\n");
   tovik::test::write_text_file(cli.home.file("bad.conf"), "not an ini line\n");
   r = cli.run({"--config", cli.home.file("bad.conf"), "paths"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: File read failed. [" + cli.home.file("bad.conf") + "]\n");
+  EXPECT_EQ(r.err, "Tovik: 1012 File read failed. [" + cli.home.file("bad.conf") + "]\n");
+}
+
+TEST(CliShell, StoreToolsFromTheCommandLine) {
+  Cli cli;
+  // The settings travel to a fresh data root as a settings file.
+  ASSERT_EQ(cli.run({"settings", "set", "REG_LOGIN_ID", "mossfinder"}).exit_code, 0);
+  ASSERT_EQ(cli.run({"settings", "set", "REG_DISTANCE_MEASURE", "0"}).exit_code, 0);
+  auto r = cli.run({"settings", "export", cli.home.file("moved.ini")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  Cli fresh;
+  r = fresh.run({"settings", "import", cli.home.file("moved.ini")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(fresh.run({"settings", "get", "REG_LOGIN_ID"}).out, "mossfinder\n");
+  EXPECT_EQ(fresh.run({"settings", "get", "REG_DISTANCE_MEASURE"}).out, "0\n");
+  tovik::test::write_text_file(cli.home.file("junk.ini"), "no settings here");
+  r = fresh.run({"settings", "import", cli.home.file("junk.ini")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("[Settings] not found."), std::string::npos) << r.err;
+
+  // Notes: set from standard input, shown, refused when too long, deleted.
+  ASSERT_EQ(cli.run({"note", "GC12AB", "set"}, "first line\nsecond").exit_code, 0);
+  EXPECT_EQ(cli.run({"note", "GC12AB"}).out, "first line\r\nsecond");
+  r = cli.run({"note", "GC12AB", "set"}, std::string(1 << 20, 'n'));
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(cli.run({"note", "GC12AB"}).out, "first line\r\nsecond");
+  EXPECT_EQ(cli.run({"note", "TB1", "--trackable", "set"}, "bug").exit_code, 0);
+  EXPECT_EQ(cli.run({"note", "TB1", "--trackable", "delete"}).exit_code, 0);
+  EXPECT_EQ(cli.run({"note", "../x", "set"}, "x").exit_code, 1);
+
+  // The cache database: the note made a cache folder without a record.
+  r = cli.run({"--json", "db"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"code\":\"GC12AB\",\"readable\":false"), std::string::npos) << r.out;
+  EXPECT_EQ(cli.run({"db", "make-list", "GC12AB"}).out.substr(0, 1), "/");
+  EXPECT_EQ(cli.run({"db", "delete", "NOSUCH"}).exit_code, 1);
+  r = cli.run({"db", "delete", "GC12AB"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(cli.run({"db"}).exit_code, 1);  // nothing left
+  EXPECT_EQ(cli.run({"db", "--sort", "colour"}).exit_code, 2);
+  EXPECT_EQ(cli.run({"merge", "OnlyOne"}).exit_code, 2);
 }

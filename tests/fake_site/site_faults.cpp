@@ -24,6 +24,8 @@ std::optional<Fault> parse_fault(const std::string& text) {
   if (text == "404") return Fault{K::Status404, 0};
   if (text == "empty") return Fault{K::Empty, 0};
   if (text == "407") return Fault{K::ProxyAuth, 0};
+  if (text == "429") return Fault{K::TooMany, 0};
+  if (text == "403") return Fault{K::Forbidden, 0};
   if (auto n = number_after(text, "size=")) return Fault{K::Size, *n};
   if (auto n = number_after(text, "slow=")) return Fault{K::Slow, *n};
   if (auto n = number_after(text, "stall=")) return Fault{K::Stall, *n};
@@ -70,6 +72,15 @@ bool apply_fault(const Fault& fault, const httplib::Request& request, httplib::R
                                     });
       return true;
     }
+    case K::TooMany:
+      response.status = 429;
+      response.set_header("Retry-After", "120");
+      response.set_content("<html><body><h1>Too Many Requests</h1></body></html>", "text/html");
+      return true;
+    case K::Forbidden:
+      response.status = 403;
+      response.set_content("<html><body><h1>Forbidden</h1></body></html>", "text/html");
+      return true;
     case K::ProxyAuth:
       if (request.has_header("Proxy-Authorization")) return false;
       response.status = 407;

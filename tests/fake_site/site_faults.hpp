@@ -9,6 +9,8 @@
 //   stall=MS   sends 1,000 of 2,000 bytes, waits MS milliseconds, sends the rest
 //   407        proxy authentication required, until a request brings
 //              Proxy-Authorization; then the page answers as usual
+//   429        too many requests, with "Retry-After: 120"
+//   403        forbidden (what a map service answers after a burst)
 #pragma once
 
 #include <optional>
@@ -19,7 +21,18 @@
 namespace tovik::site {
 
 struct Fault {
-  enum class Kind { Close, Status500, Status404, Empty, Size, Slow, Stall, ProxyAuth } kind = Kind::Empty;
+  enum class Kind {
+    Close,
+    Status500,
+    Status404,
+    Empty,
+    Size,
+    Slow,
+    Stall,
+    ProxyAuth,
+    TooMany,
+    Forbidden
+  } kind = Kind::Empty;
   long long value = 0;
 };
 

@@ -60,11 +60,18 @@ std::string rating(int halves) {
   return buf;
 }
 
+int& configured_count() {
+  static int count = kDefaultFixtureCaches;
+  return count;
+}
+bool built = false;
+
 std::vector<FixtureCache> build() {
+  built = true;
   std::vector<FixtureCache> caches;
   std::mt19937 rng(20261222);
   std::uniform_real_distribution<double> unit(0, 1);
-  const int count = 130;
+  const int count = configured_count();
   for (int i = 0; i < count; ++i) {
     FixtureCache c;
     c.code = code_for(i);
@@ -132,6 +139,12 @@ std::vector<FixtureCache> build() {
 }
 
 }  // namespace
+
+bool set_fixture_cache_count(int count) {
+  if (built || count < kMinFixtureCaches || count > kMaxFixtureCaches) return false;
+  configured_count() = count;
+  return true;
+}
 
 const std::vector<FixtureCache>& fixture_caches() {
   static const std::vector<FixtureCache> caches = build();
@@ -221,6 +234,11 @@ std::string Sessions::open(const std::string& account) {
   s.account = account;
   sessions_[buf] = s;
   return buf;
+}
+
+void Sessions::close(const std::string& cookie) {
+  std::lock_guard lock(mutex_);
+  sessions_.erase(cookie);
 }
 
 std::string new_viewstate(std::size_t bytes) {

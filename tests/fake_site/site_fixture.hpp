@@ -43,6 +43,14 @@ struct FixtureCache {
 inline constexpr double kCenterLatitude = 35.693967;
 inline constexpr double kCenterLongitude = 139.828383;
 
+// The number of caches generated (the unpublished one comes on top). It can
+// be changed before the caches are first used (tovik-test-site --caches N),
+// so that lists of thousands of caches can be searched; the first 130 are the
+// same whatever the number.
+inline constexpr int kDefaultFixtureCaches = 130;
+inline constexpr int kMinFixtureCaches = 13;
+inline constexpr int kMaxFixtureCaches = 20000;
+bool set_fixture_cache_count(int count);
 const std::vector<FixtureCache>& fixture_caches();
 const FixtureCache* cache_by_code(const std::string& code);
 const FixtureCache* cache_by_guid(const std::string& guid);
@@ -90,6 +98,8 @@ class Sessions {
   static Sessions& instance();
   // A new session for an account; returns its cookie value.
   std::string open(const std::string& account);
+  // Ends a session, as the site does when it runs out.
+  void close(const std::string& cookie);
   // Runs f on the session of a cookie value under the lock; false when there is none.
   template <class F>
   bool with(const std::string& cookie, F&& f) {

@@ -2,7 +2,7 @@
 // that every on-line test and the demo talk to, on 127.0.0.1 only.
 //
 //   tovik-test-site [--state-dir DIR] [--config-out FILE] [--seconds N]
-//                   [--fault PATH=KIND]... [--exit-with-parent]
+//                   [--caches N] [--fault PATH=KIND]... [--exit-with-parent]
 //
 // It prints "http=…", "https=…", "state=…" and then "ready" on standard
 // output, and runs until SIGINT or SIGTERM, or for N seconds.
@@ -20,6 +20,8 @@
 
 #include <httplib.h>
 
+#include "fake_site/site_fixture.hpp"
+#include "fake_site/site_demo_walk.hpp"
 #include "fake_site/site_server.hpp"
 #include "fake_site/site_state.hpp"
 #include "fake_site/site_tls.hpp"
@@ -31,7 +33,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: tovik-test-site [--state-dir DIR] [--config-out FILE] [--seconds N]\n"
-               "                       [--fault PATH=KIND]... [--exit-with-parent]\n");
+               "                       [--caches N] [--fault PATH=KIND]... [--exit-with-parent]\n");
   return 2;
 }
 
@@ -67,6 +69,9 @@ std::string config_text(const tovik::site::SiteState& state) {
          "static_map_url = " +
          s +
          "\n"
+         "\n[pace]\n"
+         "site_per_minute = 0\n"
+         "map_per_minute = 0\n"
          "\n[geocoding]\n"
          "url = " +
          s +
@@ -100,7 +105,11 @@ int main(int argc, char** argv) {
       config_out = argv[++i];
     else if (a == "--seconds" && has_value)
       seconds = std::atoll(argv[++i]);
-    else if (a == "--exit-with-parent")
+    else if (a == "--caches" && has_value) {
+      if (!set_fixture_cache_count(std::atoi(argv[++i]))) return usage();
+    } else if (a == "--gps-walk-out" && has_value) {
+      if (!write_demo_walk(argv[++i])) return 1;
+    } else if (a == "--exit-with-parent")
       exit_with_parent = true;
     else if (a == "--fault" && has_value) {
       std::string arg_text = argv[++i];
@@ -143,6 +152,12 @@ int main(int argc, char** argv) {
   if (!secure.is_valid()) return 1;
   install_routes(plain, router, state);
   install_routes(secure, router, state);
+  // Connections stay open for many requests, as a real site's do.
+  plain.set_keep_alive_max_count(10000);
+  secure.set_keep_alive_max_count(10000);
+  // Replies go out at once, not held back for the client's acknowledgement.
+  plain.set_tcp_nodelay(true);
+  secure.set_tcp_nodelay(true);
   int http_port = plain.bind_to_any_port("127.0.0.1");
   int https_port = secure.bind_to_any_port("127.0.0.1");
   if (http_port <= 0 || https_port <= 0) {

@@ -47,6 +47,9 @@ void add_details_pages(Router& router);  // cache details, profile overviews
 void add_media_pages(Router& router);    // images, static maps
 void add_log_pages(Router& router);      // the cache log form
 
+// Trackable details and the trackable log form.
+void add_trackable_pages(Router& router);
+
 void add_all_pages(Router& router);
 
 // Connects a server to the router and the state.

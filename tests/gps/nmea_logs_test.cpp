@@ -133,6 +133,33 @@ TEST(NmeaLogs, CommandAgreesWithGpsdecode) {
   EXPECT_GE(compared, 4);
 }
 
+// The whole fix at the end of each log (position, quality, satellites used
+// and in view with their signals, DOPs, course, speed, time, trail, average)
+// against tests/gps/expected/NAME.fix, through the parser (tovik-cli nmea) and
+// through the reader playing the log as a replay (tovik-cli gps --replay).
+// TOVIK_BLESS=1 writes the expectations anew.
+TEST(NmeaLogs, WholeFixAtTheEndMatchesItsExpectation) {
+  if (test::testdata_path("nmea").empty()) GTEST_SKIP() << "no real-world logs";
+  test::TempDir dir;
+  std::string config = cli_config(dir);
+  const bool bless = std::getenv("TOVIK_BLESS") && std::string(std::getenv("TOVIK_BLESS")) == "1";
+  for (const char* name : kLogs) {
+    std::string log = test::testdata_path(std::string("nmea/") + name);
+    std::string expected_path = test::source_path(std::string("tests/gps/expected/") + name + ".fix");
+    auto parsed = test::run_program("tovik-cli", {"--data-root", dir.path(), "nmea", log}, "", {config});
+    ASSERT_EQ(parsed.exit_code, 0) << parsed.err;
+    if (bless) test::write_text_file(expected_path, parsed.out);
+    std::string expected = test::read_text_file(expected_path);
+    ASSERT_FALSE(expected.empty()) << expected_path << " is missing (TOVIK_BLESS=1 writes it)";
+    EXPECT_EQ(parsed.out, expected) << name;
+    auto played = test::run_program("tovik-cli", {"--data-root", dir.path(), "gps", "--replay", log}, "", {config});
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    std::vector<std::string> lines = lines_of(played.out);
+    ASSERT_FALSE(lines.empty()) << name;
+    EXPECT_EQ(lines.back() + "\n", expected) << name << " replayed";
+  }
+}
+
 TEST(NmeaLogs, BadChecksumsGiveNoPosition) {
   if (test::testdata_path("nmea").empty()) GTEST_SKIP() << "no real-world logs";
   // A real log whose every checksum is off by one.
@@ -176,7 +203,7 @@ TEST(NmeaCommand, EachAcceptedSentenceAndErrors) {
   auto missing =
       test::run_program("tovik-cli", {"--data-root", dir.path(), "nmea", dir.file("none.log")}, "", {config});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_NE(missing.err.find("Tovik: File not found. ["), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("Tovik: 1015 File not found. ["), std::string::npos) << missing.err;
   EXPECT_EQ(test::run_program("tovik-cli", {"--data-root", dir.path(), "nmea"}, "", {config}).exit_code, 2);
 }
 
@@ -209,7 +236,7 @@ TEST(GeoCommand, PlainValuesAndRefusals) {
       EXPECT_EQ(r.out, c.out) << c.args[1];
     }
     if (c.exit_code == 1) {
-      EXPECT_NE(r.err.find("Tovik: Invalid location value. ["), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("Tovik: 1042 Invalid location value. ["), std::string::npos) << r.err;
     }
   }
 }

@@ -45,6 +45,21 @@ TEST(ShowMessage, FormatsTheArgumentIntoTheTextUnderTheCaption) {
   EXPECT_EQ(m[2].text, u"Internet connection [ConnMgrMapURL] failed.");
 }
 
+TEST(ShowMessage, AnEmptyArgumentAddsNothing) {
+  RecordingSink sink;
+  sink.answer(BoxResult::No);
+  EXPECT_FALSE(ask(console_owner(), 2013, u""));
+  fail(console_owner(), 1043, u"");
+  show_message(console_owner(), 1085, BoxStyle::Warning, u"[%s]", {u""});
+  show_message(console_owner(), 1000, BoxStyle::Warning, u"[%s:%d]", {u"", 0});
+  auto m = sink.messages();
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(m[0].text, u"Are you sure want to delete?");
+  EXPECT_EQ(m[1].text, u"GPS location has not fixed.");
+  EXPECT_EQ(m[2].text, u"Internet connection failed.");
+  EXPECT_EQ(m[3].text, u"Memory allocation failed. [:0]");  // a number is an argument
+}
+
 TEST(ShowMessage, LongArgumentsAreCutAndNoOwnerMeansSilence) {
   RecordingSink sink;
   show_message(console_owner(), 1010, BoxStyle::Warning, u"[%s]", {std::u16string(1000, u'x')});

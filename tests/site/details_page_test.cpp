@@ -63,24 +63,24 @@ TEST_F(DetailReaders, DescriptionImagesAreWrappedAndCounted) {
   };
   for (auto& c : cases) {
     std::u16string t = c.text;
-    EXPECT_EQ(wrap_description_images(t), c.counted) << u8(c.text);
+    EXPECT_EQ(wrap_description_images(t, site_base_address()), c.counted) << u8(c.text);
     EXPECT_EQ(t.find(u"Tvk_IMAGE-") != std::u16string::npos, c.wrapped) << u8(t);
   }
   std::u16string t = u"<img src=\"http://p.example/x/photo.jpg\">";
-  wrap_description_images(t);
+  wrap_description_images(t, site_base_address());
   EXPECT_EQ(t,
             u"<a name='Tvk_IMAGE-photo.jpg'></a><a href='Tvk_IMAGE-http://p.example/x/photo.jpg'>"
             u"<img src=\"http://p.example/x/photo.jpg\"></a>");
   // The same picture twice: each copy is wrapped once, where it stands.
   std::u16string twice = u"<img src=\"http://p.example/p.jpg\"> text <img src=\"http://p.example/p.jpg\">";
-  wrap_description_images(twice);
+  wrap_description_images(twice, site_base_address());
   std::size_t n = 0;
   for (std::size_t at = twice.find(u"<a href="); at != std::u16string::npos; at = twice.find(u"<a href=", at + 1)) ++n;
   EXPECT_EQ(n, 2u);
   EXPECT_NE(twice.find(u"</a> text <a name="), std::u16string::npos);
   // A quote in an address cannot end the link we write around it.
   std::u16string quote = u"<img src=\"http://p.example/a'b.jpg\">";
-  wrap_description_images(quote);
+  wrap_description_images(quote, site_base_address());
   EXPECT_NE(quote.find(u"Tvk_IMAGE-http://p.example/a%27b.jpg'"), std::u16string::npos);
 }
 
@@ -121,9 +121,8 @@ TEST_F(DetailReaders, InventoryAndLogs) {
   std::u16string coin = u"<li>\r\n" + sp(20) + u"<a href=\"https://site.test/track/details.aspx?guid=g2\">" +
                         u"<img src=\"https://site.test/images/wpttypes/sm/1998.gif\" /><span>Coin</span></a></li>\r\n";
   CacheRecord r;
-  read_inventory(kNoOwner,
-                 u"<span id=\"ctl00_ContentBody_uxTravelBugList_uxInventoryLabel\">Inventory</span><ul>" + item + coin,
-                 r);
+  read_inventory(u"<span id=\"ctl00_ContentBody_uxTravelBugList_uxInventoryLabel\">Inventory</span><ul>" + item + coin,
+                 site_base_address(), r);
   ASSERT_EQ(r.inventory_count, 2);
   EXPECT_EQ(r.inventory[0].inventory_title, u"TB:Fox && Hare");
   EXPECT_EQ(r.inventory[0].inventory_guid, u"g1");
@@ -142,7 +141,7 @@ TEST_F(DetailReaders, InventoryAndLogs) {
                              u"title=\"Bridge &amp; me&nbsp;\">x</a>") +
       log(u"icon_note", u" no comment marker") +
       log(u"weird_icon", u")<br/><br/>odd<small><a href=\"log.aspx?LUID=3\">");
-  read_logs(kNoOwner, page, r);
+  read_logs(page, r);
   ASSERT_EQ(r.log_count, 3);
   EXPECT_EQ(r.logs[0].log_post_type, 20);
   EXPECT_EQ(r.logs[0].log_post_date, u"1/2/2026");

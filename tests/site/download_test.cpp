@@ -147,12 +147,20 @@ TEST_F(DownloadTest, SpecialPagesGiveTheirMessages) {
   ASSERT_TRUE(open_cache(console_owner(), event, true));
   EXPECT_EQ(current_cache.placed.find(u"March 2027"), current_cache.placed.size() - 10);
 
-  // A wrong guid gets the site's error page: not a cache.
+  // A wrong guid gets the site's error page with its status: named as such.
   sink_.clear();
   cache_list.summaries[0].guid = u"00000000-0000-4000-a000-000000000000";
   EXPECT_FALSE(open_cache(console_owner(), 0, true));
-  EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
-  EXPECT_EQ(sink_.messages()[0].text, u"Cache not found.");
+  EXPECT_EQ(sink_.numbers(), std::vector<int>{1081});
+  EXPECT_EQ(sink_.messages()[0].text, u"Internet URL open failed. [HTTP 404 09_CacheDetail.html]");
+
+  // A server error on the details page is no "Cache not found" either.
+  sink_.clear();
+  site_->set_fault("/seek/cache_details.aspx", "500");
+  EXPECT_FALSE(open_cache(console_owner(), 1, true));
+  EXPECT_EQ(sink_.numbers(), std::vector<int>{1081});
+  EXPECT_EQ(sink_.messages()[0].text, u"Internet URL open failed. [HTTP 500 09_CacheDetail.html]");
+  site_->clear_faults();
 
   // The unpublished cache: its notice is no listing either.
   sink_.clear();
@@ -335,6 +343,21 @@ TEST_F(DownloadTest, ReparseGivesTheSameRecordAsTheDownload) {
   sink_.clear();
   EXPECT_FALSE(reparse_stored_page(console_owner(), stored, u"GCOTHER"));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
+
+  // A page whose code is 5,000 characters long is no listing: refused before
+  // any folder is made.
+  std::string page = test::read_text_file(u16_to_utf8(stored));
+  const std::string code_start = "class=\"GCCode\">GC3VWRT</span>";
+  std::size_t at = page.find(code_start);
+  ASSERT_NE(at, std::string::npos);
+  page.replace(at, code_start.size(), "class=\"GCCode\">GC" + std::string(4998, 'Q') + "</span>");
+  std::u16string long_code = data_.upath() + u"/long_code.html";
+  ASSERT_TRUE(write_file_atomic(long_code, page));
+  const auto folders = list_folder(data_.upath() + u"/Cache_DB", true);
+  sink_.clear();
+  EXPECT_FALSE(reparse_stored_page(console_owner(), long_code, u""));
+  EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
+  EXPECT_EQ(list_folder(data_.upath() + u"/Cache_DB", true), folders);
 }
 
 // tovik-cli download and reparse as a user runs them.
@@ -356,6 +379,12 @@ TEST(CliDownload, DownloadThenReparse) {
   auto one = cli({"download", "GC3VWRT", "--skip-description-images", "--skip-log-images", "--logs", "1"});
   ASSERT_EQ(one.exit_code, 0) << one.err;
   EXPECT_EQ(one.out, "GC3VWRT\tRiverside Lantern Bridge\t10 logs\n");
+  // An image that fails is said on standard error; the cache still counts.
+  ASSERT_TRUE(site.set_fault("/media/GC3VWRT/photo1.jpg", "500"));
+  auto images = cli({"download", "GC3VWRT", "--skip-log-images", "--logs", "0"});
+  EXPECT_EQ(images.exit_code, 0) << images.err;
+  EXPECT_EQ(images.err, "Tovik: 1087 Image downloading failed. [1 image(s), GC3VWRT]\n");
+  ASSERT_TRUE(site.clear_faults());
   std::string record = home.file("data/tovik/Cache_DB/GC3VWRT/GC3VWRT.xml");
   std::string first = test::read_text_file(record);
   ASSERT_FALSE(first.empty());
@@ -366,7 +395,7 @@ TEST(CliDownload, DownloadThenReparse) {
   EXPECT_EQ(cli({"reparse"}).exit_code, 2);
   auto missing = cli({"reparse", home.file("nothing.html")});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_NE(missing.err.find("Tovik: File open failed."), std::string::npos);
+  EXPECT_NE(missing.err.find("Tovik: 1010 File open failed."), std::string::npos);
 
   auto all = cli({"download", "--all", "--skip-images", "--skip-description-images", "--skip-log-images"});
   ASSERT_EQ(all.exit_code, 0) << all.err;

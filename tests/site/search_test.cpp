@@ -38,12 +38,7 @@ TEST(SearchReaders, DistanceTexts) {
       {1, u"4.0km", u"2.5mi"}, {1, u"300ft", u"300ft"}, {1, u"0.4mi", u"0.4mi"},
       {1, u"km", u"km"},       {0, u"x.ymi", u"x.ymi"}, {1, u"10.0km", u"6.2mi"},
   };
-  Settings saved = settings;
-  for (auto& c : cases) {
-    settings.REG_DISTANCE_MEASURE = c.miles;
-    EXPECT_EQ(convert_distance_text(c.in), c.out) << u16_to_utf8(c.in);
-  }
-  settings = saved;
+  for (auto& c : cases) EXPECT_EQ(convert_distance_text(c.in, c.miles == 1), c.out) << u16_to_utf8(c.in);
 }
 
 TEST(SearchReaders, SectorsTypesSizesAndPages) {
@@ -81,18 +76,17 @@ TEST(SearchReaders, DirectionIsUnscrambledWithTheSiteKey) {
     scrambled += char16_t(hex[c >> 4]);
     scrambled += char16_t(hex[c & 15]);
   }
-  Settings saved = settings;
-  settings.REG_DISTANCE_MEASURE = 0;
+  ResultReadOptions options;
+  options.direction_key = key;
   CacheSummary s;
-  ASSERT_TRUE(unscramble_direction(u"<img src=\"../ImgGen/seek/CacheDir.ashx?k=" + scrambled + u"\" />", s));
+  ASSERT_TRUE(unscramble_direction(u"<img src=\"../ImgGen/seek/CacheDir.ashx?k=" + scrambled + u"\" />", options, s));
   EXPECT_EQ(s.distance, u"1.5km");
   EXPECT_EQ(s.compass, 2);
   EXPECT_EQ(s.compass_str, u"NE");
   // A broken escape keeps the defaults.
   CacheSummary t;
-  EXPECT_FALSE(unscramble_direction(u"src=\"../ImgGen/seek/CacheDir.ashx?k=%4\"", t));
+  EXPECT_FALSE(unscramble_direction(u"src=\"../ImgGen/seek/CacheDir.ashx?k=%4\"", options, t));
   EXPECT_EQ(t.compass, 0);
-  settings = saved;
 }
 
 TEST(HiddenFields, CaptureAndEscape) {
@@ -375,7 +369,7 @@ TEST(CliSearch, LoginAndSearchPrintTheList) {
   };
   auto r = cli({"login"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: Please check Login ID/Password. [Menu]-[Option]-[Login ID/Password] \n");
+  EXPECT_EQ(r.err, "Tovik: 1052 Please check Login ID/Password. [Menu]-[Option]-[Login ID/Password]\n");
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_ID", "tovik-demo"}).exit_code, 0);
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_PW"}, "demo-pass-42\n").exit_code, 0);
   r = cli({"login"});
@@ -395,8 +389,84 @@ TEST(CliSearch, LoginAndSearchPrintTheList) {
 
   r = cli({"search", "code", "GC7UNPB"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: Cache is unpublished. \n");
+  EXPECT_EQ(r.err, "Tovik: 1131 Cache is unpublished.\n");
   EXPECT_EQ(cli({"search", "near", "95", "0"}).exit_code, 2);
+  // A search for nothing is a usage error, not a search.
+  for (const char* kind : {"name", "owner", "finder", "code"}) {
+    r = cli({"search", kind, ""});
+    EXPECT_EQ(r.exit_code, 2) << kind;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace tovik
+
+namespace tovik {
+namespace {
+
+// Lists of hundreds of caches: the tenth page turn fetches the next group of
+// ten pages with a fresh view state, and the state's second part is taken the
+// same way on every page (absent on these pages).
+TEST(SearchPaging, PastTheTenthPage) {
+  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+  test::FakeSite site({"--caches", "320"});
+  ASSERT_TRUE(site.running());
+  ASSERT_TRUE(site.use_config());
+  test::TempDir data;
+  set_data_root_override(data.upath());
+  set_registry_file_path(data.upath() + u"/registry");
+  settings = Settings();
+  settings.REG_LOGIN_ID = u"tovik-demo";
+  settings.REG_LOGIN_PW = u"demo-pass-42";
+  settings.REG_CACHE_DOWNLOAD_MAX = 6;  // 15 pages
+  ASSERT_TRUE(allocate_cache_list(settings.REG_CACHE_LIST_MAX));
+  clear_http_cookies();
+  RecordingSink sink;
+  SearchRequest request;
+  request.origin = SearchOrigin{u"35.69397", u"139.82838"};
+  EXPECT_TRUE(run_search(console_owner(), request))
+      << u16_to_utf8(sink.messages().empty() ? u"" : sink.messages()[0].text);
+  EXPECT_EQ(cache_list.cache_count, 300);
+  EXPECT_EQ(cache_list.paging.pages_turned, 14);
+  EXPECT_EQ(cache_list.paging.total_pages, 16);
+  EXPECT_EQ(cache_list.list_title, u"N35.69397 E139.82838");
+  // The eleventh page came with the group turn.
+  int group_turns = 0;
+  for (auto& r : site.requests())
+    if (r.body.find("pgrBottom%24ctl06") != std::string::npos) ++group_turns;
+  EXPECT_EQ(group_turns, 1);
+  // One more page from the list view, then the last.
+  EXPECT_TRUE(more_result_pages());
+  EXPECT_TRUE(next_result_page(console_owner()));
+  EXPECT_EQ(cache_list.cache_count, 320);
+  EXPECT_FALSE(more_result_pages());
+  set_data_root_override(u"");
+  set_registry_file_path(u"");
+  settings = Settings();
+  reset_install_config();
+}
+
+// The header row of the result table is skipped, not read as a cache.
+TEST(SearchReaders, HeaderRowIsSkipped) {
+  const std::u16string row =
+      u"<td><a href=\"/seek/cache_details.aspx?guid=0a-1\"><img src=\"/images/wpttypes/2.gif\" /></a> "
+      u"<a href=\"/seek/cache_details.aspx?guid=0a-1\" class=\"lnk\"><span>Head</span></a>\r\n" +
+      std::u16string(24, u' ') + u"<br />\r\n" + std::u16string(24, u' ') + u"<span class=\"small\">\r\n" +
+      std::u16string(28, u' ') + u"by someone\r\n" + std::u16string(28, u' ') + u"|\r\n" + std::u16string(28, u' ') +
+      u"GCHEAD\r\n" + std::u16string(28, u' ') + u"|\r\n" + std::u16string(28, u' ') + u"Tokyo</span>\r\n" +
+      std::u16string(24, u' ') + u"<span class=\"small\">Placed 1/1/2020</span>\r\n" + std::u16string(24, u' ') +
+      u"<br />\r\n<img src=\"../ImgGen/seek/CacheInfo.ashx?v=1\" /></span>\r\n" + u"<span class=\"small\">\r\n" +
+      std::u16string(28, u' ') + u"1/1/2026<br />\r\n</td>";
+  const std::u16string form =
+      u"<form name=\"aspnetForm\" method=\"post\" action=\"nearest.aspx?key=k\" id=\"aspnetForm\">";
+  ResultPage as_row = read_result_page(form + u"<tr class=\"Data\">" + row + u"</tr>", 20, {});
+  ASSERT_EQ(as_row.rows.size(), 1u);
+  EXPECT_EQ(as_row.rows[0].summary.cache_code, u"GCHEAD");
+  ResultPage as_header = read_result_page(form + u"<tr class=\"BorderTop\">" + row + u"</tr>", 20, {});
+  EXPECT_TRUE(as_header.rows.empty());
+  EXPECT_FALSE(as_header.error);
+  EXPECT_EQ(as_header.form_action, u"?key=k");
 }
 
 }  // namespace

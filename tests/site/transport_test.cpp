@@ -137,7 +137,7 @@ TEST_F(TransportTest, GetFailureTable) {
       EXPECT_TRUE(exists(name));
       continue;
     }
-    std::string arg = c.file_path_argument ? "[" + log_file(name) + "]" : "[InternetReadFile]";
+    std::string arg = c.file_path_argument ? "[" + log_file(name) + "]" : "[InternetReadFile: ";
     EXPECT_NE(only_message().find(arg), std::string::npos) << only_message();
     EXPECT_EQ(sink_.numbers(), std::vector<int>{c.message});
     EXPECT_FALSE(exists(name)) << "a failed transfer leaves no new file";
@@ -159,23 +159,28 @@ TEST_F(TransportTest, AFailedTransferKeepsTheOlderFile) {
 
 TEST_F(TransportTest, GetThatCannotBeOpenedNamesTheFile) {
   const std::string https_port = site_->https_url().substr(site_->https_url().rfind(':'));
+  // The argument names the file and the cause, with the host it concerns.
   struct Case {
     const char* why;
     std::string url;
+    std::string cause;
   } cases[] = {
-      {"nobody listens", "http://127.0.0.1:1/"},
-      {"a file address", "file:///etc/passwd"},
-      {"another protocol", "ftp://127.0.0.1:1/x"},
-      {"host name not in the certificate", "https://localhost" + https_port + "/"},
-      {"secure redirect down to plain HTTP", site_->https_url() + "/redirect?to=" + site_->http_url() + "/utf8"},
-      {"redirect to a file", site_->http_url() + "/redirect?to=file:///etc/passwd"},
-      {"not an address", "no address at all"},
+      {"nobody listens", "http://127.0.0.1:1/", "connection refused 127.0.0.1"},
+      {"a file address", "file:///etc/passwd", "address refused file:///etc/passwd"},
+      {"another protocol", "ftp://127.0.0.1:1/x", "address refused 127.0.0.1"},
+      {"host name not in the certificate", "https://localhost" + https_port + "/", "certificate not trusted localhost"},
+      {"secure redirect down to plain HTTP", site_->https_url() + "/redirect?to=" + site_->http_url() + "/utf8",
+       "address refused 127.0.0.1"},
+      {"redirect to a file", site_->http_url() + "/redirect?to=file:///etc/passwd",
+       "address refused file:///etc/passwd"},
+      {"not an address", "no address at all", "bad address"},
+      {"a name that does not resolve", "https://nowhere.invalid/", "name not resolved nowhere.invalid"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.why);
     sink_.clear();
     EXPECT_FALSE(get(c.url, "09_Detail.html"));
-    EXPECT_EQ(only_message(), "1081 Internet URL open failed. [09_Detail.html]");
+    EXPECT_EQ(only_message(), "1081 Internet URL open failed. [09_Detail.html: " + c.cause + "]");
   }
   EXPECT_FALSE(exists("09_Detail.html"));
 }
@@ -184,10 +189,10 @@ TEST_F(TransportTest, UntrustedCertificateIsRefused) {
   set_install_setting("site.ca_file", "");  // the system store knows nothing of the test authority
   reopen();
   EXPECT_FALSE(get(site_->https_url() + "/utf8", "a.html"));
-  EXPECT_EQ(only_message(), "1081 Internet URL open failed. [a.html]");
+  EXPECT_EQ(only_message(), "1081 Internet URL open failed. [a.html: certificate not trusted 127.0.0.1]");
   sink_.clear();
   EXPECT_FALSE(post("/echo", "a=1", "b.html"));
-  EXPECT_EQ(only_message(), "1085 Internet connection [InternetConnect] failed.");
+  EXPECT_EQ(only_message(), "1085 Internet connection [InternetConnect: certificate not trusted 127.0.0.1] failed.");
   EXPECT_TRUE(site_->requests().empty());
 }
 
@@ -265,9 +270,12 @@ TEST_F(TransportTest, PostFailureTable) {
     std::string message;
   } cases[] = {
       {"plain base address", site_->http_url(), nullptr, "1085 Internet connection [InternetConnect] failed."},
-      {"nobody listens", "https://127.0.0.1:1", nullptr, "1085 Internet connection [InternetConnect] failed."},
-      {"no reply in time", secure, "slow=5000", "1086 Internet send request failed. [HttpSendRequest]"},
-      {"broke off mid-body", secure, "close", "1085 Internet connection [InternetReadFile] failed."},
+      {"nobody listens", "https://127.0.0.1:1", nullptr,
+       "1085 Internet connection [InternetConnect: connection refused 127.0.0.1] failed."},
+      {"no reply in time", secure, "slow=5000",
+       "1086 Internet send request failed. [HttpSendRequest: timed out 127.0.0.1]"},
+      {"broke off mid-body", secure, "close",
+       "1085 Internet connection [InternetReadFile: reply broke off 127.0.0.1] failed."},
       {"empty body", secure, "empty", "1082 HTTP buffer is empty. [" + log_file("11_Submit.html") + "]"},
   };
   for (auto& c : cases) {
@@ -384,7 +392,7 @@ TEST_F(TransportTest, CliFetch) {
 
   auto bad = run({"http://127.0.0.1:1/", "x.html"});
   EXPECT_EQ(bad.exit_code, 1);
-  EXPECT_EQ(bad.err, "Tovik: Internet URL open failed. [x.html]\n");
+  EXPECT_EQ(bad.err, "Tovik: 1081 Internet URL open failed. [x.html: connection refused 127.0.0.1]\n");
 
   EXPECT_EQ(run({site_->https_url() + "/", "../escape.html"}).exit_code, 2);
   EXPECT_EQ(run({site_->https_url() + "/"}).exit_code, 2);
@@ -392,7 +400,7 @@ TEST_F(TransportTest, CliFetch) {
   // A disk that takes no more: the write fails and the old file stays.
   auto full_disk = run({site_->https_url() + "/bytes?n=20000", "03_CacheList.html"}, "trap '' XFSZ; ulimit -f 8;");
   EXPECT_EQ(full_disk.exit_code, 1);
-  EXPECT_EQ(full_disk.err, "Tovik: HTTP log file write failed. [" + log_file("03_CacheList.html") + "]\n");
+  EXPECT_EQ(full_disk.err, "Tovik: 1084 HTTP log file write failed. [" + log_file("03_CacheList.html") + "]\n");
   EXPECT_EQ(stored("03_CacheList.html").size(), 12345u);
 }
 

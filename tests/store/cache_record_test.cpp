@@ -281,22 +281,35 @@ TEST_F(StoreTest, HostileRecordsAndCodes) {
   EXPECT_TRUE(is_safe_file_name(std::u16string(255, u'A')));
   EXPECT_TRUE(is_safe_file_name(u"GC 1.2\U0001F600"));
 
-  // Damaged files: truncated in the middle of a field, an odd byte count, a
-  // file of a megabyte of noise, a folder where the record should be.
+  // Damaged files: truncated in the middle of a field, an odd byte count; and
+  // files that are no record at all (a megabyte of noise, an image, UTF-8
+  // text, an empty file), a folder where the record should be.
   struct Damaged {
     std::string bytes;
     std::u16string code, title;
+    bool record;
   } damaged[] = {
-      {utf16le(u"<Tvk_cache_code>GC5</Tvk_cache_code><Tvk_cache_title>cut off"), u"GC5", u""},
-      {utf16le(u"<Tvk_cache_title>odd</Tvk_cache_title>") + "\x41", u"", u"odd"},
-      {std::string(1 << 20, '\x3C'), u"", u""},
+      {utf16le(u"<Tvk_cache_code>GC5</Tvk_cache_code><Tvk_cache_title>cut off"), u"GC5", u"", true},
+      {utf16le(u"<Tvk_cache_title>odd</Tvk_cache_title>") + "\x41", u"", u"odd", true},
+      {std::string(1 << 20, '\x3C'), u"", u"", false},
+      {std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) + std::string(5000, '\x11'), u"", u"", false},
+      {"<Tvk_cache_code>GC5</Tvk_cache_code>", u"", u"", false},
+      {"", u"", u"", false},
   };
   for (const auto& d : damaged) {
+    sink.clear();
+    current_cache = CacheRecord{};
     test::write_text_file(data("Cache_DB/GC3VWRT/GC3VWRT.xml"), d.bytes);
-    EXPECT_TRUE(load_cache_record(console_owner(), u"GC3VWRT"));
+    EXPECT_EQ(load_cache_record(console_owner(), u"GC3VWRT"), d.record);
+    EXPECT_EQ(load_cache_record_fields(console_owner(), u"GC3VWRT"), d.record);
     EXPECT_EQ(current_cache.cache_code, d.code);
     EXPECT_EQ(current_cache.cache_title, d.title);
     EXPECT_EQ(current_cache.log_count, 0);
+    if (!d.record) {
+      EXPECT_EQ(sink.numbers(), (std::vector<int>{1019, 1019}));
+      EXPECT_EQ(sink.messages()[0].text,
+                u"The file is not a record. [" + utf8_to_u16(data("Cache_DB/GC3VWRT/GC3VWRT.xml")) + u"]");
+    }
   }
   sink.clear();
   ASSERT_TRUE(make_folders(utf8_to_u16(data("Cache_DB/GCDIR/GCDIR.xml"))));

@@ -81,13 +81,13 @@ TEST_F(CliStoreTest, ShowPrintsTheRecordInBothForms) {
 TEST_F(CliStoreTest, ListsAndTheirFailures) {
   auto r = cli({"list"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Tovik: Cache List does not exist. ["), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Tovik: 1136 Cache List does not exist. ["), std::string::npos) << r.err;
   r = cli({"show", "../GC77"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Tovik: [Cache] not found."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Tovik: 1130 [Cache] not found."), std::string::npos) << r.err;
   r = cli({"show", "GC404"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Tovik: File not found. ["), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Tovik: 1015 File not found. ["), std::string::npos) << r.err;
 
   make_store();
   r = cli({"list"});
@@ -101,7 +101,7 @@ TEST_F(CliStoreTest, ListsAndTheirFailures) {
   EXPECT_EQ(r.out, "Weekend trip\n");
   r = cli({"list", "../../etc/passwd"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Tovik: Please enter title. [../../etc/passwd]"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Tovik: 1017 Please enter title. [../../etc/passwd]"), std::string::npos) << r.err;
   EXPECT_EQ(cli({"show"}).exit_code, 2);
 
   r = cli({"favorites"});

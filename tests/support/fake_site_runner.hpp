@@ -47,7 +47,7 @@ class FakeSite {
   std::vector<RecordedRequest> requests() const;
   void clear_requests();
   // Answers `path` with a fault (see tests/fake_site/site_faults.hpp): "close",
-  // "500", "404", "empty", "size=N", "slow=MS", "stall=MS", "407".
+  // "500", "404", "empty", "size=N", "slow=MS", "stall=MS", "407", "429", "403".
   bool set_fault(const std::string& path, const std::string& kind);
   bool clear_faults();
 

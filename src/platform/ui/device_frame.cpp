@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
 
 #include "platform/ui/fonts.hpp"
 #include "shell/menus.hpp"
@@ -39,11 +40,80 @@ void DeviceScreen::soft_keys_changed() {
 
 // ------------------------------------------------------------------ menus
 
+namespace {
+
+DeviceFrame* frame_of(QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (auto* f = qobject_cast<DeviceFrame*>(w)) return f;
+  return nullptr;
+}
+
+QAction* first_enabled_action(QMenu* menu) {
+  for (QAction* a : menu->actions())
+    if (a->isEnabled() && a->isVisible() && !a->isSeparator()) return a;
+  return nullptr;
+}
+
+// Moves a menu into the device screen as it shows.
+class ScreenMenuFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (!menu) return false;
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) apply_font(menu);
+    if (event->type() == QEvent::Show) place(menu);
+    return false;
+  }
+
+ private:
+  static void apply_font(QMenu* menu) {
+    QFont f = ui_font(kDialogFontUnits);
+    if (menu->font() != f) menu->setFont(f);
+  }
+  static void place(QMenu* menu) {
+    DeviceFrame* frame = frame_of(menu->parentWidget());
+    if (!frame) return;
+    QRect screen(frame->mapToGlobal(QPoint(0, 0)), frame->view_rect().size());
+    QSize size = menu->sizeHint();
+    size.setWidth(std::min(size.width(), screen.width()));
+    QRect parent;
+    QPoint wanted = menu->pos();
+    if (auto* owner = qobject_cast<QMenu*>(menu->parentWidget()); owner && owner->isVisible()) {
+      parent = owner->geometry();
+      QRect item = owner->actionGeometry(menu->menuAction());
+      if (!item.isNull()) wanted.setY(owner->mapToGlobal(item.topLeft()).y());
+    }
+    menu->setGeometry(QRect(menu_position_in_screen(screen, size, wanted, parent), size));
+    if (!menu->activeAction())
+      if (QAction* a = first_enabled_action(menu)) menu->setActiveAction(a);
+  }
+};
+
+}  // namespace
+
+QPoint menu_position_in_screen(const QRect& screen, QSize size, QPoint wanted, const QRect& parent) {
+  int x = wanted.x();
+  if (!parent.isNull()) {
+    x = parent.right() + 1;
+    if (x + size.width() > screen.right() + 1) x = parent.left() - size.width();
+  }
+  x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+  int y = std::clamp(wanted.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+  return QPoint(x, y);
+}
+
+void keep_menu_in_screen(QMenu* menu) {
+  static auto* filter = new ScreenMenuFilter(qApp);
+  menu->installEventFilter(filter);
+}
+
 static void fill_items(QMenu* menu, const std::vector<MenuItem>& items, DeviceScreen* screen) {
   for (const MenuItem& item : items) {
     QString text = QString::fromStdU16String(item.text);
     if (item.command == 0) {
       QMenu* sub = menu->addMenu(text);
+      keep_menu_in_screen(sub);
       fill_items(sub, item.children, screen);
       continue;
     }
@@ -92,6 +162,7 @@ SoftKeyBar::SoftKeyBar(QWidget* parent) : QWidget(parent) {
   }
   menu_ = new QMenu(this);
   menu_->setObjectName("soft_key_menu");
+  keep_menu_in_screen(menu_);
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, QColor(32, 32, 32));
@@ -123,9 +194,13 @@ void SoftKeyBar::press_right() {
   if (screen_ && screen_->right_key_command() != 0) return screen_->on_command(screen_->right_key_command());
   if (!screen_ || screen_->menu_resource_id() == 0) return;
   rebuild_menu();  // greying and checks as they are now
+  // Above the right key, its right edge on the screen's; the menu moves in
+  // from there as it shows.
+  menu_->ensurePolished();
   QPoint at = right_->mapToGlobal(QPoint(right_->width(), 0));
   QSize size = menu_->sizeHint();
   menu_->popup(QPoint(at.x() - size.width(), at.y() - size.height()));
+  if (QAction* a = first_enabled_action(menu_)) menu_->setActiveAction(a);
 }
 
 // ------------------------------------------------------------------ DeviceFrame

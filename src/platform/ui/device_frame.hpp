@@ -73,6 +73,17 @@ class SoftKeyBar : public QWidget {
   QPointer<DeviceScreen> screen_;
 };
 
+// Makes a pop-up menu (and the submenus it opens) follow the device screen of
+// the frame it belongs to: the screen's text size, opened inside the screen
+// above the soft-key bar, a submenu to the left of its parent when there is no
+// room on the right. The first enabled item is highlighted when it opens.
+void keep_menu_in_screen(QMenu* menu);
+
+// Where a menu of `size` opens inside `screen` (global coordinates): at
+// `wanted` moved in just enough, and for a submenu (`parent` not empty) to the
+// right of its parent, or to its left when the right has no room.
+QPoint menu_position_in_screen(const QRect& screen, QSize size, QPoint wanted, const QRect& parent = QRect());
+
 // Fills a menu from a menu resource: each action carries its command id as
 // data and in its object name ("command_<id>"); greying and checks come from
 // `screen`.

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "platform/ui/device_frame.hpp"
 #include "shell/menus.hpp"
 
 namespace tovik {
@@ -44,6 +45,7 @@ void TapAndHold::popup_at(QPoint at) {
   menu_ = new QMenu(widget_);
   menu_->setObjectName("tap_and_hold_menu");
   menu_->setAttribute(Qt::WA_DeleteOnClose);
+  keep_menu_in_screen(menu_);
   for (const MenuItem& item : items) {
     if (item.command == 0) continue;
     QAction* a = menu_->addAction(QString::fromStdU16String(item.text));

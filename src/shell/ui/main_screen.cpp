@@ -6,21 +6,28 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "platform/ui/file_choice.hpp"
+#include "gps/gps_control.hpp"
+#include "gps/ui/gps_monitor.hpp"
+#include "gps/ui/gps_settings_dialog.hpp"
 #include "platform/keep_awake.hpp"
+#include "platform/ui/camera.hpp"
+#include "platform/ui/file_choice.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/menus.hpp"
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/login_dialog.hpp"
+#include "shell/ui/program.hpp"
 #include "shell/ui/search_dialogs.hpp"
 #include "shell/ui/search_screen.hpp"
 #include "site/download.hpp"
 #include "store/cache_list_files.hpp"
+#include "store/settings_file.hpp"
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/download_dialogs.hpp"
 #include "views/ui/html_view.hpp"
+#include "views/ui/store_tool_windows.hpp"
 
 namespace tovik {
 
@@ -115,7 +122,20 @@ bool MainScreen::handles(int id) {
     case kCommandManageHistory:
     case kCommandCacheOverview:
     case kCommandTrackableOverview:
-    case kCommandDownloadSettings: return true;
+    case kCommandDownloadSettings:
+    case kCommandCreateCacheList:
+    case kCommandMergeCacheLists:
+    case kCommandRemoveCaches:
+    case kCommandSettingsImport:
+    case kCommandSettingsExport:
+    case kCommandCamera:
+    case kCommandGpsMonitor:
+    case kCommandGpsOn:
+    case kCommandGpsOff:
+    case kCommandGpsFailed:
+    case kCommandGpsSettings:
+    case kCommandLoggingStart:
+    case kCommandLoggingStop: return true;
   }
   return false;
 }
@@ -159,6 +179,12 @@ void MainScreen::on_command(int id) {
       search_->settings_changed();
       return;
     case kCommandLogin: edit_login(frame()); return;
+    case kCommandRemoveCaches: open_cache_db_window(frame(), true); return;
+    case kCommandCreateCacheList: open_cache_db_window(frame(), false); return;
+    case kCommandMergeCacheLists: open_merge_window(frame()); return;
+    case kCommandCamera: capture_photo(this); return;
+    case kCommandSettingsExport: export_settings(this, settings_file_path()); return;
+    case kCommandSettingsImport: import_settings_file(); return;
     case kCommandRefillHistory: search_->fill_history_box(); return;
     case kCommandSearchSettings: run_search_settings_dialog(frame(), search_->search_mode()); return;
     case kCommandDownloadSettings:
@@ -208,6 +234,30 @@ void MainScreen::on_command(int id) {
       if (load_saved_list(this, title) && frame()) open_cache_list_view(frame(), false, true);
       return;
     }
+    case kCommandGpsMonitor:
+      if (!frame()) return;
+      set_monitor_main_command([this](int command) { on_command(command); });
+      open_gps_monitor(frame(), false);
+      return;
+    case kCommandGpsOn:
+    case kCommandGpsOff:
+    case kCommandGpsFailed:
+    case kCommandLoggingStart:
+    case kCommandLoggingStop:
+      if (id == kCommandGpsOn) start_gps(this);
+      if (id == kCommandGpsOff) stop_gps(this);
+      if (id == kCommandGpsFailed) gps_source_failed();
+      if (id == kCommandLoggingStart || id == kCommandLoggingStop) set_logging(id == kCommandLoggingStart);
+      soft_keys_changed();
+      if (GpsMonitorView* monitor = gps_monitor()) monitor->soft_keys_changed(), monitor->update();
+      search_->repaint();
+      return;
+    case kCommandGpsSettings:
+      stop_gps(this);
+      soft_keys_changed();
+      search_->repaint();
+      if (frame()) run_gps_settings_dialog(frame());
+      return;
     case kCommandMiles:
     case kCommandKilometers: {
       uint32_t want = id == kCommandMiles ? 1 : 0;
@@ -226,6 +276,18 @@ void MainScreen::on_command(int id) {
       if (const MenuItem* item = find_menu_command(*menu, id)) name = item->text;
     show_message(this, 1192, BoxStyle::Information, u"[%s]", {name});
   }
+}
+
+void MainScreen::import_settings_file() {
+  std::u16string path = settings_file_path();
+  if (!choose_file(this, path, u"ini", {{u"Ini File (*.ini)", u"*.ini"}})) return;
+  {
+    WaitCursor wait;
+    if (!import_settings(this, path)) return;
+  }
+  show_message(this, 2080, BoxStyle::Information, u"", {});
+  request_restart();
+  if (DeviceFrame* f = frame()) f->close();
 }
 
 void MainScreen::on_back_key() {

@@ -28,6 +28,9 @@ inline constexpr int kCommandGpsOn = 32777;
 inline constexpr int kCommandGpsOff = 32778;
 inline constexpr int kCommandLoggingStart = 32807;
 inline constexpr int kCommandLoggingStop = 32808;
+inline constexpr int kCommandGpsMonitor = 32788;
+inline constexpr int kCommandGpsFailed = 32779;  // sent by a reader whose source failed
+inline constexpr int kCommandGpsSettings = 32783;
 inline constexpr int kCommandLogin = 32885;
 inline constexpr int kCommandPrevList = 32914;
 inline constexpr int kCommandLoadList = 32915;
@@ -37,6 +40,12 @@ inline constexpr int kCommandManageHistory = 32898;
 inline constexpr int kCommandCacheOverview = 33229;
 inline constexpr int kCommandTrackableOverview = 33230;
 inline constexpr int kCommandDownloadSettings = 33034;
+inline constexpr int kCommandCreateCacheList = 33369;
+inline constexpr int kCommandMergeCacheLists = 33370;
+inline constexpr int kCommandRemoveCaches = 33326;
+inline constexpr int kCommandSettingsImport = 33208;
+inline constexpr int kCommandSettingsExport = 33209;
+inline constexpr int kCommandCamera = 32977;
 
 class MainScreen : public DeviceScreen {
   Q_OBJECT
@@ -69,6 +78,9 @@ class MainScreen : public DeviceScreen {
  private:
   void start_timer(int id, int period_ms);
   void timer_action(int id);
+  // Registry › Import: a settings file replaces the settings; the program
+  // then starts again with them.
+  void import_settings_file();
 
   SearchScreen* search_ = nullptr;
   bool blink_ = false;

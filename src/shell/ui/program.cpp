@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+#include "gps/gps_control.hpp"
+#include "gps/ui/navigation_dialogs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/keep_awake.hpp"
 #include "platform/text.hpp"
@@ -25,6 +27,7 @@
 #include "platform/ui/message_box_sink.hpp"
 #include "platform/ui/single_instance.hpp"
 #include "platform/ui/skin.hpp"
+#include "shell/program_options.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/main_screen.hpp"
 #include "shell/ui/search_screen.hpp"
@@ -39,30 +42,6 @@ int signal_pipe[2] = {-1, -1};
 void on_stop_signal(int) {
   char c = 1;
   (void)!::write(signal_pipe[1], &c, 1);
-}
-
-bool parse_screen(const std::string& text, QSize& out) {
-  auto x = text.find('x');
-  if (x == std::string::npos) return false;
-  auto w = parse_int(std::string_view(text).substr(0, x));
-  auto h = parse_int(std::string_view(text).substr(x + 1));
-  if (!w || !h || *w < 100 || *h < 100 || *w > 4096 || *h > 4096) return false;
-  out = QSize(static_cast<int>(*w), static_cast<int>(*h));
-  return true;
-}
-
-void print_usage(FILE* to) {
-  std::fputs(
-      "usage: tovik [--screen WxH] [--data-root DIR] [--config FILE] [--demo]\n"
-      "       tovik --help | --version\n\n"
-      "  --screen WxH     the device screen shown in the window (default: the installation\n"
-      "                   setting device.screen, 480x640); 240x320, 320x240, 640x480,\n"
-      "                   240x240, 320x320, 220x176 ... as the skins allow\n"
-      "  --data-root DIR  the data root for this run\n"
-      "  --config FILE    installation settings file (also $TOVIK_CONFIG)\n"
-      "  --demo           start the test listing site on 127.0.0.1 and use it with a\n"
-      "                   throw-away data root, registry and account\n",
-      to);
 }
 
 // The demo: the test listing site as a child process, and a temporary folder
@@ -94,7 +73,8 @@ class Demo {
     }
     QString config = folder_ + "/tovik.conf";
     site_.setProgram(site);
-    site_.setArguments({"--state-dir", folder_ + "/site", "--config-out", config, "--exit-with-parent"});
+    site_.setArguments({"--state-dir", folder_ + "/site", "--config-out", config, "--gps-walk-out",
+                        folder_ + "/data/GPS_Log/NMEA.txt", "--exit-with-parent"});
     site_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     site_.start();
     if (!site_.waitForStarted(5000)) {
@@ -125,13 +105,15 @@ class Demo {
     return true;
   }
 
-  // The settings of the demo run: the site's account, the GPS off (with no
-  // receiver the lists measure from the search point), and the coordinate
-  // search shown first: the demo's caches lie around its default point.
+  // The settings of the demo run: the site's account, the GPS on (the walk
+  // the site wrote into GPS_Log/NMEA.txt plays in place of a receiver), and
+  // the coordinate search shown first: the demo's caches lie around its
+  // default point.
   static void apply_settings() {
     settings.REG_LOGIN_ID = cut_to_capacity(utf8_to_u16(install_setting("demo.login_id")), kSettingTextCapacity);
     settings.REG_LOGIN_PW = cut_to_capacity(utf8_to_u16(install_setting("demo.password")), kSettingTextCapacity);
-    settings.REG_GPS_ACTIVATE = 0;
+    settings.REG_GPS_ACTIVATE = 1;
+    settings.REG_GPS_AUTO_MANAGE = 0;
     settings.REG_SEARCH_MODE = 3;
     settings.REG_SEARCH_MODE_REMEMBER_LAST = 0;
     save_settings(false);
@@ -143,41 +125,23 @@ class Demo {
 };
 }  // namespace
 
+namespace {
+bool restart_after_exit = false;
+}  // namespace
+
+void request_restart() { restart_after_exit = true; }
+bool restart_requested() { return restart_after_exit; }
+
 int program_main(int argc, char** argv) {
-  RunOptions options;
-  std::string screen_text;
-  bool demo = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--demo") {
-      demo = true;
-      continue;
-    }
-    if (a == "--help" || a == "-h") {
-      print_usage(stdout);
-      return 0;
-    }
-    if (a == "--version") {
-      std::printf("tovik %s\n", u16_to_utf8(load_catalogue_text(100)).c_str());
-      return 0;
-    }
-    if ((a == "--screen" || a == "--data-root" || a == "--config") && i + 1 < argc) {
-      std::string v = argv[++i];
-      if (a == "--screen")
-        screen_text = v;
-      else
-        (a == "--data-root" ? options.data_root : options.config_file) = utf8_to_u16(v);
-      continue;
-    }
-    // Qt's own options (-platform, -style …) pass through to QApplication.
-    if (a.rfind("-platform", 0) == 0 || a.rfind("-style", 0) == 0 || a.rfind("-display", 0) == 0) {
-      ++i;
-      continue;
-    }
-    std::fprintf(stderr, "tovik: unknown option %s\n", a.c_str());
-    print_usage(stderr);
-    return 2;
+  ProgramOptions command_line;
+  switch (parse_program_arguments(argc, argv, command_line)) {
+    case ProgramStart::Run: break;
+    case ProgramStart::Done: return 0;
+    case ProgramStart::UsageError: return 2;
   }
+  RunOptions& options = command_line.run;
+  std::string screen_text = command_line.screen;
+  const bool demo = command_line.demo;
 
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tovik"));
@@ -232,14 +196,15 @@ int program_main(int argc, char** argv) {
   }
   if (demo) Demo::apply_settings();
   if (screen_text.empty()) screen_text = install_setting("device.screen");
-  QSize screen;
-  if (!parse_screen(screen_text, screen)) {
+  int screen_width = 0, screen_height = 0;
+  if (!parse_screen_size(screen_text, screen_width, screen_height)) {
     std::fprintf(stderr, "tovik: --screen takes WIDTHxHEIGHT, not %s\n", screen_text.c_str());
     set_message_sink(nullptr);
     return 2;
   }
 
   // Without the skin of the screen there is nothing to show.
+  const QSize screen(screen_width, screen_height);
   if (!load_skin(console_owner(), screen.width(), screen.height())) {
     shut_down_core();
     set_message_sink(nullptr);
@@ -247,6 +212,7 @@ int program_main(int argc, char** argv) {
   }
   install_results_opener();
   install_log_page_opener();
+  install_monitor_navigation_commands();
 
   DeviceFrame frame(screen);
   frame.setObjectName("device_frame");
@@ -254,10 +220,19 @@ int program_main(int argc, char** argv) {
   frame.open_view(main_screen);
   QObject::connect(&instance, &SingleInstance::raise_requested, &frame, &DeviceFrame::bring_to_front);
   running_frame = &frame;
+  // The GPS reader's messages and its failure reach the window through the
+  // event loop; the reader never waits for it.
+  set_gps_post(
+      [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); });
+  set_gps_failure_handler([main_screen] { main_screen->on_command(kCommandGpsFailed); });
+  start_gps_at_start_up(main_screen);
   QCoreApplication::processEvents();  // a signal of the start-up is seen now
 
   // A stop signal that came during start-up ends the program once the frame is up.
   if (stop_requested) {
+    stop_gps_at_shutdown();
+    set_gps_failure_handler(nullptr);
+    set_gps_post(nullptr);
     release_skin();
     shut_down_core();
     set_message_sink(nullptr);
@@ -265,6 +240,9 @@ int program_main(int argc, char** argv) {
   }
   frame.show();
   int code = app.exec();
+  stop_gps_at_shutdown();
+  set_gps_failure_handler(nullptr);
+  set_gps_post(nullptr);
   release_skin();
   shut_down_core();
   set_message_sink(nullptr);

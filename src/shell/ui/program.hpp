@@ -8,4 +8,9 @@ namespace tovik {
 // another instance was brought to the front; 2 for a usage error.
 int program_main(int argc, char** argv);
 
+// After importing a settings file the program ends and starts again with the
+// same arguments; main() does the start once program_main has shut down.
+void request_restart();
+bool restart_requested();
+
 }  // namespace tovik

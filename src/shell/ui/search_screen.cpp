@@ -408,67 +408,16 @@ void SearchScreen::start_search() {
 }
 
 bool SearchScreen::run_search() {
-  Owner owner = this;
-  if (settings.REG_LOGIN_ID.empty() || settings.REG_LOGIN_PW.empty()) {
-    show_message(owner, 1052, BoxStyle::Warning, u"", {});
-    return false;
-  }
   store_inputs();
-  bool empty = mode_ == kCoordinateMode ? settings.REG_MAIN_LAT_TXT.empty() || settings.REG_MAIN_LON_TXT.empty()
-                                        : settings.REG_MAIN_TXT[mode_].empty();
-  if (empty) {
-    show_message(owner, 1060, BoxStyle::Warning, u"", {});
-    return false;
-  }
-  save_settings(false);
-
-  bool ok = false;
-  switch (mode_) {
-    case 0:
-    case 7:
-      // Geocoding and trackable look-ups come with their own parts.
-      show_message(owner, 1192, BoxStyle::Information, u"[%s]", {load_catalogue_text(2000 + mode_)});
-      return false;
-    case 1:
-      cache_list.list_title = settings.REG_MAIN_TXT[1];
-      ok = search_by_code(owner, mode_);
-      break;
-    case kCurrentLocationMode: {
-      GpsState gps = gps_snapshot();
-      if (gps.fix.latitude == 0.0 || gps.fix.longitude == 0.0) {
-        show_message(owner, 1043, BoxStyle::Warning, u"", {});
-        return false;
-      }
-      cache_list.list_title =
-          format_text(u"%s%s %s%s", {gps.fix.north == 1 ? u"N" : u"S", utf8_to_u16(format_fixed(gps.fix.latitude, 3)),
-                                     gps.fix.east == 1 ? u"E" : u"W", utf8_to_u16(format_fixed(gps.fix.longitude, 3))});
-      search_state.origins[0] = {utf8_to_u16(format_fixed(signed_degrees(gps.fix.latitude, gps.fix.north), 5)),
-                                 utf8_to_u16(format_fixed(signed_degrees(gps.fix.longitude, gps.fix.east), 5))};
-      ok = search_near(owner, 0, mode_);
-      break;
-    }
-    case kCoordinateMode: {
-      CoordinateEntry e{static_cast<int>(settings.REG_MAIN_LAT), settings.REG_MAIN_LAT_TXT,
-                        static_cast<int>(settings.REG_MAIN_LON), settings.REG_MAIN_LON_TXT};
-      EnteredPosition pos;
-      if (!read_entry_position(owner, e, pos)) return false;
-      std::u16string lat = utf8_to_u16(format_fixed(signed_degrees(pos.latitude, pos.north), 5));
-      std::u16string lon = utf8_to_u16(format_fixed(signed_degrees(pos.longitude, pos.east), 5));
-      cache_list.list_title =
-          format_text(u"%s%s %s%s", {pos.north == 1 ? u"N" : u"S", lat, pos.east == 1 ? u"E" : u"W", lon});
-      search_state.origins[0] = {lat, lon};
-      ok = search_near(owner, 0, mode_);
-      break;
-    }
-    case 4:
-    case 5:
-    case 6:
-      cache_list.list_title = settings.REG_MAIN_TXT[mode_];
-      ok = search_by_form(owner, mode_);
-      break;
-  }
-  if (!ok) return false;
-  cache_list.list_from_file = false;
+  SearchRequest request;
+  request.mode = static_cast<SearchMode>(mode_);
+  request.save_settings = true;
+  if (mode_ == kCoordinateMode)
+    request.entry = {static_cast<int>(settings.REG_MAIN_LAT), settings.REG_MAIN_LAT_TXT,
+                     static_cast<int>(settings.REG_MAIN_LON), settings.REG_MAIN_LON_TXT};
+  else
+    request.text = settings.REG_MAIN_TXT[mode_];
+  if (!tovik::run_search(this, request)) return false;
   DeviceFrame* f = nullptr;
   for (QWidget* w = parentWidget(); w && !f; w = w->parentWidget()) f = qobject_cast<DeviceFrame*>(w);
   if (results_opener()) results_opener()(f);

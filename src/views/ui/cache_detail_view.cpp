@@ -7,7 +7,10 @@
 #include <ctime>
 
 #include "gps/gps_fix.hpp"
+#include "gps/ui/gps_monitor.hpp"
+#include "gps/ui/waypoint_list_view.hpp"
 #include "platform/text.hpp"
+#include "platform/ui/camera.hpp"
 #include "platform/ui/fonts.hpp"
 #include "platform/ui/skin.hpp"
 #include "platform/ui/wait_cursor.hpp"
@@ -20,6 +23,7 @@
 #include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
 #include "store/log_entries.hpp"
+#include "store/ui/note_editor.hpp"
 #include "views/cache_documents.hpp"
 #include "views/cache_sort.hpp"
 #include "views/field_notes.hpp"
@@ -34,6 +38,20 @@ namespace tovik {
 namespace {
 
 QPointer<CacheDetailView> open_detail;
+
+// The waypoint list of the current cache; its pages open in the HTML viewer,
+// where an area map centres on the waypoint.
+void open_cache_waypoints(DeviceFrame* frame) {
+  WaypointListHooks hooks;
+  hooks.show_page = [](DeviceFrame* f, int index) {
+    HtmlOptions options;
+    options.browse_mode = 3;
+    options.area_map_focus = index + 1;
+    show_html(f, waypoint_page_html(current_cache, index), options);
+  };
+  set_waypoint_list_hooks(std::move(hooks));
+  open_waypoint_list(frame);
+}
 
 QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -171,8 +189,13 @@ bool CacheDetailView::button_enabled(int focus) const {
     case 0: return !detail_document_.empty();
     case 4: return !current_cache.hint.empty();
     case 1: return current_cache.log_count > 0;
-    // The map application, inventory, GPS monitor, waypoint list and note
-    // come with later work: their buttons are drawn disabled until then.
+    // The Note button only when the cache has a note (the menu's Note always).
+    case 7: return note_exists(NoteSubject::Cache, current_cache.cache_code);
+    case 3: return true;  // the waypoint list, where own waypoints are added
+    case 6:
+      return true;  // the GPS monitor on this cache
+    // The map application and the inventory come with later work: their
+    // buttons are drawn disabled until then.
     default: return false;
   }
 }
@@ -334,9 +357,9 @@ CommandState CacheDetailView::command_state(int id) const {
     case StaticMap: break;
     // Their windows come with later work.
     case PostLog: st.enabled = !offline(); break;
-    case Waypoints:
-    case Note:
-    case Camera: st.enabled = false; break;
+    case Note: st.enabled = !current_cache.cache_code.empty(); break;
+    case Camera:
+    case Waypoints: break;
     default: break;
   }
   return st;
@@ -369,6 +392,12 @@ void CacheDetailView::on_command(int id) {
       if (open_log_dialog(f, 0, -1) == kDialogOk) build_documents();
       update();
       return;
+    case Note:
+      if (command_state(id).enabled) open_note_editor(f, NoteSubject::Cache, current_cache.cache_code);
+      return;
+    case Camera: capture_photo(this); return;
+    case Waypoints: open_cache_waypoints(f); return;
+    case Gps: open_gps_monitor(f, true); return;
     case GalleryImages:
       if (command_state(id).enabled) open_in_browser(this, cache_gallery_url(current_cache.guid));
       return;

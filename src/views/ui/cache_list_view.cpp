@@ -1,19 +1,17 @@
 #include "views/ui/cache_list_view.hpp"
 
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QStyledItemDelegate>
 #include <ctime>
 
 #include "gps/coordinates.hpp"
 #include "platform/text.hpp"
+#include "platform/ui/camera.hpp"
 #include "platform/ui/dialog_base.hpp"
-#include "platform/ui/fonts.hpp"
 #include "platform/ui/progress_window.hpp"
+#include "platform/ui/qt_text.hpp"
 #include "platform/ui/skin.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/paths.hpp"
@@ -27,6 +25,8 @@
 #include "views/cache_sort.hpp"
 #include "views/field_notes.hpp"
 #include "views/ui/cache_detail_view.hpp"
+#include "views/ui/cache_list_dialogs.hpp"
+#include "views/ui/cache_list_row.hpp"
 #include "views/ui/download_dialogs.hpp"
 #include "views/ui/field_notes_list.hpp"
 
@@ -41,80 +41,15 @@ constexpr int kCodeMode = 1;
 
 QPointer<CacheListView> open_list;
 
-QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+int list_size() { return cache_list_rows(); }
 
-int list_size() { return std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity())); }
-
-bool offline() { return settings.REG_OFFLINE_MODE == 1; }
-
-// The target-location dialog: a position typed as degrees and minutes (or
-// decimal degrees) with its hemispheres.
-class LocationDialog : public DialogBase {
- public:
-  LocationDialog() : DialogBase(131) {
-    add_label(QStringLiteral("Latitude"));
-    north_ = add_combo_box("north", {QStringLiteral("N"), QStringLiteral("S")}, 0);
-    latitude_ = add_line_edit("latitude", QString(), 32);
-    add_label(QStringLiteral("Longitude"));
-    east_ = add_combo_box("east", {QStringLiteral("E"), QStringLiteral("W")}, 0);
-    longitude_ = add_line_edit("longitude", QString(), 32);
-    add_stretch();
-  }
-  double latitude = 0.0, longitude = 0.0;
-
- protected:
-  bool accept_values() override {
-    CoordinateEntry entry{north_->currentIndex(), latitude_->text().toStdU16String(), east_->currentIndex(),
-                          longitude_->text().toStdU16String()};
-    EnteredPosition p;
-    if (!read_coordinate_entry(this, entry, p)) return false;
-    latitude = signed_degrees(p.latitude, p.north);
-    longitude = signed_degrees(p.longitude, p.east);
-    return true;
-  }
-
- private:
-  QComboBox* north_;
-  QComboBox* east_;
-  QLineEdit* latitude_;
-  QLineEdit* longitude_;
-};
-
-bool dialog_location(DeviceScreen* owner, double& latitude, double& longitude) {
-  auto* d = new LocationDialog;
-  DeviceFrame* f = owner->frame();
-  QPointer<LocationDialog> keep(d);
-  // The dialog deletes itself when it ends; take the values on the way out.
-  double lat = 0, lon = 0;
-  QObject::connect(d, &DialogBase::finished, owner, [&lat, &lon, keep](int) {
-    if (keep) lat = keep->latitude, lon = keep->longitude;
-  });
-  if (d->exec(f) != kDialogOk) return false;
-  latitude = lat;
-  longitude = lon;
-  return latitude != 0.0 && longitude != 0.0;
+CacheRowState row_state(bool selected) {
+  return {selected, list_view_state.move_mode, list_view_state.refresh_period_ms != 0};
 }
 
-CacheListView::LocationPrompt location_prompt = dialog_location;
+CacheListView::LocationPrompt location_prompt = ask_list_location;
 
-// "Save Cache List As": the title of the saved list.
-class SaveListDialog : public DialogBase {
- public:
-  SaveListDialog() : DialogBase(140) {
-    add_label(QStringLiteral("List Title"));
-    title_ = add_line_edit("title", qs(cache_list.list_title), 256);
-    add_stretch();
-  }
-
- protected:
-  bool accept_values() override {
-    WaitCursor wait;
-    return save_current_list_as(this, title_->text().toStdU16String());
-  }
-
- private:
-  QLineEdit* title_;
-};
+bool offline() { return settings.REG_OFFLINE_MODE == 1; }
 
 }  // namespace
 
@@ -132,106 +67,10 @@ void CacheListModel::reset_count() {
   endResetModel();
 }
 
-// ------------------------------------------------------------------ rows
-
-class CacheRowDelegate : public QStyledItemDelegate {
- public:
-  CacheRowDelegate(CacheListView* view) : QStyledItemDelegate(view), view_(view) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    // Composed off screen and copied in one step.
-    QImage row(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&row);
-    view_->paint_row(p, QRect(QPoint(0, 0), option.rect.size()), index.row(),
-                     option.state.testFlag(QStyle::State_Selected));
-    p.end();
-    painter->drawImage(option.rect.topLeft(), row);
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return QSize(option.rect.width(), 40 * scale());
-  }
-
- private:
-  CacheListView* view_;
-};
-
-void CacheListView::paint_row(QPainter& p, const QRect& box, int row, bool selected) const {
-  const int s = scale();
-  const int m = 2 * s, H = box.height(), g = 3 * s, W = box.width();
-  const QPalette pal = list_->palette();
-  const QColor yellow(255, 255, 128);
-  QColor text = pal.color(QPalette::Text);
-  bool highlighted = selected && !list_view_state.move_mode;
-  if (highlighted) {
-    p.fillRect(box, pal.color(QPalette::Highlight));
-    text = pal.color(QPalette::HighlightedText);
-  } else if (selected) {
-    p.fillRect(box, yellow);
-    text = QColor(0, 0, 255);
-  } else {
-    p.fillRect(box, list_view_state.refresh_period_ms != 0 ? yellow : pal.color(QPalette::Base));
-  }
-  if (!highlighted) {
-    p.setPen(pal.color(QPalette::Highlight));
-    p.drawLine(0, H - 1, W - 1, H - 1);
-  }
-  p.setPen(text);
-  const QFont normal = font_at_pixels(11 * s);
-  p.setFont(normal);
-  const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-
-  if (row >= list_size()) {
-    FooterText f = footer_text();
-    QRect inner(m, m, W - 2 * m, H - 2 * m);
-    if (cache_list.list_from_file) inner.setBottom(inner.bottom() - m);
-    if (f.bottom.empty()) {
-      p.drawText(inner, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, qs(f.top));
-    } else {
-      p.drawText(inner, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, qs(f.top));
-      p.drawText(inner, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, qs(f.bottom));
-    }
-    return;
-  }
-
-  const CacheSummary& c = cache_list.summaries[row];
-  const QSize cc = skin.cell_size(SkinRole::CacheCompassIcon);
-  const QSize tc = skin.cell_size(SkinRole::CacheTypeIcon);
-  const QSize sc = skin.cell_size(SkinRole::CacheSizeIcon);
-  const QSize ic = skin.cell_size(SkinRole::CacheIcon);
-
-  // Favourite points, difficulty and terrain: small text, right and bottom.
-  QFont small = font_at_pixels(std::max(1, (s == 2 ? 5 : 6) * 96 * s / 72));
-  p.setFont(small);
-  p.drawText(QRect(QPoint(0, 0), QPoint(W - m - 1, H - sc.height() - m - 1)),
-             Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
-             qs(rating_line(favourite_points_quiet(c.cache_code), c)));
-  p.setFont(normal);
-
-  // Numbers from a list file pick cells: out-of-range ones draw the unknown cell.
-  draw_skin_cell(p, m, m, SkinRole::CacheCompassIcon, checked_code(c.compass, 8));
-  p.drawText(QRect(QPoint(cc.width() + 2 * m, m), QPoint(H - 1, m + cc.height() - 1)), flags, qs(c.compass_str));
-  p.drawText(QRect(QPoint(H + g + m, m), QPoint(W - m - 1, m + cc.height() - 1)), flags,
-             qs(c.cache_title) + QStringLiteral(" / ") + qs(c.byWhom));
-  p.drawText(QRect(QPoint(m, m + cc.height()), QPoint(H - 1, H - 1)), flags, qs(c.distance));
-
-  const int type_x = H + g + m, type_y = H - tc.height() - m;
-  draw_skin_cell(p, type_x, type_y, SkinRole::CacheTypeIcon, checked_code(c.cache_type, 14));
-  int status = status_icon_cell(c.myCache, c.cache_code);
-  if (status >= 0) draw_skin_cell(p, type_x + tc.width() + m, type_y, SkinRole::CacheTypeIcon, status);
-  p.drawText(QRect(QPoint(3 * m + 2 * tc.width() + g + H, m + cc.height()), QPoint(W - m - 1, H - 1)), flags,
-             QStringLiteral("(") + qs(c.cache_code) + QStringLiteral(")"));
-
-  draw_skin_cell(p, W - sc.width() - m, H - sc.height() - m, SkinRole::CacheSizeIcon, checked_code(c.cache_size, 7));
-  int stored = stored_state_cell(c, std::time(nullptr));
-  if (stored >= 0)
-    draw_skin_cell(p, W - 2 * m - sc.width() - ic.width(), H - ic.height() - m, SkinRole::CacheIcon, stored);
-  if (c.placed_new == 1)
-    draw_skin_cell(p, W - 2 * ic.width() - sc.width() - 3 * m, H - ic.height() - m, SkinRole::CacheIcon, 1);
-}
-
 QImage CacheListView::render_row(int row, int width) const {
-  QImage image(width, 40 * scale(), QImage::Format_ARGB32_Premultiplied);
+  QImage image(width, cache_row_height(), QImage::Format_ARGB32_Premultiplied);
   QPainter p(&image);
-  paint_row(p, image.rect(), row, row == selected_row());
+  paint_cache_row(p, image.rect(), list_->palette(), row, row_state(row == selected_row()));
   return image;
 }
 
@@ -242,9 +81,9 @@ CacheListView::CacheListView(QWidget* parent) : DeviceScreen(parent) {
   list_ = new QListView(this);
   list_->setObjectName("cache_list");
   model_ = new CacheListModel(this);
-  model_->row_height = 40 * scale();
+  model_->row_height = cache_row_height();
   list_->setModel(model_);
-  list_->setItemDelegate(new CacheRowDelegate(this));
+  list_->setItemDelegate(new CacheRowDelegate(this, row_state));
   list_->setUniformItemSizes(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -269,7 +108,9 @@ CacheListView::~CacheListView() {
   list_view_state.move_mode = false;
 }
 
-void CacheListView::set_location_prompt(LocationPrompt prompt) { location_prompt = prompt ? prompt : dialog_location; }
+void CacheListView::set_location_prompt(LocationPrompt prompt) {
+  location_prompt = prompt ? prompt : ask_list_location;
+}
 
 void CacheListView::resizeEvent(QResizeEvent* event) {
   list_->setGeometry(rect());
@@ -289,7 +130,7 @@ bool CacheListView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString CacheListView::left_key_text() const {
-  return qs(load_catalogue_text(list_view_state.refresh_period_ms != 0 ? 2300 : 2301));
+  return to_qstring(load_catalogue_text(list_view_state.refresh_period_ms != 0 ? 2300 : 2301));
 }
 
 int CacheListView::selected_row() const {
@@ -340,8 +181,8 @@ CommandState CacheListView::command_state(int id) const {
     case ExportGpx:
     case ExportPoi:
     case ExportOzi:
-    case GoogleMap:
-    case Camera: st.enabled = false; return st;
+    case GoogleMap: st.enabled = false; return st;
+    case Camera: break;
     case SelectedCache:
     case FindNearby: st.enabled = cache_row && row_has_position(row); break;
     case AddToFavourites: st.enabled = cache_row && !cache_list.showing_favourites; break;
@@ -404,6 +245,7 @@ void CacheListView::on_command(int id) {
     case SortFound:
     case SortMemberOnly: sort_by_field(id); return;
     case FindNearby: find_nearby(selected_row()); return;
+    case Camera: capture_photo(this); return;
     case AddToFavourites: add_to_favourites(selected_row()); return;
     case Remove: remove_entries(false); return;
     case RemoveAll: remove_entries(true); return;
@@ -582,7 +424,7 @@ void CacheListView::reload_from_details() {
 }
 
 void CacheListView::save_list_as() {
-  if (DeviceFrame* f = frame()) (new SaveListDialog)->exec(f);
+  if (DeviceFrame* f = frame()) open_save_list_dialog(f);
 }
 
 void CacheListView::download_all() {

@@ -108,8 +108,6 @@ class CacheListView : public DeviceScreen {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class CacheRowDelegate;
-  void paint_row(QPainter& p, const QRect& box, int row, bool selected) const;
   void sort_current_location();
   void start_period(int ms);
   void stop_refresh();

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include "gps/ui/area_map_view.hpp"
 #include "platform/fs.hpp"
 #include "platform/ui/fonts.hpp"
 #include "platform/ui/skin.hpp"
@@ -16,6 +17,7 @@
 #include "site/download.hpp"
 #include "site/images.hpp"
 #include "store/cache_record.hpp"
+#include "store/ui/note_editor.hpp"
 #include "views/html_links.hpp"
 
 namespace tovik {
@@ -161,8 +163,10 @@ void HtmlView::open_image_link(const std::u16string& link) {
   if (!folder) return;
   std::u16string path = stored_image_name(address, *folder);
   if (path_is_file(path)) {
-    // Area maps would go to the area map viewer; until it exists they open
-    // like any other stored picture.
+    if (is_area_map_address(address)) {
+      if (DeviceFrame* f = frame()) open_area_map(f, path, options_.area_map_focus);
+      return;
+    }
     open_stored_image(this, path);
     return;
   }
@@ -187,8 +191,10 @@ CommandState HtmlView::command_state(int id) const {
   switch (id) {
     case html_cmd::Reload: st.enabled = !(options_.overview_mode && offline()); break;
     case html_cmd::DownloadStaticMap: st.enabled = !offline(); break;
-    // The note editor and the waypoint target come with later work.
     case html_cmd::Note:
+      st.enabled = options_.note_subject == 1 ? !current_cache.cache_code.empty() : !options_.note_code.empty();
+      break;
+    // The waypoint target comes with later work.
     case html_cmd::SetWaypointLocation:
     case html_cmd::Paste: st.enabled = false; break;
     default: break;
@@ -220,6 +226,14 @@ void HtmlView::on_command(int id) {
       return;
     }
     case html_cmd::Copy: copy_selection(); return;
+    case html_cmd::Note:
+      if (DeviceFrame* f = frame()) {
+        if (options_.note_subject == 1)
+          open_note_editor(f, NoteSubject::Cache, current_cache.cache_code);
+        else
+          open_note_editor(f, NoteSubject::Trackable, options_.note_code);
+      }
+      return;
     default: return;
   }
 }

@@ -29,11 +29,13 @@ inline constexpr int OpenAreaMap = 51003;
 }  // namespace html_cmd
 
 struct HtmlOptions {
-  int note_subject = 1;   // 1 the current cache's note, 0 the current trackable's
-  int overview_mode = 0;  // 1: an overview page fetched on demand
-  int overview_kind = 0;  // 0 cache, 1 trackable
-  int static_map = 0;     // 0 plain; else area map number + 1 (menu 168)
-  int browse_mode = 0;    // 0 none; 1 logs, 2 trackable logs, 3 waypoints
+  int note_subject = 1;      // 1 the current cache's note, 0 the current trackable's
+  std::u16string note_code;  // the trackable of a trackable note (a cache note is the current cache's)
+  int overview_mode = 0;     // 1: an overview page fetched on demand
+  int overview_kind = 0;     // 0 cache, 1 trackable
+  int static_map = 0;        // 0 plain; else area map number + 1 (menu 168)
+  int browse_mode = 0;       // 0 none; 1 logs, 2 trackable logs, 3 waypoints
+  int area_map_focus = 0;    // what an area map of the page centres on: 0 the cache, n waypoint n-1
   // With a browse mode: the owner's step for the Left (forward false) and
   // Right keys; it writes the next page and says whether it moved.
   std::function<bool(bool forward, std::u16string& document)> step;

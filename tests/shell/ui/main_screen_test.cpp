@@ -78,7 +78,7 @@ TEST_F(MainScreenTest, MainMenuCarriesCommandIdsAndGreysWhatIsNotThereYet) {
   } cases[] = {{32773, "Exit", true},         {32772, "About", true},
                {33063, "Offline Mode", true}, {32801, "Miles", true},
                {32802, "Kilometers", true},   {32914, "Prev Cache List", true},
-               {32788, "GPS Monitor", false}, {32885, "Login ID/Password", true}};
+               {32788, "GPS Monitor", true},  {32885, "Login ID/Password", true}};
   for (auto& c : cases) {
     QAction* a = action(c.id);
     ASSERT_NE(a, nullptr) << c.id;

@@ -83,7 +83,11 @@ TEST(Program, DemoUsesTheTestSiteWithAThrowAwayFolderAndAccount) {
   ASSERT_FALSE(folder.empty()) << tovik::test::read_text_file(home.file("demo.log"));
   EXPECT_EQ(folder.rfind(home.file("tmp") + "/tovik-demo-", 0), 0u) << folder;
   EXPECT_NE(registry.find("tovik-demo"), std::string::npos) << registry;
-  EXPECT_NE(registry.find("\"REG_GPS_ACTIVATE\"=dword:00000000"), std::string::npos);
+  // The GPS is on, playing the walk the site wrote in place of a receiver.
+  EXPECT_NE(registry.find("\"REG_GPS_ACTIVATE\"=dword:00000001"), std::string::npos);
+  std::string walk = tovik::test::read_text_file(folder + "/data/GPS_Log/NMEA.txt");
+  EXPECT_GT(walk.size(), 1000u);
+  EXPECT_EQ(walk.rfind("$GPGGA,", 0), 0u);
   std::string conf = tovik::test::read_text_file(folder + "/tovik.conf");
   EXPECT_NE(conf.find("secure_url = https://127.0.0.1:"), std::string::npos) << conf;
 

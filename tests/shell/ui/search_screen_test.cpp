@@ -427,15 +427,15 @@ TEST_F(SearchScreenTest, StatusIconAndSatelliteBarsShowTheGpsState) {
   main->fire_timer(kTimerLogBlink);
   EXPECT_EQ(search->status_frame(), main->blink() ? 2 : 1);
 
-  // Tapping the icon asks first; No changes nothing. The switch itself comes
-  // with the GPS reader and says so.
+  // Tapping the icon asks first; No changes nothing, Yes turns the GPS off.
   sink.answer(BoxResult::No);
   QTest::mouseClick(search, Qt::LeftButton, {}, icon.center());
   EXPECT_EQ(sink.numbers(), std::vector<int>{1200});
   sink.clear();
   sink.answer(BoxResult::Yes);
   QTest::mouseClick(search, Qt::LeftButton, {}, icon.center());
-  EXPECT_EQ(sink.numbers(), (std::vector<int>{1200, 1192}));
+  EXPECT_EQ(sink.numbers(), std::vector<int>{1200});
+  EXPECT_EQ(settings.REG_GPS_ACTIVATE, 0u);
 }
 
 TEST_F(SearchScreenTest, ScreenshotsOfBothScreenClasses) {

@@ -96,7 +96,7 @@ TEST_F(CacheDetailViewTest, LandscapeAndSquareScreensUseThreeColumns) {
 TEST_F(CacheDetailViewTest, MenuGreysWhatOfflineModeAndLaterWorkCannotDo) {
   open_stored();
   for (int id : {detail_cmd::ReloadCache, detail_cmd::FindNearBy, detail_cmd::OpenWebBrowser, detail_cmd::GalleryImages,
-                 detail_cmd::PostLog, detail_cmd::Waypoints})
+                 detail_cmd::PostLog})
     EXPECT_FALSE(action(id)->isEnabled()) << id;
   EXPECT_TRUE(action(detail_cmd::StaticMap)->isEnabled());
   for (int id : {detail_cmd::FoundIt, detail_cmd::DidNotFind, detail_cmd::FieldNotes})

@@ -115,8 +115,8 @@ TEST_F(CacheListViewTest, MenuStateFollowsTheSelectionAndTheListSize) {
     EXPECT_FALSE(action(id)->isEnabled()) << id;
   // Commands whose windows come later stay greyed.
   view->select_row(0);
-  for (int id : {list_cmd::ExportGpx, list_cmd::GoogleMap, list_cmd::Camera})
-    EXPECT_FALSE(action(id)->isEnabled()) << id;
+  for (int id : {list_cmd::ExportGpx, list_cmd::GoogleMap}) EXPECT_FALSE(action(id)->isEnabled()) << id;
+  EXPECT_TRUE(action(list_cmd::Camera)->isEnabled());
   for (int id : {list_cmd::FoundIt, list_cmd::DidNotFind, list_cmd::PostLog, list_cmd::FieldNotes})
     EXPECT_TRUE(action(id)->isEnabled()) << id;
   settings.REG_OFFLINE_MODE = 1;

@@ -1,0 +1,234 @@
+// tovik-cli commands of navigation: the waypoint list of a stored cache, the
+// averaged position of a GPS source, and the area map viewer's picture.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <thread>
+
+#include <unistd.h>
+
+#include "app/cli.hpp"
+#include "gps/coordinates.hpp"
+#include "gps/geodesy.hpp"
+#include "gps/gps_control.hpp"
+#include "gps/gps_fix.hpp"
+#include "gps/gps_reader.hpp"
+#include "platform/fs.hpp"
+#include "platform/process.hpp"
+#include "platform/text.hpp"
+#include "shell/lifecycle.hpp"
+#include "shell/messages.hpp"
+#include "shell/paths.hpp"
+#include "store/cache_record.hpp"
+#include "store/user_waypoints.hpp"
+
+namespace tovik::cli {
+
+namespace {
+
+bool load_cache(const std::string& code) {
+  std::u16string c = utf8_to_u16(code);
+  if (!load_cache_record(console_owner(), c)) return false;
+  load_user_waypoints(console_owner(), c);
+  return true;
+}
+
+std::optional<int> index_arg(const std::string& text) {
+  auto n = parse_int(std::string_view(text));
+  if (!n || *n < 1 || *n > 40) return std::nullopt;
+  return static_cast<int>(*n) - 1;
+}
+
+void print_waypoints(const Context& ctx) {
+  for (int i = 0; i < waypoint_total(current_cache); ++i) {
+    const CacheWaypoint& w = *waypoint_at(current_cache, i);
+    const char* kind = is_cache_waypoint(current_cache, i) ? "cache" : "own";
+    if (ctx.json)
+      std::cout << "{\"index\":" << i + 1 << ",\"kind\":\"" << kind << "\",\"name\":" << json_string(w.waypoint_name)
+                << ",\"latitude\":" << json_string(w.waypoint_latitude)
+                << ",\"longitude\":" << json_string(w.waypoint_longitude)
+                << ",\"note\":" << json_string(w.waypoint_note) << "}\n";
+    else
+      std::cout << i + 1 << "\t" << kind << "\t" << u16_to_utf8(w.waypoint_name) << "\t"
+                << u16_to_utf8(display_coordinates(w)) << "\n";
+  }
+}
+
+}  // namespace
+
+int cmd_waypoints(Context& ctx) {
+  auto& a = ctx.args;
+  if (a.empty()) return usage_error("waypoints");
+  if (!load_cache(a[0])) return kFailed;
+  Owner owner = console_owner();
+  std::string action = a.size() > 1 ? a[1] : "list";
+  if (action == "list" && a.size() <= 2) {
+    print_waypoints(ctx);
+    return kOk;
+  }
+  if (action == "add" && a.size() == 5) {
+    if (current_cache.user_waypoint_count >= kMaxUserWaypoints) {
+      show_message(owner, 1170, BoxStyle::Warning, u"[%s]", {u"20"});
+      return kFailed;
+    }
+    // Signed decimal degrees or "N 35 41.638"-style texts with a sign for S/W.
+    CacheWaypoint w;
+    w.waypoint_name = utf8_to_u16(a[2]);
+    double lat = parse_coordinate_text(utf8_to_u16(a[3])), lon = parse_coordinate_text(utf8_to_u16(a[4]));
+    if (w.waypoint_name.empty() || lat == 0.0 || lon == 0.0 || std::fabs(lat) > 90 || std::fabs(lon) > 180) {
+      fail(owner, 1042, utf8_to_u16(a[3] + " " + a[4]));
+      return kFailed;
+    }
+    w.waypoint_latitude = stored_coordinate(format_degrees_minutes(std::fabs(lat), u"%d %d.%s"), lat < 0);
+    w.waypoint_longitude = stored_coordinate(format_degrees_minutes(std::fabs(lon), u"%d %d.%s"), lon < 0);
+    if (!add_user_waypoint(owner, current_cache, w)) return kFailed;
+    print_waypoints(ctx);
+    return kOk;
+  }
+  int first_user = std::clamp(current_cache.waypoint_cnt, 0, kMaxUserWaypoints);
+  if (action == "delete" && a.size() == 3) {
+    auto n = index_arg(a[2]);
+    if (!n || *n < first_user || !delete_user_waypoint(owner, current_cache, *n)) {
+      fail(owner, 1170, utf8_to_u16(a[2]));
+      return kFailed;
+    }
+    print_waypoints(ctx);
+    return kOk;
+  }
+  if (action == "move" && a.size() == 4) {
+    auto from = index_arg(a[2]), to = index_arg(a[3]);
+    if (!from || !to || *from < first_user || *to < first_user || *to >= waypoint_total(current_cache)) {
+      fail(owner, 1170, utf8_to_u16(a[2] + " " + a[3]));
+      return kFailed;
+    }
+    int at = *from;
+    while (at != *to) {
+      bool up = *to < at;
+      if (!move_user_waypoint(owner, current_cache, at, up)) return kFailed;
+      at += up ? -1 : 1;
+    }
+    print_waypoints(ctx);
+    return kOk;
+  }
+  return usage_error("waypoints");
+}
+
+int cmd_average(Context& ctx) {
+  GpsReaderConfig config = gps_config_from_settings();
+  config.replay_file.clear();
+  long long seconds = -1;
+  int chosen = 0;
+  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
+    const std::string& a = ctx.args[i];
+    bool has_value = i + 1 < ctx.args.size();
+    if (a == "--replay" && has_value) {
+      config.source = GpsSource::Serial;
+      config.replay_file = utf8_to_u16(ctx.args[++i]);
+      config.replay_once = true;
+      config.replay_step_ms = 0;
+      ++chosen;
+    } else if (a == "--gpsd" && has_value) {
+      std::string v = ctx.args[++i];
+      auto colon = v.rfind(':');
+      auto port = colon == std::string::npos ? std::nullopt : parse_int(std::string_view(v).substr(colon + 1));
+      if (colon == 0 || !port || *port <= 0 || *port > 65535) return usage_error("average");
+      config.source = GpsSource::Driver;
+      config.gpsd_host = v.substr(0, colon);
+      config.gpsd_port = static_cast<int>(*port);
+      ++chosen;
+    } else if (a == "--seconds" && has_value) {
+      auto v = parse_int(std::string_view(ctx.args[++i]));
+      if (!v || *v < 0) return usage_error("average");
+      seconds = *v;
+    } else {
+      return usage_error("average");
+    }
+  }
+  if (chosen != 1 || (seconds < 0 && config.replay_file.empty())) return usage_error("average");
+  if (!config.replay_file.empty() && !path_is_file(config.replay_file)) {
+    fail(console_owner(), 1015, config.replay_file);
+    return kFailed;
+  }
+  reset_fix(true);
+  reset_average_trace();
+  start_averaging();
+  bool failed = false;
+  set_gps_failure_handler([&] { failed = true; });
+  if (!start_reader(console_owner(), config)) return kFailed;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds < 0 ? 86400 : seconds);
+  while (std::chrono::steady_clock::now() < until && gps_reader_running() && !failed) {
+    drain_gps_posts();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  stop_reader(console_owner());
+  drain_gps_posts();
+  stop_averaging();
+  GpsState s = gps_snapshot();
+  if (failed) return kFailed;
+  TrailPoint mean;
+  if (!averaged_position(s.averager, mean)) {
+    show_message(console_owner(), 1043, BoxStyle::Warning, u"", {});
+    return kFailed;
+  }
+  double lat = signed_degrees(mean.latitude, mean.north), lon = signed_degrees(mean.longitude, mean.east);
+  // The spread: the root mean square distance of the recent positions from the mean.
+  double sum = 0;
+  int n = std::min(s.average.count, static_cast<int>(std::size(s.average.latitude_history)));
+  for (int i = 0; i < n; ++i) {
+    double d = hubeny_distance_m({lat, lon, s.average.latitude_history[i], s.average.longitude_history[i]});
+    sum += d * d;
+  }
+  double spread = n > 0 ? std::sqrt(sum / n) : 0.0;
+  if (ctx.json)
+    std::cout << "{\"latitude\":" << format_fixed(lat, 6) << ",\"longitude\":" << format_fixed(lon, 6)
+              << ",\"count\":" << s.averager.count << ",\"spread_m\":" << format_fixed(spread, 1) << "}\n";
+  else
+    std::cout << format_fixed(lat, 6) << " " << format_fixed(lon, 6) << "\ncount " << s.averager.count << "\nspread "
+              << format_fixed(spread, 1) << " m\n";
+  return kOk;
+}
+
+}  // namespace tovik::cli
+
+namespace tovik::cli {
+
+// The picture is drawn by the window program (the drawing is its), without a
+// display.
+int cmd_areamap(Context& ctx) {
+  std::string code, out, map = "1", lat, lon;
+  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
+    const std::string& a = ctx.args[i];
+    bool has_value = i + 1 < ctx.args.size();
+    if (a == "--map" && has_value)
+      map = ctx.args[++i];
+    else if (a == "--png" && has_value)
+      out = ctx.args[++i];
+    else if (a == "--at" && i + 2 < ctx.args.size())
+      lat = ctx.args[++i], lon = ctx.args[++i];
+    else if (code.empty() && a.rfind("--", 0) != 0)
+      code = a;
+    else
+      return usage_error("areamap");
+  }
+  if (code.empty() || out.empty()) return usage_error("areamap");
+  std::string tovik;
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    std::string path(exe, static_cast<std::size_t>(n));
+    tovik = path.substr(0, path.rfind('/') + 1) + "tovik";
+  }
+  if (tovik.empty() || !path_is_file(utf8_to_u16(tovik))) {
+    fail(console_owner(), 1015, utf8_to_u16(tovik.empty() ? "tovik" : tovik));
+    return kFailed;
+  }
+  std::vector<std::string> args = {"--render-area-map", "--data-root", u16_to_utf8(data_root())};
+  args.insert(args.end(), {"--config", u16_to_utf8(installation_settings_path())});
+  args.insert(args.end(), {code, map, out});
+  if (!lat.empty()) args.insert(args.end(), {lat, lon});
+  int status = run_and_wait(tovik, args, 120000);
+  return status == 0 ? kOk : status == 2 ? kUsage : kFailed;
+}
+
+}  // namespace tovik::cli

@@ -1,0 +1,177 @@
+// tovik-cli trackable: look a trackable up (from the store, or on line),
+// show a stored one, post a trackable log, read a saved trackable page.
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "app/cli.hpp"
+#include "platform/text.hpp"
+#include "shell/messages.hpp"
+#include "trackables/trackable_log.hpp"
+#include "trackables/trackable_lookup.hpp"
+#include "trackables/trackable_record.hpp"
+
+namespace tovik::cli {
+
+namespace {
+
+void put(const std::string& line) { std::fputs((line + "\n").c_str(), stdout); }
+
+// A value for the plain output: continuation lines indented.
+std::string plain(std::u16string_view value) {
+  std::string out;
+  for (char c : u16_to_utf8(value)) {
+    if (c == '\r') continue;
+    out += c;
+    if (c == '\n') out += "    ";
+  }
+  return out;
+}
+
+void print_trackable(const Context& ctx) {
+  const TrackableRecord& r = current_trackable;
+  if (ctx.json) {
+    std::string o = "{\"record\":\"trackable\"";
+    for (int i = 0; i < kTrackableFieldCount; ++i) {
+      std::string tag = u16_to_utf8(trackable_field_tag(i));
+      std::u16string v = trackable_field_text(i);
+      bool number = tag == "type_TB" || tag == "log_cnt_total" || tag == "log_cnt_gallery";
+      o += "," + json_string(tag) + ":" + (number ? u16_to_utf8(v) : json_string(v));
+    }
+    put(o + ",\"trackable_log_count\":" + std::to_string(r.trackable_log_count) + "}");
+    for (int n = 0; n < r.trackable_log_count; ++n) {
+      std::string l = "{\"record\":\"trackable_log\",\"idx\":" + std::to_string(n + 1);
+      for (int i = 0; i < kTrackableLogFieldCount; ++i) {
+        std::u16string v = trackable_log_field_text(n, i);
+        l += "," + json_string(u16_to_utf8(trackable_log_field_tag(i))) + ":" +
+             (i == 0 ? u16_to_utf8(v) : json_string(v));
+      }
+      put(l + "}");
+    }
+    return;
+  }
+  for (int i = 0; i < kTrackableFieldCount; ++i)
+    put(u16_to_utf8(trackable_field_tag(i)) + ": " + plain(trackable_field_text(i)));
+  put("trackable_log_count: " + std::to_string(r.trackable_log_count));
+  for (int n = 0; n < r.trackable_log_count; ++n) {
+    std::string line = "log " + std::to_string(n + 1) + ":";
+    for (int i = 0; i < kTrackableLogFieldCount; ++i) line += (i ? " | " : " ") + plain(trackable_log_field_text(n, i));
+    put(line);
+  }
+}
+
+int lookup(Context& ctx, std::size_t first) {
+  std::string key;
+  bool reload = false, by_guid = false;
+  for (std::size_t i = first; i < ctx.args.size(); ++i) {
+    const std::string& a = ctx.args[i];
+    if (a == "--reload")
+      reload = true;
+    else if (a == "--guid")
+      by_guid = true;
+    else if (key.empty() && !a.empty() && a[0] != '-')
+      key = a;
+    else
+      return usage_error("trackable");
+  }
+  if (key.empty()) return usage_error("trackable");
+  if (!look_up_trackable(console_owner(), by_guid, utf8_to_u16(key), reload)) return kFailed;
+  print_trackable(ctx);
+  return kOk;
+}
+
+int show(Context& ctx) {
+  if (ctx.args.size() != 2) return usage_error("trackable");
+  std::u16string key = utf8_to_u16(ctx.args[1]);
+  if (!load_trackable_record(console_owner(), key)) {
+    if (!trackable_record_exists(key)) fail(console_owner(), 1015, key);
+    return kFailed;
+  }
+  print_trackable(ctx);
+  return kOk;
+}
+
+int reparse(Context& ctx) {
+  if (ctx.args.size() != 2) return usage_error("trackable");
+  if (!reparse_trackable_page(console_owner(), utf8_to_u16(ctx.args[1]))) return kFailed;
+  print_trackable(ctx);
+  return kOk;
+}
+
+// "YYYY-MM-DD" into the entry; false for anything else.
+bool read_date(const std::string& text, TrackableLogEntry& e) {
+  int y, m, d;
+  char tail;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
+  e.year = y;
+  e.month = m;
+  e.day = d;
+  return true;
+}
+
+int post_log(Context& ctx) {
+  std::string key;
+  TrackableLogEntry e;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  e.year = local.tm_year + 1900;
+  e.month = local.tm_mon + 1;
+  e.day = local.tm_mday;
+  bool have_type = false;
+  for (std::size_t i = 1; i < ctx.args.size(); ++i) {
+    const std::string& a = ctx.args[i];
+    bool has_value = i + 1 < ctx.args.size();
+    if (a == "--type" && has_value) {
+      auto value = parse_int(std::string_view(ctx.args[++i]));
+      if (!value) return usage_error("trackable");
+      // The site's value; one the list does not offer is refused like an unchosen type.
+      e.type_index = 0;
+      auto types = trackable_log_types();
+      for (std::size_t t = 1; t < types.size(); ++t)
+        if (types[t].value == *value) e.type_index = static_cast<int>(t);
+      have_type = true;
+    } else if (a == "--date" && has_value) {
+      if (!read_date(ctx.args[++i], e)) return usage_error("trackable");
+    } else if (a == "--tracking" && has_value) {
+      e.tracking = utf8_to_u16(ctx.args[++i]);
+    } else if (key.empty() && !a.empty() && a[0] != '-') {
+      key = a;
+    } else {
+      return usage_error("trackable");
+    }
+  }
+  if (key.empty() || !have_type) return usage_error("trackable");
+  std::string comment((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  while (!comment.empty() && (comment.back() == '\n' || comment.back() == '\r')) comment.pop_back();
+  // Line breaks go to the site as CR LF, as the dialog's text box gives them.
+  std::string crlf;
+  for (char c : comment) {
+    if (c == '\r') continue;
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  e.comment = utf8_to_u16(crlf);
+  Owner owner = console_owner();
+  if (!check_trackable_log_entry(owner, e)) return kFailed;
+  if (!look_up_trackable(owner, false, utf8_to_u16(key), false)) return kFailed;
+  if (!post_trackable_log(owner, current_trackable.guid)) return kFailed;
+  print_trackable(ctx);
+  return kOk;
+}
+
+}  // namespace
+
+int cmd_trackable(Context& ctx) {
+  if (ctx.args.empty()) return usage_error("trackable");
+  const std::string& sub = ctx.args[0];
+  if (sub == "show") return show(ctx);
+  if (sub == "log") return post_log(ctx);
+  if (sub == "reparse") return reparse(ctx);
+  if (sub == "lookup") return lookup(ctx, 1);
+  return lookup(ctx, 0);
+}
+
+}  // namespace tovik::cli

@@ -1,0 +1,32 @@
+// What a page reader gives back when a page is not what it reads: the number
+// of the message the caller shows and its argument. The readers themselves
+// show nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/messages.hpp"
+
+namespace tovik {
+
+struct PageError {
+  int number = 0;           // 0: no error
+  std::u16string argument;  // shown as "[%s]"; empty: the message alone
+  explicit operator bool() const { return number != 0; }
+};
+
+inline PageError page_error(int number, std::u16string_view argument = {}) {
+  return PageError{number, std::u16string(argument)};
+}
+
+// Shows the error's message (with its argument in brackets) and returns false.
+inline bool show_page_error(Owner owner, const PageError& error) {
+  if (error.argument.empty())
+    show_message(owner, error.number, BoxStyle::Warning, u"%s", {u""});
+  else
+    fail(owner, error.number, error.argument);
+  return false;
+}
+
+}  // namespace tovik

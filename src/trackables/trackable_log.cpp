@@ -1,0 +1,136 @@
+#include "trackables/trackable_log.hpp"
+
+#include "gps/calendar.hpp"
+#include "platform/text.hpp"
+#include "shell/paths.hpp"
+#include "site/encoding.hpp"
+#include "site/images.hpp"
+#include "site/login.hpp"
+#include "site/page_text.hpp"
+#include "site/transport.hpp"
+#include "trackables/trackable_lookup.hpp"
+#include "trackables/trackable_record.hpp"
+
+namespace tovik {
+
+TrackableLogForm trackable_log_form;
+
+namespace {
+
+constexpr TrackableLogType kTypes[] = {
+    {u"- Select One -", 0}, {u"Retrieve it", 13}, {u"Grab it", 19}, {u"Write note", 4}, {u"Discovered it", 48},
+};
+
+// A value encoded for a form body, in the device code page.
+bool form_value(Owner owner, std::u16string_view text, std::string& out) {
+  std::u16string encoded;
+  if (!url_encode(text, encoded, UrlEncoding::utf8, kFormBodyCapacity)) {
+    show_message(owner, 1140, BoxStyle::Warning, u"[%d]", {static_cast<long long>(kFormBodyCapacity)});
+    return false;
+  }
+  std::string bytes(kFormBodyCapacity, '\0');
+  if (!wide_to_ansi(owner, encoded, bytes.data(), bytes.size())) return false;
+  out.assign(bytes.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::span<const TrackableLogType> trackable_log_types() { return kTypes; }
+
+bool check_trackable_log_entry(Owner owner, const TrackableLogEntry& e, TrackableLogForm& form) {
+  const int types = static_cast<int>(std::size(kTypes));
+  if (e.type_index <= 0 || e.type_index >= types) {
+    show_message(owner, 1150, BoxStyle::Warning, u"%s", {u""});
+    return false;
+  }
+  int value = kTypes[e.type_index].value;
+  if (value == 0) {
+    show_message(owner, 1161, BoxStyle::Warning, u"%s", {u""});
+    return false;
+  }
+  if (e.month < 1 || e.month > 12 || e.day < 1 || e.day > days_in_month(e.year, e.month - 1)) {
+    show_message(owner, 1151, BoxStyle::Warning, u"%s", {u""});
+    return false;
+  }
+  std::u16string tracking;
+  if (value != kTrackableNoteValue) {
+    if (e.tracking.empty()) {
+      show_message(owner, 1162, BoxStyle::Warning, u"", {});
+      return false;
+    }
+    tracking = cut_to_capacity(e.tracking, kTrackableShortCapacity);
+  }
+  if (e.comment.empty()) {
+    show_message(owner, 1152, BoxStyle::Warning, u"%s", {u""});
+    return false;
+  }
+  if (e.comment.size() >= kTrackableLogCommentMax) {
+    show_message(owner, 1153, BoxStyle::Warning, u"%d", {static_cast<long long>(kTrackableLogCommentMax)});
+    return false;
+  }
+  std::string comment;
+  if (!form_value(owner, e.comment, comment)) return false;
+  form.log_type = value;
+  form.year = e.year;
+  form.month = e.month;
+  form.day = e.day;
+  form.tracking_code = std::move(tracking);
+  form.comment = std::move(comment);
+  return true;
+}
+
+std::string trackable_log_body(std::string_view viewstate, const TrackableLogForm& f) {
+  // The tracking number is encoded like the comment, so no character of it
+  // can end its field or add another.
+  std::string tracking;
+  form_value(kNoOwner, f.tracking_code, tracking);
+  const std::string prefix = "&ctl00%24ContentBody%24LogBookPanel1%24";
+  std::string body = "__EVENTTARGET=&__EVENTARGUMENT=&__VIEWSTATE=" + std::string(viewstate);
+  body += prefix + "ddLogType=" + std::to_string(f.log_type);
+  body += prefix + "DateTimeLogged=";
+  body += prefix + "DateTimeLogged%24Month=" + std::to_string(f.month);
+  body += prefix + "DateTimeLogged%24Day=" + std::to_string(f.day);
+  body += prefix + "DateTimeLogged%24Year=" + std::to_string(f.year);
+  body += prefix + "tbCode=" + tracking;
+  body += prefix + "uxLogInfo=" + f.comment;
+  body += prefix + "LogButton=Submit+Log+Entry";
+  std::fill(tracking.begin(), tracking.end(), '\0');
+  return body;
+}
+
+bool post_trackable_log(Owner owner, std::u16string_view guid) {
+  if (!is_safe_trackable_key(guid)) {
+    show_message(owner, 1160, BoxStyle::Warning, u"%s", {u""});
+    return false;
+  }
+  if (!establish_connection(owner)) return false;
+  InternetHandle internet = log_in(owner);
+  if (!internet) return false;
+  const std::u16string path = u"/track/log.aspx?wid=" + std::u16string(guid);
+  if (!fetch_site_page(owner, internet, site_base_address() + path, kTrackableLogFormFile)) return false;
+  if (!capture_viewstate(owner, page_bytes_view(), search_form_state.viewstate)) return fail(owner, 1130, u"VIEWSTATE");
+  std::string body = trackable_log_body(search_form_state.viewstate);
+  if (body.size() >= kFormBodyCapacity) {
+    std::fill(body.begin(), body.end(), '\0');
+    show_message(owner, 1140, BoxStyle::Warning, u"[%d]", {static_cast<long long>(kFormBodyCapacity)});
+    return false;
+  }
+  bool posted = post_form(owner, internet.get(), path, body, kTrackableSubmitFile);
+  std::fill(body.begin(), body.end(), '\0');
+  if (!posted) return false;
+  if (find_text(page_text_view(), u"<a id=\"ctl00_ContentBody_LogBookPanel1_lnkBtnEdit\" class=\"first\"") ==
+      std::u16string_view::npos) {
+    show_message(owner, 1154, BoxStyle::Warning, u"%s", {u""});
+    return false;
+  }
+  // The log is on the site: a failed re-read only leaves the stored copy older.
+  TrackableRecord keep = current_trackable;
+  if (!refresh_trackable(kNoOwner, internet, guid)) {
+    current_trackable = std::move(keep);
+    show_message(owner, 1130, BoxStyle::Warning, u"[%s]", {u"Trackable"});
+  }
+  return true;
+}
+
+}  // namespace tovik

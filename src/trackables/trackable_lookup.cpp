@@ -1,0 +1,120 @@
+#include "trackables/trackable_lookup.hpp"
+
+#include "platform/text.hpp"
+#include "shell/paths.hpp"
+#include "shell/settings.hpp"
+#include "site/download.hpp"
+#include "site/encoding.hpp"
+#include "site/images.hpp"
+#include "site/login.hpp"
+#include "site/page_text.hpp"
+#include "site/transport.hpp"
+#include "trackables/trackable_page.hpp"
+
+namespace tovik {
+
+TrackableLookup last_trackable_lookup;
+
+namespace {
+
+// The page in the page buffers read and stored; then its site icons fetched
+// when a handle is given.
+bool store_trackable_page(Owner owner, HttpSession* internet) {
+  if (!parse_trackable_page(owner, page_text_view())) return false;
+  if (!save_trackable_record(owner, kTrackableDbFolder, current_trackable.cache_code)) return false;
+  if (!internet) return true;
+  // Only the site's own icons that are not stored yet; pictures come when a
+  // viewer shows them.
+  set_single_open_options();
+  const TrackableRecord& r = current_trackable;
+  download_images(internet, r.goal, download_options.skip_description_images, false, r.cache_code);
+  download_images(internet, r.about, download_options.skip_description_images, false, r.cache_code);
+  for (int n = 0; n < r.trackable_log_count && n < static_cast<int>(kMaxTrackableLogs); ++n)
+    download_images(internet, r.logs[static_cast<std::size_t>(n)].log_post_comment, download_options.skip_log_images,
+                    false, r.cache_code);
+  return true;
+}
+
+// A typed key in a query: letters, digits, "-", "_" and "." as they are,
+// everything else percent-encoded as UTF-8, so no character of it can end the
+// value or add another.
+std::u16string query_value(std::u16string_view text) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::u16string out;
+  for (unsigned char c : u16_to_utf8(text)) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' ||
+        c == '.') {
+      out.push_back(c);
+    } else {
+      out.push_back(u'%');
+      out.push_back(static_cast<char16_t>(hex[c >> 4]));
+      out.push_back(static_cast<char16_t>(hex[c & 15]));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u16string trackable_details_url(bool by_guid, std::u16string_view key) {
+  return site_base_address() + (by_guid ? u"/track/details.aspx?guid=" : u"/track/details.aspx?tracker=") +
+         query_value(key);
+}
+
+std::u16string trackable_gallery_url(std::u16string_view gallery_id) {
+  return site_base_address() + u"/track/gallery.aspx?ID=" + query_value(gallery_id);
+}
+
+std::u16string trackable_page_url(std::u16string_view guid) {
+  return site_base_address() + u"/track/details.aspx?guid=" + query_value(guid);
+}
+
+bool fetch_site_page(Owner owner, InternetHandle& internet, std::u16string_view url, std::u16string_view file) {
+  if (!fetch_url(owner, internet.get(), url, kHttpLogFolder, file, false)) return false;
+  if (!is_login_form_page(page_text_view())) return true;
+  // The session ran out: log in afresh and ask once more.
+  internet.reset();
+  internet = log_in(owner);
+  if (!internet) return false;
+  if (!fetch_url(owner, internet.get(), url, kHttpLogFolder, file, false)) return false;
+  if (!is_login_form_page(page_text_view())) return true;
+  show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
+  return false;
+}
+
+bool refresh_trackable(Owner owner, InternetHandle& internet, std::u16string_view guid) {
+  if (!fetch_site_page(owner, internet, trackable_details_url(true, guid), kTrackableDetailFile)) return false;
+  return store_trackable_page(owner, internet.get());
+}
+
+bool look_up_trackable(Owner owner, bool by_guid, std::u16string_view key, bool force) {
+  last_trackable_lookup = {by_guid, std::u16string(key)};
+  if (!force && load_trackable_record(owner, key)) return true;
+  if (settings.REG_OFFLINE_MODE == 1) {
+    show_message(owner, 1190, BoxStyle::Warning, u"", {});
+    return false;
+  }
+  if (key.empty()) {
+    show_message(owner, 1160, BoxStyle::Warning, u"%s", {u""});
+    return false;
+  }
+  if (!establish_connection(owner)) return false;
+  InternetHandle internet = log_in(owner);
+  if (!internet) return false;
+  if (!fetch_site_page(owner, internet, trackable_details_url(by_guid, key), kTrackableDetailFile)) return false;
+  TrackableRecord keep = current_trackable;
+  if (store_trackable_page(owner, internet.get())) return true;
+  // A page that is not a trackable's leaves the trackable shown before.
+  current_trackable = std::move(keep);
+  return false;
+}
+
+bool reparse_trackable_page(Owner owner, std::u16string_view path) {
+  if (!read_stored_response(owner, path)) return false;
+  TrackableRecord keep = current_trackable;
+  if (store_trackable_page(owner, nullptr)) return true;
+  current_trackable = std::move(keep);
+  return false;
+}
+
+}  // namespace tovik

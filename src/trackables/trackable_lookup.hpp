@@ -1,0 +1,54 @@
+// Looking a trackable up: from its stored record when there is one (no
+// network), else from its details page on the listing site, which is read,
+// stored under its reference code and guid, and whose site icons are fetched.
+// The mode and key of the last lookup are remembered for the reload.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/messages.hpp"
+#include "site/transport.hpp"
+#include "trackables/trackable_record.hpp"
+
+namespace tovik {
+
+inline constexpr std::u16string_view kTrackableDetailFile = u"13_TrackableDetail.html";
+
+// The last lookup: by guid (an inventory item) or by a typed tracking number
+// or reference code.
+struct TrackableLookup {
+  bool by_guid = false;
+  std::u16string key;
+};
+extern TrackableLookup last_trackable_lookup;
+
+// The site's "/track/details.aspx?guid=KEY" or "?tracker=KEY", the key
+// URL-encoded.
+std::u16string trackable_details_url(bool by_guid, std::u16string_view key);
+// The trackable's gallery ("/track/gallery.aspx?ID=%s") and details page by
+// guid, for the web browser.
+std::u16string trackable_gallery_url(std::u16string_view gallery_id);
+std::u16string trackable_page_url(std::u16string_view guid);
+
+// True when the current trackable is loaded: from Trackable_DB unless force,
+// else fetched (1190 in offline mode when nothing is stored). Failures show
+// their message: 1160 for a page that is not a trackable's, the transport's
+// and the login's for the network.
+bool look_up_trackable(Owner owner, bool by_guid, std::u16string_view key, bool force);
+
+// Fetches a page of the listing site into HTTP_Log/file with the logged-in
+// handle; when the site answers with its login form (the session ran out),
+// logs in again once and asks again. `internet` may be replaced by the new
+// login's handle.
+bool fetch_site_page(Owner owner, InternetHandle& internet, std::u16string_view url, std::u16string_view file);
+
+// Reads the details page of the trackable `guid` again with the open
+// handle, stores it and fetches its icons. False after its message.
+bool refresh_trackable(Owner owner, InternetHandle& internet, std::u16string_view guid);
+
+// A trackable page saved earlier, read into Trackable_DB as a lookup would
+// store it, without the network. False after its message.
+bool reparse_trackable_page(Owner owner, std::u16string_view path);
+
+}  // namespace tovik

@@ -1,0 +1,90 @@
+// Pop-up menus follow the device screen: its text size, inside the screen
+// above the soft-key bar, submenus to the left where the right has no room,
+// and the first enabled item highlighted so the pad works at once.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QTest>
+
+#include "platform/ui/device_frame.hpp"
+#include "platform/ui/fonts.hpp"
+#include "platform/ui/skin.hpp"
+#include "shell/settings.hpp"
+#include "support/main_window.hpp"
+#include "support/test_support.hpp"
+
+using namespace tovik;
+
+namespace {
+
+QMenu* submenu_named(QMenu* menu, const QString& title) {
+  for (QAction* a : menu->actions())
+    if (a->menu() && a->text() == title) return a->menu();
+  return nullptr;
+}
+
+QRect device_screen(DeviceFrame& frame) { return QRect(frame.mapToGlobal(QPoint(0, 0)), frame.view_rect().size()); }
+
+}  // namespace
+
+TEST(ScreenMenus, OpenInsideTheScreenAtItsTextSizeWithTheFirstItemHighlighted) {
+  test::TempDir dir;
+  set_registry_file_path(dir.upath() + u"/registry");
+  for (QSize size : {QSize(240, 320), QSize(480, 640), QSize(320, 240), QSize(640, 480)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    settings = Settings();
+    std::unique_ptr<DeviceFrame> frame;
+    ASSERT_NE(test::open_main_window(size, frame), nullptr);
+    frame->move(300, 200);
+    QTest::keyClick(frame.get(), Qt::Key_F2);
+    QMenu* menu = frame->soft_keys()->menu();
+    ASSERT_TRUE(menu->isVisible());
+    const QRect screen = device_screen(*frame);
+    EXPECT_TRUE(screen.contains(menu->geometry())) << menu->geometry().x() << "," << menu->geometry().y();
+    EXPECT_EQ(menu->font().pixelSize(), kDialogFontUnits * scale());
+    // The pad works at once: the first item is highlighted, Down moves on.
+    ASSERT_NE(menu->activeAction(), nullptr);
+    EXPECT_EQ(menu->activeAction(), menu->actions().front());
+    QTest::keyClick(menu, Qt::Key_Down);
+    EXPECT_EQ(menu->activeAction(), menu->actions().at(1));
+
+    // "Option" opens beside the menu, inside the screen where it fits.
+    QMenu* option = submenu_named(menu, QStringLiteral("Option"));
+    ASSERT_NE(option, nullptr);
+    menu->setActiveAction(option->menuAction());
+    QTest::keyClick(menu, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return option->isVisible(); }, 2000));
+    EXPECT_EQ(option->font().pixelSize(), kDialogFontUnits * scale());
+    const QRect sub = option->geometry();
+    EXPECT_GE(sub.left(), screen.left());
+    EXPECT_LE(sub.right(), screen.right());
+    EXPECT_GE(sub.top(), screen.top());
+    if (sub.height() <= screen.height()) {
+      EXPECT_LE(sub.bottom(), screen.bottom());
+    }
+    // Beside its parent, not over it, whenever there is room on either side.
+    if (menu->width() + sub.width() <= screen.width()) {
+      EXPECT_TRUE(sub.left() > menu->geometry().right() || sub.right() < menu->geometry().left());
+    }
+    option->hide();
+    menu->hide();
+    frame.reset();
+    release_skin();
+  }
+  set_registry_file_path(u"");
+  settings = Settings();
+}
+
+TEST(ScreenMenus, PositionsStayInsideTheScreen) {
+  const QRect screen(100, 50, 240, 294);
+  // A root menu wanted past the right and bottom edges moves in.
+  EXPECT_EQ(menu_position_in_screen(screen, QSize(120, 100), QPoint(300, 300)), QPoint(220, 244));
+  // A submenu opens to the right of its parent when it fits there ...
+  EXPECT_EQ(menu_position_in_screen(screen, QSize(80, 100), QPoint(0, 60), QRect(100, 60, 100, 200)),
+            QPoint(200, 60));
+  // ... else to its left, and never outside the screen.
+  EXPECT_EQ(menu_position_in_screen(screen, QSize(100, 100), QPoint(0, 60), QRect(220, 60, 120, 200)),
+            QPoint(120, 60));
+  EXPECT_EQ(menu_position_in_screen(screen, QSize(150, 100), QPoint(0, 60), QRect(200, 60, 140, 200)),
+            QPoint(100, 60));
+}
