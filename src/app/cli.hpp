@@ -30,6 +30,13 @@ struct Command {
 int usage_error(const Command& command);
 int usage_error(const char* name);
 
+// The manual page tovik-cli.1 (`tovik-cli --man`), made from the command table.
+std::string cli_man_page(const Command* commands, std::size_t count);
+// One line on standard output, and a value for the plain output: line
+// breaks kept, continuation lines indented.
+void put(const std::string& line);
+std::string plain(std::u16string_view value);
+
 // JSON helpers for --json output.
 std::string json_string(const std::string& utf8);
 std::string json_string(const std::u16string& text);
@@ -63,5 +70,11 @@ int cmd_waypoints(Context&);
 int cmd_average(Context&);
 int cmd_areamap(Context&);
 int cmd_trackable(Context&);
+int cmd_export(Context&);
+int cmd_geocode(Context&);
+int cmd_map(Context&);
+// The lookup of "search address TEXT --pick N": the places found, place N
+// checked and named on standard error. False after the message.
+bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick);
 
 }  // namespace tovik::cli

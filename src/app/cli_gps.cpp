@@ -363,6 +363,7 @@ int cmd_gps(Context& ctx) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   stop_reader(console_owner());
+  finish_reader();
   drain_gps_posts();
   set_gps_failure_handler(nullptr);
   if (failed) return kFailed;

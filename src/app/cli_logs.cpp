@@ -23,8 +23,6 @@ namespace tovik::cli {
 
 namespace {
 
-void put(const std::string& line) { std::fputs((line + "\n").c_str(), stdout); }
-
 // One line: line breaks as " / " would hide them, so "\n" is written.
 std::string one_line(std::u16string_view text) {
   std::string out;

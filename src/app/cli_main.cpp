@@ -40,7 +40,8 @@ const Command commands[] = {
     {"lists", "", "the titles of the saved lists", cmd_lists},
     {"favorites", "", "the favourites list", cmd_favorites},
     {"login", "", "log in to the listing site with the stored account", cmd_login},
-    {"search", "near LAT LON | code CODE | name TEXT | owner NAME | finder NAME [--type N] [--max N]",
+    {"search",
+     "near LAT LON | address TEXT [--pick N] | code CODE | name TEXT | owner NAME | finder NAME [--type N] [--max N]",
      "search the listing site; the result becomes the previous list (type: the filter index 0-13, max: the "
      "download cache max index 0-8)",
      cmd_search},
@@ -94,6 +95,16 @@ const Command commands[] = {
      "guid), show a stored one, post a trackable log (type 13, 19, 4 or 48; the comment on standard input) or read a "
      "saved trackable page into Trackable_DB",
      cmd_trackable},
+    {"export", "ozi TITLE | ov2 [--merge] [--folder DIR] [--list SAVED_TITLE]",
+     "write the previous list (or a saved list) as OziExplorer/TITLE.wpt or as OV2 POI files in REG_POI_DIRECTORY, "
+     "and print the paths written",
+     cmd_export},
+    {"geocode", "TEXT",
+     "look up a postal code or an address with the geocoding service: index, latitude, longitude "
+     "and address of each place, one a line",
+     cmd_geocode},
+    {"map", "position LAT LON [TITLE] | cache CODE",
+     "start the map program (REG_GOOGLE_MAP_PATH, else the desktop's) at a position or a stored cache", cmd_map},
 };
 
 const Command* find_command(const std::string& name) {
@@ -172,6 +183,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--version") {
       std::printf("tovik-cli %s\n", u16_to_utf8(load_catalogue_text(100)).c_str());
+      return kOk;
+    }
+    if (a == "--man") {
+      std::fputs(cli_man_page(commands, std::size(commands)).c_str(), stdout);
       return kOk;
     }
     if (a == "--data-root" || a == "--config") {

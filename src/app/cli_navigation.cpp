@@ -20,6 +20,7 @@
 #include "shell/lifecycle.hpp"
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
+#include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
 #include "store/user_waypoints.hpp"
 
@@ -29,6 +30,9 @@ namespace {
 
 bool load_cache(const std::string& code) {
   std::u16string c = utf8_to_u16(code);
+  auto path = cache_path(console_owner(), c, u"xml");
+  if (!path) return false;
+  if (!path_is_file(*path)) return fail(console_owner(), 1015, *path);
   if (!load_cache_record(console_owner(), c)) return false;
   load_user_waypoints(console_owner(), c);
   return true;

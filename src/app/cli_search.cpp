@@ -77,6 +77,15 @@ int cmd_search(Context& ctx) {
     if (!lat || !lon || *lat < -90 || *lat > 90 || *lon < -180 || *lon > 180) return usage_error("search");
     request.mode = SearchMode::Coordinates;
     request.origin = SearchOrigin{utf8_to_u16(format_fixed(*lat, 5)), utf8_to_u16(format_fixed(*lon, 5))};
+  } else if (kind == "address" && (a.size() == 2 || a.size() == 4) && !a[1].empty()) {
+    request.mode = SearchMode::Geocoding;
+    request.text = cut_to_capacity(utf8_to_u16(a[1]), kSettingTextCapacity);
+    if (a.size() == 4) {
+      auto n = parse_int(std::string_view(a[3]));
+      if (a[2] != "--pick" || !n || *n < 0 || *n > 9) return usage_error("search");
+      if (!geocode_for_pick(ctx, request.text, static_cast<int>(*n))) return kFailed;
+      request.place = static_cast<int>(*n);
+    }
   } else if ((kind == "code" || kind == "name" || kind == "owner" || kind == "finder") && a.size() == 2 &&
              !a[1].empty()) {
     request.mode = kind == "code"    ? SearchMode::Code

@@ -15,11 +15,8 @@
 
 namespace tovik::cli {
 
-namespace {
-
 void put(const std::string& line) { std::fputs((line + "\n").c_str(), stdout); }
 
-// A value for the plain output: line breaks kept, continuation lines indented.
 std::string plain(std::u16string_view value) {
   std::string out;
   for (char c : u16_to_utf8(value)) {
@@ -29,6 +26,8 @@ std::string plain(std::u16string_view value) {
   }
   return out;
 }
+
+namespace {
 
 struct JsonObject {
   std::string text = "{";

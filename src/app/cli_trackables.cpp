@@ -17,19 +17,6 @@ namespace tovik::cli {
 
 namespace {
 
-void put(const std::string& line) { std::fputs((line + "\n").c_str(), stdout); }
-
-// A value for the plain output: continuation lines indented.
-std::string plain(std::u16string_view value) {
-  std::string out;
-  for (char c : u16_to_utf8(value)) {
-    if (c == '\r') continue;
-    out += c;
-    if (c == '\n') out += "    ";
-  }
-  return out;
-}
-
 void print_trackable(const Context& ctx) {
   const TrackableRecord& r = current_trackable;
   if (ctx.json) {

@@ -91,7 +91,7 @@ void start_gps_at_start_up(Owner owner) {
   if (settings.REG_GPS_ACTIVATE == 1) start_reader(owner, gps_config_from_settings());
 }
 
-void stop_gps_at_shutdown() { stop_reader(kNoOwner); }
+void stop_gps_at_shutdown() { finish_reader(); }
 
 bool set_logging(bool on) {
   if (settings.nmea_logging == on) return false;

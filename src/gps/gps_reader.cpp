@@ -305,6 +305,11 @@ bool stop_reader(Owner owner) {
   return true;
 }
 
+void finish_reader() {
+  current_generation.fetch_add(1);
+  join_previous();
+}
+
 bool gps_reader_running() {
   if (!reader.thread.joinable()) return false;
   std::lock_guard<std::mutex> lock(reader.run->mutex);

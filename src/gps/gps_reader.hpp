@@ -52,6 +52,9 @@ bool start_reader(Owner owner, const GpsReaderConfig& config);
 // Asks the reader to stop and waits up to 10 s for it (1032 when it does not
 // end; it is then joined before the next start). False after a message.
 bool stop_reader(Owner owner);
+// Stops the reader and waits for it however long it takes (shutdown): no
+// thread outlives the program's state.
+void finish_reader();
 // True while a reader thread is running.
 bool gps_reader_running();
 // Reader threads alive right now (0 or 1).

@@ -93,9 +93,20 @@ bool create_data_subfolder(Owner owner, std::u16string_view folder, std::u16stri
   return create_data_folder(owner, first) && create_data_folder(owner, first + u"/" + std::u16string(name));
 }
 
+std::u16string missing_program_argument(std::u16string_view file) {
+  if (file == kDesktopOpener)
+    return std::u16string(file) + u": the desktop's opener is missing, install the package xdg-utils";
+  return std::u16string(file);
+}
+
+bool program_present(Owner owner, std::u16string_view file) {
+  if (path_exists(file, false)) return true;
+  return fail(owner, 1015, missing_program_argument(file));
+}
+
 bool launch_program(Owner owner, std::u16string_view file, const std::vector<std::u16string>& arguments) {
   if (file.empty()) return false;
-  if (!path_exists(file, false)) return fail(owner, 1015, file);
+  if (!program_present(owner, file)) return false;
   std::vector<std::string> args;
   for (auto& a : arguments) args.push_back(u16_to_utf8(a));
   return start_detached(u16_to_utf8(file), args);

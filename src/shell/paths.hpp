@@ -54,6 +54,16 @@ bool path_exists(std::u16string_view path, bool want_folder);
 bool create_data_folder(Owner owner, std::u16string_view relative);
 bool create_data_subfolder(Owner owner, std::u16string_view folder, std::u16string_view name);
 
+// The desktop's opener of addresses and files (the default browser, map
+// application and image viewer); the package xdg-utils brings it.
+inline constexpr std::u16string_view kDesktopOpener = u"/usr/bin/xdg-open";
+
+// True when the program file exists. Otherwise message 1015 with its path, and
+// for the desktop's opener also the package to install.
+bool program_present(Owner owner, std::u16string_view file);
+// The argument of that message: the path, and what to install where it is known.
+std::u16string missing_program_argument(std::u16string_view file);
+
 // Starts a program (the web browser, the map application, an image viewer) with
 // the arguments as one argument, never through a shell. An empty file does
 // nothing; a missing file shows 1015 with the file.

@@ -14,6 +14,7 @@ struct ProgramOptions {
   RunOptions run;      // --data-root, --config
   std::string screen;  // --screen WxH as typed; empty = the installation setting
   bool demo = false;   // --demo
+  double zoom = 0;     // --zoom FACTOR; 0 = the zoom of the last run
 };
 
 // What the command line asks for.
@@ -28,6 +29,8 @@ enum class ProgramStart {
 ProgramStart parse_program_arguments(int argc, char** argv, ProgramOptions& out);
 
 void print_program_usage(std::FILE* to);
+// The manual page tovik.1 (`tovik --man`), from the same table as the usage.
+std::string program_man_page();
 
 // "WIDTHxHEIGHT", each 100 to 4096. False for anything else.
 bool parse_screen_size(std::string_view text, int& width, int& height);

@@ -20,8 +20,13 @@ const char16_t* const kMainTextDefaults[kSearchModes] = {
 
 const char* const kMapSizes[6] = {"HUGE", "LARGE", "MIDDLE", "SMALL", "PINPOINT", "PINPOINT_2"};
 
-std::u16string default_geocoding_url() {
-  return utf8_to_u16(install_setting("geocoding.url")) + u"/maps/geo?output=xml&oe=utf8&hl=us&q=%s";
+// The templates offered at first: English, Japanese and British replies.
+std::u16string default_geocoding_url(int n) {
+  static const char16_t* const queries[3] = {u"/maps/geo?output=xml&oe=utf8&hl=us&q=%s",
+                                             u"/maps/geo?output=xml&oe=utf8&hl=ja&q=%s",
+                                             u"/maps/geo?output=xml&oe=utf8&hl=gb&q=%s,UK"};
+  if (n < 0 || n > 2) return {};
+  return utf8_to_u16(install_setting("geocoding.url")) + queries[n];
 }
 
 std::u16string history_value_name(int mode, int slot) { return format_text(u"%02d_%02d", {mode + 1, slot + 1}); }
@@ -31,11 +36,11 @@ constexpr std::size_t kDwordRoom = 4, kSzRoom = 512, kPasswordRoom = 256;
 
 Settings::Settings() {
   for (int m = 0; m < kSearchModes; ++m) REG_MAIN_TXT[m] = kMainTextDefaults[m];
-  // The desktop opens web pages and files on Linux.
-  REG_GOOGLE_MAP_PATH = u"/usr/bin/xdg-open";
+  // The desktop opens web pages and files on Linux; an empty map program
+  // means the desktop's opener too.
   REG_BROWSER_PATH = u"/usr/bin/xdg-open";
-  REG_GEOCODING_URL = default_geocoding_url();
-  for (auto& url : REG_GEOCODING_URLS) url = REG_GEOCODING_URL;
+  REG_GEOCODING_URL = default_geocoding_url(0);
+  for (int n = 0; n < 5; ++n) REG_GEOCODING_URLS[n] = default_geocoding_url(n);
 }
 
 std::vector<SettingRef> setting_table(Settings& s) {

@@ -13,8 +13,6 @@ namespace tovik {
 FormState result_list_state;
 FormState search_form_state;
 
-namespace {
-// A form value in the device code page, bounded like the buffers it goes into.
 bool encode_for_form(Owner owner, std::u16string_view text, std::string& out) {
   std::u16string encoded;
   if (!url_encode(text, encoded, UrlEncoding::utf8, kFormBodyCapacity)) {
@@ -26,7 +24,6 @@ bool encode_for_form(Owner owner, std::u16string_view text, std::string& out) {
   out.assign(bytes.c_str());
   return true;
 }
-}  // namespace
 
 bool capture_hidden_field(Owner owner, std::string_view page, std::string_view name, std::string& destination) {
   namespace m = login_markers;

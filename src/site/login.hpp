@@ -32,6 +32,10 @@ extern FormState search_form_state;
 // no post, and the login reply accepted the account).
 bool is_logged_in_page(std::u16string_view page);
 
+// A form value: url_encode in mode utf8, in the device code page, bounded
+// like the buffers it goes into (1140 when it does not fit).
+bool encode_for_form(Owner owner, std::u16string_view text, std::string& out);
+
 // Opens the HTTP stack and makes sure it holds a logged-in cookie: fetches the
 // login page and, unless it already says the user is logged in, posts the
 // stored identifier and password. None after the transport's message, or after

@@ -9,6 +9,7 @@
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "site/encoding.hpp"
+#include "site/geocoding.hpp"
 #include "site/login.hpp"
 #include "site/page_read.hpp"
 #include "site/page_text.hpp"
@@ -131,7 +132,8 @@ bool download_waypoints(Owner owner, HttpSession* internet) {
   std::u16string loc(page_text_view());
   if (is_agreement_refusal(loc, utf8_to_u16(install_setting("site.name")))) {
     if (show_message(owner, 1134, BoxStyle::Question, u"%s", {u""}) == BoxResult::Yes) {
-      std::u16string browser = settings.REG_BROWSER_PATH.empty() ? u"/usr/bin/xdg-open" : settings.REG_BROWSER_PATH;
+      std::u16string browser =
+          settings.REG_BROWSER_PATH.empty() ? std::u16string(kDesktopOpener) : settings.REG_BROWSER_PATH;
       launch_with_shell(owner, browser, site_url(u"/waypoints/agreement.aspx?ID=0"));
     }
     return false;
@@ -386,9 +388,23 @@ bool run_search(Owner owner, const SearchRequest& request) {
 
   bool ok = false;
   switch (request.mode) {
-    case SearchMode::Geocoding:
+    case SearchMode::Geocoding: {
+      cache_list.list_title = settings.REG_MAIN_TXT[mode];
+      int place = request.place.value_or(-1);
+      if (place < 0) {
+        if (!geocode(owner, settings.REG_MAIN_TXT[mode])) return false;
+        if (request.choose_place && geocoding_choice_needed()) {
+          request.choose_place();
+          return false;
+        }
+        place = 0;
+      }
+      if (place >= geocoding_results.count) return false;
+      ok = search_near(owner, place, mode);
+      break;
+    }
     case SearchMode::Trackable:
-      // Geocoding and trackable look-ups come with their own parts.
+      // Trackable look-ups come with their own part.
       show_message(owner, 1192, BoxStyle::Information, u"[%s]", {load_catalogue_text(2000 + mode)});
       return false;
     case SearchMode::Other: return false;

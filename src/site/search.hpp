@@ -5,6 +5,7 @@
 // previous list and each cache's idx file.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,13 @@ struct SearchRequest {
   std::optional<SearchOrigin> origin;
   // The search screen saves what was typed once the input is found complete.
   bool save_settings = false;
+  // Geocoding: the place of the last lookup to search around. Without one the
+  // text is looked up first; when the user is to choose among the places
+  // found (several, or REG_GEOCODING_SHOW_RESULT), choose_place runs and the
+  // search ends here (false, no message); without choose_place place 0 is
+  // taken.
+  std::optional<int> place;
+  std::function<void()> choose_place;
 };
 
 // Runs the search of the request: checks the login (1052) and the mode's

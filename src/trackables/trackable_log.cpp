@@ -3,6 +3,7 @@
 #include "gps/calendar.hpp"
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
+#include "shell/settings.hpp"
 #include "site/encoding.hpp"
 #include "site/images.hpp"
 #include "site/login.hpp"
@@ -20,19 +21,6 @@ namespace {
 constexpr TrackableLogType kTypes[] = {
     {u"- Select One -", 0}, {u"Retrieve it", 13}, {u"Grab it", 19}, {u"Write note", 4}, {u"Discovered it", 48},
 };
-
-// A value encoded for a form body, in the device code page.
-bool form_value(Owner owner, std::u16string_view text, std::string& out) {
-  std::u16string encoded;
-  if (!url_encode(text, encoded, UrlEncoding::utf8, kFormBodyCapacity)) {
-    show_message(owner, 1140, BoxStyle::Warning, u"[%d]", {static_cast<long long>(kFormBodyCapacity)});
-    return false;
-  }
-  std::string bytes(kFormBodyCapacity, '\0');
-  if (!wide_to_ansi(owner, encoded, bytes.data(), bytes.size())) return false;
-  out.assign(bytes.c_str());
-  return true;
-}
 
 }  // namespace
 
@@ -70,7 +58,7 @@ bool check_trackable_log_entry(Owner owner, const TrackableLogEntry& e, Trackabl
     return false;
   }
   std::string comment;
-  if (!form_value(owner, e.comment, comment)) return false;
+  if (!encode_for_form(owner, e.comment, comment)) return false;
   form.log_type = value;
   form.year = e.year;
   form.month = e.month;
@@ -84,7 +72,7 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
   // The tracking number is encoded like the comment, so no character of it
   // can end its field or add another.
   std::string tracking;
-  form_value(kNoOwner, f.tracking_code, tracking);
+  encode_for_form(kNoOwner, f.tracking_code, tracking);
   const std::string prefix = "&ctl00%24ContentBody%24LogBookPanel1%24";
   std::string body = "__EVENTTARGET=&__EVENTARGUMENT=&__VIEWSTATE=" + std::string(viewstate);
   body += prefix + "ddLogType=" + std::to_string(f.log_type);
@@ -100,6 +88,10 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
 }
 
 bool post_trackable_log(Owner owner, std::u16string_view guid) {
+  if (settings.REG_OFFLINE_MODE == 1) {
+    show_message(owner, 1190, BoxStyle::Warning, u"", {});
+    return false;
+  }
   if (!is_safe_trackable_key(guid)) {
     show_message(owner, 1160, BoxStyle::Warning, u"%s", {u""});
     return false;

@@ -56,7 +56,7 @@ bool check_trackable_log_entry(Owner owner, const TrackableLogEntry& entry,
 // the form, the tracking number and comment encoded for a form body.
 std::string trackable_log_body(std::string_view viewstate, const TrackableLogForm& form = trackable_log_form);
 
-// Fetches the log form of the trackable `guid`, posts trackable_log_form and
+// Fetches (1190 in offline mode) the log form of the trackable `guid`, posts trackable_log_form and
 // checks the reply for the new log's edit link (1154 without it). After a
 // successful post the trackable's page is read again and stored; when that
 // fails a warning is shown and the post still counts.

@@ -87,8 +87,10 @@ bool refresh_trackable(Owner owner, InternetHandle& internet, std::u16string_vie
   return store_trackable_page(owner, internet.get());
 }
 
-bool look_up_trackable(Owner owner, bool by_guid, std::u16string_view key, bool force) {
-  last_trackable_lookup = {by_guid, std::u16string(key)};
+bool look_up_trackable(Owner owner, bool by_guid, std::u16string_view wanted, bool force) {
+  // The reload passes the remembered key itself: it is copied before it is replaced.
+  const std::u16string key(wanted);
+  last_trackable_lookup = {by_guid, key};
   if (!force && load_trackable_record(owner, key)) return true;
   if (settings.REG_OFFLINE_MODE == 1) {
     show_message(owner, 1190, BoxStyle::Warning, u"", {});

@@ -9,12 +9,6 @@
 
 namespace tovik {
 
-namespace {
-
-constexpr std::u16string_view kDesktopOpener = u"/usr/bin/xdg-open";
-
-}  // namespace
-
 bool is_web_link(std::u16string_view link) {
   for (std::u16string_view scheme : {std::u16string_view(u"http://"), std::u16string_view(u"https://")})
     if (starts_with_ascii_nocase(link, scheme) && link.size() > scheme.size()) {
@@ -58,7 +52,7 @@ bool open_in_browser(Owner owner, std::u16string_view url) {
   if (!is_web_link(url)) return fail(owner, 1015, url);
   std::u16string browser =
       settings.REG_BROWSER_PATH.empty() ? std::u16string(kDesktopOpener) : settings.REG_BROWSER_PATH;
-  if (!path_exists(browser, false)) return fail(owner, 1015, browser);
+  if (!program_present(owner, browser)) return false;
   launch_with_shell(owner, browser, url);
   return true;
 }
@@ -69,7 +63,7 @@ bool open_stored_image(Owner owner, std::u16string_view path) {
   if (!file_is_image(path)) return fail(owner, 1087, path);
   std::u16string viewer =
       settings.REG_IMAGE_VIEWER_PATH.empty() ? std::u16string(kDesktopOpener) : settings.REG_IMAGE_VIEWER_PATH;
-  if (!path_exists(viewer, false)) return fail(owner, 1015, viewer);
+  if (!program_present(owner, viewer)) return false;
   launch_with_shell(owner, viewer, path);
   return true;
 }

@@ -25,7 +25,7 @@ bool write_demo_walk(const std::string& path) {
   });
   std::vector<WalkPoint> via;
   for (auto* c : near) via.push_back({c->latitude, c->longitude});
-  std::string text = demo_walk_nmea({kCenterLatitude, kCenterLongitude}, via, 360, std::time(nullptr));
+  std::string text = demo_walk_nmea({kCenterLatitude, kCenterLongitude}, via, 600, std::time(nullptr));
   std::u16string p = utf8_to_u16(path);
   std::size_t slash = p.rfind(u'/');
   if (slash != std::u16string::npos && !make_folders(p.substr(0, slash))) return false;

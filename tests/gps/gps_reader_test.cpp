@@ -524,3 +524,47 @@ TEST(GpsdSource, NoGpsdShows1034AndExitsWithFailure) {
 
 }  // namespace
 }  // namespace tovik
+
+namespace tovik {
+namespace {
+
+// tovik-cli gps on a serial receiver: the fix once a second, the NMEA log
+// written as the window writes it, and Ctrl+C ending it cleanly with the log
+// closed and its path printed.
+TEST(GpsCommandThreads, SerialWithLogStopsCleanlyOnInterrupt) {
+  test::TempDir dir;
+  test::write_text_file(dir.file("tovik.conf"), "");
+  Pty pty;
+  ASSERT_FALSE(pty.path.empty());
+  test::BackgroundProgram cli("tovik-cli",
+                              {"--data-root", dir.path(), "gps", "--serial", pty.path, "--baud", "4800", "--log"},
+                              {"TOVIK_CONFIG=" + dir.file("tovik.conf")}, dir.file("out.txt"));
+  ASSERT_TRUE(cli.started());
+  std::string gga = with_checksum("GPGGA,120001,5155.000,N,00434.000,E,1,08,0.9,1.0,M,46.9,M,,");
+  std::string folder = dir.file("GPS_Log");
+  auto log_text = [&] {
+    if (!std::filesystem::is_directory(folder)) return std::string();
+    for (auto& e : std::filesystem::directory_iterator(folder)) return test::read_text_file(e.path().string());
+    return std::string();
+  };
+  // Sentences until the log holds one (the reader may still be opening the port).
+  ASSERT_TRUE(wait_for([&] {
+    (void)!::write(pty.master, (gga + "\r\n").data(), gga.size() + 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return !log_text().empty();
+  }));
+  ASSERT_TRUE(
+      wait_for([&] { return test::read_text_file(dir.file("out.txt")).find("lat=51.916667") != std::string::npos; }));
+  cli.signal(SIGINT);
+  ASSERT_EQ(cli.wait(10000), 0);
+  std::vector<std::string> out = lines_of(test::read_text_file(dir.file("out.txt")));
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out.back().rfind("log=" + folder + "/", 0), 0u) << out.back();
+  std::string logged = test::read_text_file(out.back().substr(4));
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged.substr(0, gga.size() + 1), gga + "\n");
+  EXPECT_EQ(logged.back(), '\n');
+}
+
+}  // namespace
+}  // namespace tovik

@@ -131,6 +131,20 @@ TEST_F(PathsTest, CreateDataFolderExistingMissingAndImpossible) {
   EXPECT_EQ(sink.messages()[0].text, u"Directory create failed. [" + dir.upath() + u"/root/HTTP_Log]");
 }
 
+TEST_F(PathsTest, AMissingOpenerSaysWhatToInstall) {
+  EXPECT_EQ(compose_message(1015, u"[%s]", {missing_program_argument(kDesktopOpener)}),
+            u"File not found. [/usr/bin/xdg-open: the desktop's opener is missing, install the package xdg-utils]");
+  EXPECT_EQ(missing_program_argument(u"/opt/browser"), u"/opt/browser");
+  RecordingSink sink;
+  if (!path_exists(kDesktopOpener, false)) {
+    EXPECT_FALSE(program_present(console_owner(), kDesktopOpener));
+    ASSERT_EQ(sink.messages().size(), 1u);
+    EXPECT_NE(sink.messages()[0].text.find(u"install the package xdg-utils"), std::u16string::npos);
+  }
+  EXPECT_FALSE(program_present(console_owner(), u"/no/such/browser"));
+  EXPECT_EQ(sink.messages().back().text, u"File not found. [/no/such/browser]");
+}
+
 TEST_F(PathsTest, LaunchWithShellNeedsAnExistingProgram) {
   RecordingSink sink;
   launch_with_shell(console_owner(), u"", u"x");

@@ -45,6 +45,9 @@ TEST(CliTrackable, FromTheInventoryToAPostedLog) {
   r = cli({"trackable", "TBG7FNX", "--reload"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "Tovik: 1190 Internet access denied when Offline mode.\n");
+  r = cli({"trackable", "log", "TBG7FNX", "--type", "4"}, "A note\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Tovik: 1190 Internet access denied when Offline mode.\n");
   ASSERT_EQ(cli({"settings", "set", "REG_OFFLINE_MODE", "0"}).exit_code, 0);
 
   r = cli({"trackable", "log", "TBG7FNX", "--type", "48", "--date", "2012-03-14", "--tracking", "WEPNX4"},

@@ -92,6 +92,8 @@ void draw_size(QPainter& p, int k, const QRectF& cell);        // 8
 void draw_cache_icon(QPainter& p, int k, const QRectF& cell);  // 4
 void draw_stars(QPainter& p, int k, const QRectF& cell);       // 11
 void draw_large(QPainter& p, int k, const QRectF& cell);       // 2
+// Skin/COMMON/POI/*.bmp, the icons of the POI files.
+void write_poi_icons();
 
 // log_icons.cpp
 void draw_log_type(QPainter& p, int k, const QRectF& cell);  // 21
@@ -114,5 +116,10 @@ void draw_arrow_button(QPainter& p, int column, int row, const QRectF& cell);
 // missing_images.cpp: the pictures shown where a stored image is missing.
 void draw_no_image(QPainter& p, const QRectF& r);
 void draw_no_smiley(QPainter& p, const QRectF& r);
+
+// program_icon.cpp: the desktop icon, tovik-SIZE.png at each size, with alpha.
+inline constexpr int kProgramIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+void draw_program_icon(QPainter& p, const QRectF& r);
+void write_program_icons(const QString& folder);
 
 }  // namespace skin_gen

@@ -3,7 +3,7 @@
 // which writes into resources/share/Skin; the PNGs are committed so that a
 // build needs no generation step.
 //
-//   tovik-skin-generator OUTPUT_SKIN_FOLDER
+//   tovik-skin-generator OUTPUT_SKIN_FOLDER [OUTPUT_ICON_FOLDER]
 //
 // Every drawing is made at the small-screen size and scaled by the unit u (2 on
 // VGA), so the VGA images are the QVGA ones at twice the size. Anti-aliased
@@ -101,6 +101,8 @@ void write_skin() {
            common, QString("SEARCH_BUTTON_%1.png").arg(s.cls));
     }
   }
+  write_poi_icons();
+
   // Status icons: QVGA (also 320), VGA, and 240 (also 220).
   for (auto [cls, u, w, h] :
        {std::tuple{"QVGA", 1, 48, 24}, std::tuple{"VGA", 2, 48, 24}, std::tuple{"240", 1, 48, 20}})
@@ -113,11 +115,12 @@ void write_skin() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tovik-skin-generator OUTPUT_SKIN_FOLDER\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: tovik-skin-generator OUTPUT_SKIN_FOLDER [OUTPUT_ICON_FOLDER]\n");
     return 2;
   }
   out_root = QString::fromLocal8Bit(argv[1]);
   write_skin();
+  if (argc == 3) write_program_icons(QString::fromLocal8Bit(argv[2]));
   return failures == 0 ? 0 : 1;
 }

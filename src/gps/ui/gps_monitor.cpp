@@ -124,8 +124,14 @@ CommandState GpsMonitorView::command_state(int id) const {
   switch (id) {
     case SetCacheLocation: st.enabled = monitor_state.opened_for_cache == 1; break;
     case GoogleMap: st.enabled = s.REG_OFFLINE_MODE != 1; break;
-    case TouchEnable: st.enabled = false, check(s.REG_GPS_MONITOR_TOUCH_UI == 1); break;
-    case TouchDisable: st.enabled = false, check(s.REG_GPS_MONITOR_TOUCH_UI != 1); break;
+    case TouchEnable:
+      st.enabled = false;
+      check(s.REG_GPS_MONITOR_TOUCH_UI == 1);
+      break;
+    case TouchDisable:
+      st.enabled = false;
+      check(s.REG_GPS_MONITOR_TOUCH_UI != 1);
+      break;
     case TurnOn: check(s.REG_GPS_ACTIVATE == 1); break;
     case TurnOff: check(s.REG_GPS_ACTIVATE != 1); break;
     case TrailOn: check(s.REG_GPS_SHOW_TRAIL == 1); break;

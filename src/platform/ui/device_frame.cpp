@@ -2,14 +2,28 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "platform/ui/fonts.hpp"
 #include "shell/menus.hpp"
 #include "shell/messages.hpp"
+#include "shell/paths.hpp"
+#include "shell/skin_layout.hpp"
 
 namespace tovik {
 
@@ -48,25 +62,51 @@ DeviceFrame* frame_of(QWidget* w) {
   return nullptr;
 }
 
-QAction* first_enabled_action(QMenu* menu) {
-  for (QAction* a : menu->actions())
-    if (a->isEnabled() && a->isVisible() && !a->isSeparator()) return a;
-  return nullptr;
+// As the pad's Down key does, so a submenu item is highlighted without
+// opening its submenu.
+void highlight_first_item(QMenu* menu) {
+  if (menu->activeAction()) return;
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QCoreApplication::sendEvent(menu, &down);
+}
+
+double popup_zoom(const DeviceFrame* frame) {
+  // A frame shown in the zoom window is drawn into a scene: its pop-ups are
+  // drawn there too, at the view's scale, while their positions stay the
+  // desktop's.
+  if (QGraphicsProxyWidget* proxy = frame->graphicsProxyWidget())
+    if (QGraphicsScene* scene = proxy->scene())
+      if (!scene->views().isEmpty()) return scene->views().first()->transform().m11();
+  return 1.0;
+}
+
+QPoint popup_to_frame(const DeviceFrame* frame, QPoint global) {
+  const double zoom = popup_zoom(frame);
+  const QPointF d = QPointF(global - frame->mapToGlobal(QPoint(0, 0))) / zoom;
+  return d.toPoint();
 }
 
 // Moves a menu into the device screen as it shows.
-class ScreenMenuFilter : public QObject {
- public:
+struct ScreenMenuFilter : public QObject {
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* menu = qobject_cast<QMenu*>(watched);
     if (!menu) return false;
+    if (event->type() == QEvent::Wheel) scroll_by(menu, static_cast<QWheelEvent*>(event)->angleDelta().y() / 4);
     if (event->type() == QEvent::Polish || event->type() == QEvent::Show) apply_font(menu);
-    if (event->type() == QEvent::Show) place(menu);
+    if (event->type() == QEvent::Show) {
+      place(menu);
+      // A menu drawn in the zoom window's scene may be moved once more as it
+      // is embedded there: place it again after that.
+      DeviceFrame* frame = frame_of(menu->parentWidget());
+      if (frame && frame->graphicsProxyWidget())
+        QTimer::singleShot(0, menu, [menu] {
+          if (menu->isVisible()) place(menu);
+        });
+    }
     return false;
   }
 
- private:
   static void apply_font(QMenu* menu) {
     QFont f = ui_font(kDialogFontUnits);
     if (menu->font() != f) menu->setFont(f);
@@ -74,19 +114,70 @@ class ScreenMenuFilter : public QObject {
   static void place(QMenu* menu) {
     DeviceFrame* frame = frame_of(menu->parentWidget());
     if (!frame) return;
-    QRect screen(frame->mapToGlobal(QPoint(0, 0)), frame->view_rect().size());
+    // Placed in the frame's own pixels, then back to the desktop's.
+    const QRect screen(QPoint(0, 0), frame->view_rect().size());
     QSize size = menu->sizeHint();
     size.setWidth(std::min(size.width(), screen.width()));
     QRect parent;
-    QPoint wanted = menu->pos();
+    QPoint wanted = position_in_frame(frame, menu);
     if (auto* owner = qobject_cast<QMenu*>(menu->parentWidget()); owner && owner->isVisible()) {
-      parent = owner->geometry();
+      parent = QRect(position_in_frame(frame, owner), owner->size());
       QRect item = owner->actionGeometry(menu->menuAction());
-      if (!item.isNull()) wanted.setY(owner->mapToGlobal(item.topLeft()).y());
+      if (!item.isNull()) wanted.setY(parent.top() + item.top());
     }
-    menu->setGeometry(QRect(menu_position_in_screen(screen, size, wanted, parent), size));
-    if (!menu->activeAction())
-      if (QAction* a = first_enabled_action(menu)) menu->setActiveAction(a);
+    QPoint at = menu_position_in_screen(screen, size, wanted, parent);
+    if (menu->size() != size) menu->resize(size);
+    move_to(frame, menu, at);
+    clip_to_screen(frame, menu);
+  }
+
+  // A menu taller than the screen scrolls: it moves so the highlighted item
+  // is inside the screen, and only its part inside the screen shows.
+  static void keep_visible(QMenu* menu, QAction* action) {
+    DeviceFrame* frame = frame_of(menu->parentWidget());
+    if (!frame || !menu->isVisible() || !action) return;
+    const int screen_h = frame->view_rect().height();
+    if (menu->height() <= screen_h) return;
+    QPoint now = position_in_frame(frame, menu);
+    QRect item = menu->actionGeometry(action);
+    int y = now.y();
+    if (y + item.top() < 0) y = -item.top();
+    if (y + item.bottom() >= screen_h) y = screen_h - 1 - item.bottom();
+    scroll_to(frame, menu, y);
+  }
+  static void scroll_by(QMenu* menu, int dy) {
+    DeviceFrame* frame = frame_of(menu->parentWidget());
+    if (!frame || menu->height() <= frame->view_rect().height()) return;
+    scroll_to(frame, menu, position_in_frame(frame, menu).y() + dy);
+  }
+
+  static void scroll_to(DeviceFrame* frame, QMenu* menu, int y) {
+    const int screen_h = frame->view_rect().height();
+    y = std::clamp(y, screen_h - menu->height(), 0);
+    QPoint now = position_in_frame(frame, menu);
+    move_to(frame, menu, QPoint(now.x(), y));
+    clip_to_screen(frame, menu);
+  }
+  // In the zoom window's scene a pop-up opened from a pop-up is not placed
+  // where its desktop position says: move it by what is off instead.
+  static void move_to(DeviceFrame* frame, QMenu* menu, QPoint at) {
+    QPoint off = at - position_in_frame(frame, menu);
+    if (!off.isNull()) menu->move(menu->pos() + (QPointF(off) * popup_zoom(frame)).toPoint());
+  }
+  static void clip_to_screen(DeviceFrame* frame, QMenu* menu) {
+    const int screen_h = frame->view_rect().height();
+    if (menu->height() <= screen_h) {
+      if (!menu->mask().isEmpty()) menu->clearMask();
+      return;
+    }
+    const int y = position_in_frame(frame, menu).y();
+    menu->setMask(QRegion(0, -y, menu->width(), screen_h));
+  }
+  static QPoint position_in_frame(DeviceFrame* frame, QMenu* menu) {
+    QGraphicsProxyWidget* own = menu->graphicsProxyWidget();
+    QGraphicsProxyWidget* of_frame = frame->graphicsProxyWidget();
+    if (own && of_frame) return (own->scenePos() - of_frame->scenePos()).toPoint();
+    return popup_to_frame(frame, menu->pos());
   }
 };
 
@@ -106,6 +197,7 @@ QPoint menu_position_in_screen(const QRect& screen, QSize size, QPoint wanted, c
 void keep_menu_in_screen(QMenu* menu) {
   static auto* filter = new ScreenMenuFilter(qApp);
   menu->installEventFilter(filter);
+  QObject::connect(menu, &QMenu::hovered, menu, [menu](QAction* a) { ScreenMenuFilter::keep_visible(menu, a); });
 }
 
 static void fill_items(QMenu* menu, const std::vector<MenuItem>& items, DeviceScreen* screen) {
@@ -197,16 +289,63 @@ void SoftKeyBar::press_right() {
   // Above the right key, its right edge on the screen's; the menu moves in
   // from there as it shows.
   menu_->ensurePolished();
-  QPoint at = right_->mapToGlobal(QPoint(right_->width(), 0));
+  QWidget* frame = window();
+  if (auto* f = frame_of(this)) frame = f;
+  QPoint at = right_->mapTo(frame, QPoint(right_->width(), 0));
   QSize size = menu_->sizeHint();
-  menu_->popup(QPoint(at.x() - size.width(), at.y() - size.height()));
-  if (QAction* a = first_enabled_action(menu_)) menu_->setActiveAction(a);
+  menu_->popup(frame->mapToGlobal(QPoint(at.x() - size.width(), at.y() - size.height())));
+  highlight_first_item(menu_);
 }
 
 // ------------------------------------------------------------------ DeviceFrame
 
+namespace {
+
+// Scroll bars as wide as the screen's size class wants them.
+class ScreenStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_ScrollBarExtent) return 13 * scale();
+    if (metric == PM_ScrollBarSliderMin) return 20 * scale();
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+QIcon program_icon() {
+  static QIcon icon = [] {
+    QIcon i;
+    const QString folder = QString::fromStdU16String(program_path(u"icons"));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      QString file = QStringLiteral("%1/tovik-%2.png").arg(folder).arg(size);
+      if (QFileInfo::exists(file)) i.addFile(file, QSize(size, size));
+    }
+    return i.isNull() ? QIcon::fromTheme(QStringLiteral("tovik")) : i;
+  }();
+  return icon;
+}
+
+bool is_text_input(QWidget* w) {
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return !edit->isReadOnly();
+  if (auto* edit = qobject_cast<QTextEdit*>(w)) return !edit->isReadOnly();
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) return !edit->isReadOnly();
+  if (auto* box = qobject_cast<QComboBox*>(w)) return box->isEditable();
+  return false;
+}
+
+// The keys that act as the Back key.
+bool is_back_key(const QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) return true;
+  if (e->key() == Qt::Key_Left && (e->modifiers() & Qt::AltModifier)) return true;
+  return e->key() == Qt::Key_Backspace && !is_text_input(QApplication::focusWidget());
+}
+
+}  // namespace
+
 DeviceFrame::DeviceFrame(QSize screen, QWidget* parent) : QWidget(parent), screen_(screen) {
   setFixedSize(screen_);
+  if (!dynamic_cast<ScreenStyle*>(QApplication::style())) QApplication::setStyle(new ScreenStyle);
+  setWindowIcon(program_icon());
   setWindowTitle(QString::fromStdU16String(load_catalogue_text(1)));
   bar_ = new SoftKeyBar(this);
   bar_->setGeometry(0, screen_.height() - soft_key_height(), screen_.width(), soft_key_height());
@@ -233,6 +372,7 @@ void DeviceFrame::open_view(DeviceScreen* view) {
   view->raise();
   view->setFocus();
   bar_->set_screen(view);
+  update_title();
 }
 
 void DeviceFrame::close_view(DeviceScreen* view) {
@@ -250,7 +390,17 @@ void DeviceFrame::close_view(DeviceScreen* view) {
     top->setFocus();
     bar_->set_screen(top);
   }
+  update_title();
 }
+
+QString DeviceFrame::title_for_views() const {
+  QString title = QString::fromStdU16String(load_catalogue_text(1));
+  for (auto it = views_.rbegin(); it != views_.rend(); ++it)
+    if (*it && !(*it)->view_title().isEmpty()) return title + QStringLiteral(" \u2013 ") + (*it)->view_title();
+  return title;
+}
+
+void DeviceFrame::update_title() { setWindowTitle(title_for_views()); }
 
 DeviceScreen* DeviceFrame::top_view() const {
   for (auto it = views_.rbegin(); it != views_.rend(); ++it)
@@ -271,7 +421,7 @@ bool DeviceFrame::handle_device_key(QKeyEvent* e) {
   if (e->key() == Qt::Key_F1) return bar_->press_left(), true;
   if (e->key() == Qt::Key_F2) return bar_->press_right(), true;
   if (e->key() == Qt::Key_Q && (e->modifiers() & Qt::ControlModifier)) return top->on_command(kCommandBack), true;
-  if (e->key() == Qt::Key_Escape) return top->on_back_key(), true;
+  if (is_back_key(e)) return top->on_back_key(), true;
   return false;
 }
 
@@ -286,7 +436,7 @@ bool DeviceFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this && !qobject_cast<QMenu*>(w)) {
       auto* e = static_cast<QKeyEvent*>(event);
-      if (e->key() == Qt::Key_F1 || e->key() == Qt::Key_F2 || e->key() == Qt::Key_Escape ||
+      if (e->key() == Qt::Key_F1 || e->key() == Qt::Key_F2 || is_back_key(e) ||
           (e->key() == Qt::Key_Q && (e->modifiers() & Qt::ControlModifier)))
         return handle_device_key(e);
     }

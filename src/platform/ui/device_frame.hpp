@@ -5,7 +5,8 @@
 // with the ids of the menu tables.
 //
 // Keys of the device: F1 and F2 are the soft keys, Escape is the Back key
-// (key code 27), Ctrl+Q is command 40000, arrows and Enter are the pad.
+// (key code 27), and so are Alt+Left and Backspace outside a text box;
+// Ctrl+Q is command 40000, arrows and Enter are the pad.
 #pragma once
 
 #include <QMenu>
@@ -45,6 +46,9 @@ class DeviceScreen : public QWidget {
   virtual CommandState command_state(int id) const { return {}; }
   // The Back key (Escape). Views close themselves; the main screen decides.
   virtual void on_back_key() { on_command(kCommandBack); }
+  // The view's name in the window title ("Tovik – Cache list"); empty keeps
+  // the name of the view under it.
+  virtual QString view_title() const { return QString(); }
 
   DeviceFrame* frame() const;
   // Closes this view and shows its owner again.
@@ -106,6 +110,10 @@ class DeviceFrame : public QWidget {
   const std::vector<QPointer<DeviceScreen>>& views() const { return views_; }
   // Brings the window to the front (a second start asks for it).
   void bring_to_front();
+  // "Tovik", or "Tovik – " and the name of the top view that has one.
+  QString title_for_views() const;
+  // Sets the window title and icon again (after a view opened or closed).
+  void update_title();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -135,4 +135,12 @@ void fit_list_view_to_screen(QWidget* view, QAbstractItemView* list, const QWidg
   if (list->currentIndex().isValid()) list->scrollTo(list->currentIndex());
 }
 
+void draw_detail_button(QPainter& painter, const QRect& at, int cell, int state, bool focused) {
+  draw_skin_cell(painter, at.x(), at.y(), SkinRole::DetailButton, cell, state);
+  const SkinImage& frame = skin.image(SkinRole::DetailButtonFocus);
+  if (focused && !frame.empty())
+    draw_skin_cell(painter, at.x() + (at.width() - frame.width) / 2, at.y() + (at.height() - frame.height) / 2,
+                   SkinRole::DetailButtonFocus, 0);
+}
+
 }  // namespace tovik

@@ -96,6 +96,11 @@ inline void draw_skin_cell(QPainter& painter, int x, int y, SkinRole role, int c
   draw_skin_cell(painter, x, y, skin.image(role), skin_role_grid(role), column, row);
 }
 
+// A button of the detail button strip at `at` in its state row (0 normal, 1
+// pressed, 2 disabled), with the skin's focus frame centred over it when it
+// has the focus.
+void draw_detail_button(QPainter& painter, const QRect& at, int cell, int state, bool focused);
+
 // Sizes a view to the screen: its bottom is the screen height less the soft-key
 // bar's height (there is no soft input panel here); the list control, when
 // given, is moved to the view's full width and its height less height_to_leave.

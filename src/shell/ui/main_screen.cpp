@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "formats/ui/export_dialogs.hpp"
 #include "gps/gps_control.hpp"
 #include "gps/ui/gps_monitor.hpp"
 #include "gps/ui/gps_settings_dialog.hpp"
@@ -17,6 +18,7 @@
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
+#include "shell/ui/geocoding_settings_dialog.hpp"
 #include "shell/ui/login_dialog.hpp"
 #include "shell/ui/program.hpp"
 #include "shell/ui/search_dialogs.hpp"
@@ -27,6 +29,7 @@
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/download_dialogs.hpp"
 #include "views/ui/html_view.hpp"
+#include "views/ui/settings_dialogs.hpp"
 #include "views/ui/store_tool_windows.hpp"
 
 namespace tovik {
@@ -129,13 +132,20 @@ bool MainScreen::handles(int id) {
     case kCommandSettingsImport:
     case kCommandSettingsExport:
     case kCommandCamera:
+    case kCommandStaticMapSettings:
+    case kCommandImageViewerSettings:
+    case kCommandBrowserSettings:
     case kCommandGpsMonitor:
     case kCommandGpsOn:
     case kCommandGpsOff:
     case kCommandGpsFailed:
     case kCommandGpsSettings:
     case kCommandLoggingStart:
-    case kCommandLoggingStop: return true;
+    case kCommandLoggingStop:
+    case kCommandPoiSettings:
+    case kCommandOziSettings:
+    case kCommandGeocodingSettings:
+    case kCommandMapSettings: return true;
   }
   return false;
 }
@@ -183,12 +193,27 @@ void MainScreen::on_command(int id) {
     case kCommandCreateCacheList: open_cache_db_window(frame(), false); return;
     case kCommandMergeCacheLists: open_merge_window(frame()); return;
     case kCommandCamera: capture_photo(this); return;
+    case kCommandStaticMapSettings: static_map_settings_dialog(frame()); return;
+    case kCommandImageViewerSettings: image_viewer_dialog(frame()); return;
+    case kCommandBrowserSettings: browser_settings_dialog(frame()); return;
     case kCommandSettingsExport: export_settings(this, settings_file_path()); return;
     case kCommandSettingsImport: import_settings_file(); return;
     case kCommandRefillHistory: search_->fill_history_box(); return;
     case kCommandSearchSettings: run_search_settings_dialog(frame(), search_->search_mode()); return;
     case kCommandDownloadSettings:
       if (frame()) download_settings_dialog(frame());
+      return;
+    case kCommandPoiSettings:
+      if (frame()) poi_settings_dialog(frame());
+      return;
+    case kCommandOziSettings:
+      if (frame()) ozi_folder_dialog(frame());
+      return;
+    case kCommandGeocodingSettings:
+      if (frame()) geocoding_settings_dialog(frame());
+      return;
+    case kCommandMapSettings:
+      if (frame()) map_app_dialog(frame());
       return;
     case kCommandCacheOverview:
     case kCommandTrackableOverview: {

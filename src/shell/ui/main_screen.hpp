@@ -46,12 +46,20 @@ inline constexpr int kCommandRemoveCaches = 33326;
 inline constexpr int kCommandSettingsImport = 33208;
 inline constexpr int kCommandSettingsExport = 33209;
 inline constexpr int kCommandCamera = 32977;
+inline constexpr int kCommandStaticMapSettings = 33183;
+inline constexpr int kCommandImageViewerSettings = 33065;
+inline constexpr int kCommandBrowserSettings = 32910;
+inline constexpr int kCommandPoiSettings = 33302;
+inline constexpr int kCommandOziSettings = 33376;
+inline constexpr int kCommandGeocodingSettings = 32906;
+inline constexpr int kCommandMapSettings = 32794;
 
 class MainScreen : public DeviceScreen {
   Q_OBJECT
  public:
   explicit MainScreen(QWidget* parent = nullptr);
   int menu_resource_id() const override { return 102; }
+  QString view_title() const override { return QStringLiteral("Search"); }
   QString left_key_text() const override { return QStringLiteral("0.2.35.76"); }
   void on_command(int id) override;
   CommandState command_state(int id) const override;

@@ -17,7 +17,9 @@
 #include <cstring>
 #include <string>
 
+#include "formats/ui/map_commands.hpp"
 #include "gps/gps_control.hpp"
+#include "gps/ui/gps_monitor.hpp"
 #include "gps/ui/navigation_dialogs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/keep_awake.hpp"
@@ -27,12 +29,15 @@
 #include "platform/ui/message_box_sink.hpp"
 #include "platform/ui/single_instance.hpp"
 #include "platform/ui/skin.hpp"
+#include "platform/ui/zoom_window.hpp"
 #include "shell/program_options.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/main_screen.hpp"
 #include "shell/ui/search_screen.hpp"
+#include "shell/window_state.hpp"
 #include "views/core_startup.hpp"
 #include "views/ui/log_pages.hpp"
+#include "views/ui/trackable_pages.hpp"
 
 namespace tovik {
 
@@ -66,7 +71,11 @@ class Demo {
       return false;
     }
     folder_ = QFile::decodeName(templ);
-    QString site = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + "/tovik-test-site";
+    // Beside the program in a build tree; in libexec once installed.
+    const QString bin = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+    QString site = bin + "/tovik-test-site";
+    if (!QFileInfo(site).isExecutable())
+      site = QDir::cleanPath(bin + "/../" TOVIK_INSTALL_LIBEXECDIR "/tovik/tovik-test-site");
     if (!QFileInfo(site).isExecutable()) {
       std::fprintf(stderr, "tovik: the demo needs %s (build the target tovik-test-site)\n", qPrintable(site));
       return false;
@@ -212,19 +221,21 @@ int program_main(int argc, char** argv) {
   }
   install_results_opener();
   install_log_page_opener();
+  install_trackable_html_opener();
   install_monitor_navigation_commands();
+  install_map_commands();
 
   DeviceFrame frame(screen);
   frame.setObjectName("device_frame");
   auto* main_screen = new MainScreen;
   frame.open_view(main_screen);
-  QObject::connect(&instance, &SingleInstance::raise_requested, &frame, &DeviceFrame::bring_to_front);
   running_frame = &frame;
   // The GPS reader's messages and its failure reach the window through the
   // event loop; the reader never waits for it.
   set_gps_post(
       [](std::function<void()> task) { QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection); });
   set_gps_failure_handler([main_screen] { main_screen->on_command(kCommandGpsFailed); });
+  set_monitor_main_command([main_screen](int command) { main_screen->on_command(command); });
   start_gps_at_start_up(main_screen);
   QCoreApplication::processEvents();  // a signal of the start-up is seen now
 
@@ -238,8 +249,18 @@ int program_main(int argc, char** argv) {
     set_message_sink(nullptr);
     return 0;
   }
+  const double zoom = command_line.zoom > 0 ? command_line.zoom : load_window_zoom();
+  ZoomWindow window(&frame, zoom);
+  QObject::connect(&instance, &SingleInstance::raise_requested, &window, [&window] {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+  });
   frame.show();
+  window.show();
   int code = app.exec();
+  save_window_zoom(window.zoom());
   stop_gps_at_shutdown();
   set_gps_failure_handler(nullptr);
   set_gps_post(nullptr);

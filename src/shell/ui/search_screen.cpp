@@ -18,9 +18,12 @@
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/settings.hpp"
 #include "shell/ui/history_dialogs.hpp"
+#include "site/geocoding.hpp"
 #include "site/search.hpp"
 #include "site/search_history.hpp"
+#include "site/ui/geocoding_results_view.hpp"
 #include "store/cache_list.hpp"
+#include "trackables/ui/trackable_detail_view.hpp"
 #include "views/ui/cache_list_view.hpp"
 
 namespace tovik {
@@ -43,6 +46,9 @@ ResultsOpener& results_opener() {
 
 QRect qrect(const LayoutRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 QString qs(std::u16string_view s) { return QString::fromStdU16String(std::u16string(s)); }
+
+// The mode that looks a trackable up by its tracking number or reference code.
+constexpr int kTrackingNumberMode = 7;
 
 bool text_mode(int mode) { return mode != kCurrentLocationMode && mode != kCoordinateMode; }
 
@@ -399,7 +405,8 @@ void SearchScreen::store_inputs() {
 
 void SearchScreen::start_search() {
   if (mode_ == 8) return;  // searching does nothing in this mode
-  if (settings.REG_OFFLINE_MODE == 1) {
+  // A stored trackable opens off line too.
+  if (settings.REG_OFFLINE_MODE == 1 && mode_ != kTrackingNumberMode) {
     if (mode_ >= 1 && mode_ <= 7) show_message(this, 1191, BoxStyle::Information, u"", {});
     return;
   }
@@ -409,6 +416,18 @@ void SearchScreen::start_search() {
 
 bool SearchScreen::run_search() {
   store_inputs();
+  if (mode_ == kTrackingNumberMode) {
+    // The stored record when there is one, else the site's page.
+    const std::u16string& key = settings.REG_MAIN_TXT[kTrackingNumberMode];
+    if (key.empty()) {
+      show_message(this, 1060, BoxStyle::Warning, u"", {});
+      return false;
+    }
+    save_settings(false);
+    DeviceFrame* f = nullptr;
+    for (QWidget* w = parentWidget(); w && !f; w = w->parentWidget()) f = qobject_cast<DeviceFrame*>(w);
+    return look_up_and_show_trackable(f, this, false, key, false);
+  }
   SearchRequest request;
   request.mode = static_cast<SearchMode>(mode_);
   request.save_settings = true;
@@ -417,11 +436,33 @@ bool SearchScreen::run_search() {
                      static_cast<int>(settings.REG_MAIN_LON), settings.REG_MAIN_LON_TXT};
   else
     request.text = settings.REG_MAIN_TXT[mode_];
+  // Several places, or the list always asked for: the search continues from
+  // the place the user picks in the result list.
+  request.choose_place = [this] {
+    show_geocoding_results(device_frame(), [this](DeviceFrame* f, int index) { search_from_place(f, index); });
+  };
   if (!tovik::run_search(this, request)) return false;
+  if (results_opener()) results_opener()(device_frame());
+  return true;
+}
+
+DeviceFrame* SearchScreen::device_frame() const {
   DeviceFrame* f = nullptr;
   for (QWidget* w = parentWidget(); w && !f; w = w->parentWidget()) f = qobject_cast<DeviceFrame*>(w);
-  if (results_opener()) results_opener()(f);
-  return true;
+  return f;
+}
+
+void SearchScreen::search_from_place(DeviceFrame* frame, int index) {
+  SearchRequest request;
+  request.mode = SearchMode::Geocoding;
+  request.text = settings.REG_MAIN_TXT[0];
+  request.place = index;
+  bool ok;
+  {
+    WaitCursor wait;
+    ok = tovik::run_search(this, request);
+  }
+  if (ok && results_opener()) results_opener()(frame ? frame : device_frame());
 }
 
 // ------------------------------------------------------------------ touch

@@ -149,6 +149,9 @@ class SearchScreen : public QWidget {
   void step_mode(int delta);
   void open_edit_menu_at_top(QLineEdit* edit);
   bool run_search();
+  DeviceFrame* device_frame() const;
+  // The search around geocoded place `index`, picked in the result list.
+  void search_from_place(DeviceFrame* frame, int index);
 
   int mode_ = 0;
   bool history_shown_ = false;

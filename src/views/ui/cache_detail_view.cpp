@@ -4,8 +4,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWheelEvent>
+#include <cmath>
 #include <ctime>
 
+#include "formats/map_handoff.hpp"
 #include "gps/gps_fix.hpp"
 #include "gps/ui/gps_monitor.hpp"
 #include "gps/ui/waypoint_list_view.hpp"
@@ -24,6 +27,9 @@
 #include "store/cache_record.hpp"
 #include "store/log_entries.hpp"
 #include "store/ui/note_editor.hpp"
+#include "store/user_waypoints.hpp"
+#include "trackables/ui/trackable_detail_view.hpp"
+#include "trackables/ui/trackable_select_list.hpp"
 #include "views/cache_documents.hpp"
 #include "views/cache_sort.hpp"
 #include "views/field_notes.hpp"
@@ -48,6 +54,17 @@ void open_cache_waypoints(DeviceFrame* frame) {
     options.browse_mode = 3;
     options.area_map_focus = index + 1;
     show_html(f, waypoint_page_html(current_cache, index), options);
+  };
+  // One waypoint goes to the map program as its position.
+  hooks.show_on_map = [](DeviceScreen* owner, int index) {
+    const CacheWaypoint* w = waypoint_at(current_cache, index);
+    auto p = w ? waypoint_position(*w) : std::nullopt;
+    if (index < 0 || !p) {
+      show_message(owner, 1192, BoxStyle::Information, u"[%s]", {u"Google Map (ALL)"});
+      return;
+    }
+    map_position(owner, w->waypoint_name, std::fabs(p->latitude), p->latitude >= 0 ? 1 : 0, std::fabs(p->longitude),
+                 p->longitude >= 0 ? 1 : 0);
   };
   set_waypoint_list_hooks(std::move(hooks));
   open_waypoint_list(frame);
@@ -161,9 +178,14 @@ QRect CacheDetailView::button_rect(int focus) const {
   const int c = three ? 3 : 2, r = three ? 3 : 4;
   const int F = header_height();
   const int gx = (Ws - bw * c) / (c + 1);
-  const int t = Hs - 2 * B - bh * r - F;
-  int gy = t / (r + 1);
-  gy += (t - (r + 1) * gy) / 2;
+  // The grid fills the space between the header and the soft-key bar (the
+  // device's own formula also takes off a task bar at the top, which this
+  // screen does not have). Where even that is too small the grid starts right
+  // under the header and the view scrolls.
+  const int t = Hs - B - bh * r - F;
+  int gy = std::max(0, t / (r + 1));
+  if (t > 0) gy += (t - (r + 1) * gy) / 2;
+  gy = std::max(gy, t < 0 ? 2 * scale() : 0);
   int col = 0, row = 0;
   if (focus < 3) {
     row = focus;
@@ -189,16 +211,40 @@ bool CacheDetailView::button_enabled(int focus) const {
     case 0: return !detail_document_.empty();
     case 4: return !current_cache.hint.empty();
     case 1: return current_cache.log_count > 0;
+    case 2: return current_cache.inventory_count > 0;
+    // The map program; a cache without coordinates says so.
+    case 5: return true;
     // The Note button only when the cache has a note (the menu's Note always).
     case 7: return note_exists(NoteSubject::Cache, current_cache.cache_code);
     case 3: return true;  // the waypoint list, where own waypoints are added
-    case 6:
-      return true;  // the GPS monitor on this cache
-    // The map application and the inventory come with later work: their
-    // buttons are drawn disabled until then.
+    case 6: return true;  // the GPS monitor on this cache
     default: return false;
   }
 }
+
+int CacheDetailView::content_height() const {
+  int bottom = height();
+  for (const Button& b : kButtons) bottom = std::max(bottom, button_rect(b.focus).bottom() + 1 + 2 * scale());
+  return bottom;
+}
+
+void CacheDetailView::set_scroll(int y) {
+  y = std::clamp(y, 0, std::max(0, content_height() - height()));
+  if (y == scroll_) return;
+  scroll_ = y;
+  update();
+}
+
+void CacheDetailView::scroll_to_focus() {
+  if (focus_index_ < 0) return;
+  QRect at = button_rect(focus_index_).adjusted(0, -2 * scale(), 0, 2 * scale());
+  if (at.bottom() >= scroll_ + height()) set_scroll(at.bottom() + 1 - height());
+  if (at.top() < scroll_) set_scroll(at.bottom() + 1 - height());  // with as much above it as fits
+  // The top row shows with the header above it.
+  if (button_rect(focus_index_).top() <= button_rect(0).top()) set_scroll(0);
+}
+
+void CacheDetailView::wheelEvent(QWheelEvent* event) { set_scroll(scroll_ - event->angleDelta().y() / 4); }
 
 void CacheDetailView::paint_screen(QPainter& p) const {
   const int s = scale();
@@ -213,6 +259,7 @@ void CacheDetailView::paint_screen(QPainter& p) const {
   const QSize star = skin.cell_size(SkinRole::CacheStarIcon);
   const CacheRecord& r = current_cache;
   p.fillRect(rect(), Qt::white);
+  p.translate(0, -scroll_);
   p.setPen(Qt::black);
   p.setFont(font_at_pixels(11 * s));
   const QFontMetrics fm = p.fontMetrics();
@@ -283,16 +330,11 @@ void CacheDetailView::paint_screen(QPainter& p) const {
   p.drawText(row_box(y1 + 3 * m + 2 * L), flags, qs(coordinate_line(r.latitude, r.longitude)));
   p.drawText(row_box(y1 + 4 * m + 3 * L), flags, qs(load_catalogue_text(2103)) + QStringLiteral(" ") + qs(r.location));
 
-  const SkinImage& focus_image = skin.image(SkinRole::DetailButtonFocus);
   for (const Button& b : kButtons) {
-    QRect at = button_rect(b.focus);
     int state = !button_enabled(b.focus) ? 2 : b.pressed == pressed_button_ ? 1 : 0;
     // The Map button shows pressed while held even offline.
     if (b.command == detail_cmd::Map && pressed_button_ == b.pressed) state = 1;
-    draw_skin_cell(p, at.x(), at.y(), SkinRole::DetailButton, b.cell, state);
-    if (b.focus == focus_index_ && !focus_image.empty())
-      draw_skin_cell(p, at.x() + (at.width() - focus_image.width) / 2, at.y() + (at.height() - focus_image.height) / 2,
-                     SkinRole::DetailButtonFocus, 0);
+    draw_detail_button(p, button_rect(b.focus), b.cell, state, b.focus == focus_index_);
   }
 }
 
@@ -311,8 +353,9 @@ void CacheDetailView::paintEvent(QPaintEvent*) {
 }
 
 void CacheDetailView::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint() + QPoint(0, scroll_);
   for (const Button& b : kButtons)
-    if (button_rect(b.focus).contains(event->position().toPoint())) {
+    if (button_rect(b.focus).contains(at)) {
       focus_index_ = b.focus;
       pressed_button_ = button_enabled(b.focus) || b.command == detail_cmd::Map ? b.pressed : 0;
       update();
@@ -337,6 +380,7 @@ void CacheDetailView::keyPressEvent(QKeyEvent* event) {
     if (focus_index_ >= 0 && button_enabled(focus_index_)) send_button(focus_index_);
   } else if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
     focus_index_ = moved_focus(key, focus_index_, three_columns());
+    scroll_to_focus();
   } else {
     DeviceScreen::keyPressEvent(event);
     return;
@@ -392,6 +436,16 @@ void CacheDetailView::on_command(int id) {
       if (open_log_dialog(f, 0, -1) == kDialogOk) build_documents();
       update();
       return;
+    case Inventory:
+      // One trackable opens at once when it can be fetched; else the list.
+      if (current_cache.inventory_count == 1 && !offline())
+        on_command(kInventoryItemFirst);
+      else if (current_cache.inventory_count > 0)
+        open_trackable_select_list(f, [view = QPointer<CacheDetailView>(this)](int row) {
+          if (view) view->on_command(kInventoryItemFirst + row);
+        });
+      return;
+    case Map: map_current_cache(this); return;
     case Note:
       if (command_state(id).enabled) open_note_editor(f, NoteSubject::Cache, current_cache.cache_code);
       return;
@@ -435,7 +489,13 @@ void CacheDetailView::on_command(int id) {
       close_view();
       return;
     }
-    default: return;
+    default:
+      if (id >= kInventoryItemFirst && id < kInventoryItemFirst + 50) {
+        int item = id - kInventoryItemFirst;
+        if (item < std::min(current_cache.inventory_count, static_cast<int>(kMaxInventory)))
+          look_up_and_show_trackable(f, this, true, current_cache.inventory[item].inventory_guid, false);
+      }
+      return;
   }
 }
 

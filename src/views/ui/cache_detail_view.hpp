@@ -33,6 +33,8 @@ inline constexpr int FieldNotes = 33171;
 inline constexpr int Camera = 32971;
 inline constexpr int GalleryImages = 32923;
 inline constexpr int OpenWebBrowser = 32924;
+// 50100 + n opens trackable n of the inventory.
+inline constexpr int kInventoryItemFirst = 50100;
 }  // namespace detail_cmd
 
 class CacheDetailView : public DeviceScreen {
@@ -41,6 +43,7 @@ class CacheDetailView : public DeviceScreen {
   // entry: the list entry the cache was opened from (-1 for none).
   explicit CacheDetailView(int entry, QWidget* parent = nullptr);
   int menu_resource_id() const override { return kCacheDetailMenu; }
+  QString view_title() const override { return QStringLiteral("Cache details"); }
   void on_command(int id) override;
   CommandState command_state(int id) const override;
 
@@ -57,20 +60,29 @@ class CacheDetailView : public DeviceScreen {
   bool button_enabled(int focus) const;
   // The whole screen as it is painted.
   QImage render() const;
+  // How far the view is scrolled (only where the grid does not fit under the
+  // header, as on 220x176), and the height of everything it draws.
+  int scroll() const { return scroll_; }
+  int content_height() const;
+  // The height of the header above the grid.
+  int header_height() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void paint_screen(QPainter& p) const;
   void send_button(int focus);
-  int header_height() const;
+  void set_scroll(int y);
+  void scroll_to_focus();
   int entry_;
   int focus_index_ = -1;
   int pressed_button_ = 0;
+  int scroll_ = 0;
   std::u16string detail_document_;
   std::u16string static_map_document_;
   QTimer inventory_timer_;

@@ -4,9 +4,11 @@
 // cache shows the list's title and the next page.
 #pragma once
 
+#include <QFont>
 #include <QRect>
 #include <QStyledItemDelegate>
 
+class QFontMetrics;
 class QPainter;
 class QPalette;
 
@@ -25,8 +27,27 @@ struct CacheRowState {
   bool refreshing = false;  // the list re-sorts by the GPS position
 };
 
+// The parts of a cache row (tests draw them one at a time to see that they
+// never overlap).
+enum class CacheRowPart : unsigned { Title = 1, Rating = 2, Others = 4 };
+inline constexpr unsigned kAllCacheRowParts = 7;
+
 // Draws row `row` (the footer row when row >= cache_list_rows()) into `box`.
-void paint_cache_row(QPainter& p, const QRect& box, const QPalette& palette, int row, const CacheRowState& state);
+void paint_cache_row(QPainter& p, const QRect& box, const QPalette& palette, int row, const CacheRowState& state,
+                     unsigned parts = kAllCacheRowParts);
+
+// Where the texts of cache row `row` go in a row W x H, laid out from the
+// heights of their fonts so that none runs into another at any size class.
+struct CacheRowLayout {
+  QRect compass, title, distance, code, rating;
+  QString title_text;  // "title / owner", cut with " (...)" to its box
+  QString rating_text;
+  QFont small;
+};
+CacheRowLayout layout_cache_row(int row, int width, int height);
+
+// The text cut to the width with the store's mark of a cut text, " (...)".
+QString fit_with_ellipsis(const QString& text, const QFontMetrics& fm, int width);
 
 // The list's delegate: each row composed off screen and copied in one step.
 class CacheRowDelegate : public QStyledItemDelegate {

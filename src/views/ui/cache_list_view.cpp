@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <ctime>
 
+#include "formats/ui/export_dialogs.hpp"
 #include "gps/coordinates.hpp"
 #include "platform/text.hpp"
 #include "platform/ui/camera.hpp"
@@ -178,9 +179,9 @@ CommandState CacheListView::command_state(int id) const {
   const bool cache_row = row >= 0 && row < n;
   switch (id) {
     // Their windows come with later work: greyed, never a silent no-op.
+    case ExportPoi: st.enabled = !settings.REG_POI_DIRECTORY.empty(); return st;
+    case ExportOzi: return st;
     case ExportGpx:
-    case ExportPoi:
-    case ExportOzi:
     case GoogleMap: st.enabled = false; return st;
     case Camera: break;
     case SelectedCache:
@@ -247,6 +248,10 @@ void CacheListView::on_command(int id) {
     case FindNearby: find_nearby(selected_row()); return;
     case Camera: capture_photo(this); return;
     case AddToFavourites: add_to_favourites(selected_row()); return;
+    case ExportPoi: export_poi(this); return;
+    case ExportOzi:
+      if (DeviceFrame* f = frame()) export_ozi_dialog(f);
+      return;
     case Remove: remove_entries(false); return;
     case RemoveAll: remove_entries(true); return;
     case FoundIt:

@@ -84,6 +84,7 @@ class CacheListView : public DeviceScreen {
   ~CacheListView() override;
 
   int menu_resource_id() const override { return kCacheListMenu; }
+  QString view_title() const override { return QStringLiteral("Cache list"); }
   QString left_key_text() const override;
   void on_command(int id) override;
   CommandState command_state(int id) const override;

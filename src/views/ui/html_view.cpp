@@ -3,9 +3,13 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <map>
 
 #include "gps/ui/area_map_view.hpp"
 #include "platform/fs.hpp"
@@ -43,25 +47,75 @@ QImage read_scaled(const std::u16string& path) {
   return reader.read();
 }
 
+// The skin's transparent colour made transparent.
+QImage keyed(QImage image) {
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == (kSkinTransparent & 0xFFFFFF)) line[x] = 0;
+  }
+  return image;
+}
+
+// Skin pictures are decoded once a run: a page of logs asks for the same
+// icons many times.
+QImage skin_picture(const std::u16string& path) {
+  static std::map<std::u16string, QImage> decoded;
+  auto it = decoded.find(path);
+  if (it == decoded.end()) it = decoded.emplace(path, keyed(read_scaled(path))).first;
+  return it->second;
+}
+
 }  // namespace
 
 QImage stored_image_for(std::u16string_view address) {
   StoredImage s = locate_stored_image(address, current_cache.cache_code, scale());
   if (s.path.empty() || !path_is_file(s.path)) return {};
-  if (s.source == StoredImage::Source::File) return read_scaled(s.path);
-  QImage strip = read_scaled(s.path);
+  if (s.source == StoredImage::Source::File) return s.is_default ? skin_picture(s.path) : read_scaled(s.path);
+  QImage strip = skin_picture(s.path);
   int across = std::max(1, s.cells_across);
   if (strip.isNull() || s.cell < 0 || s.cell >= across) return {};
   int w = strip.width() / across;
-  QImage cell = strip.copy(s.cell * w, 0, w, strip.height()).convertToFormat(QImage::Format_ARGB32);
-  // The skin's transparent colour.
-  for (int y = 0; y < cell.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
-    for (int x = 0; x < cell.width(); ++x)
-      if ((line[x] & 0xFFFFFF) == (kSkinTransparent & 0xFFFFFF)) line[x] = 0;
-  }
-  return cell;
+  return strip.copy(s.cell * w, 0, w, strip.height());
 }
+
+QImage placeholder_in_box(const QImage& placeholder, QSize box) {
+  if (placeholder.isNull() || !box.isValid() || box.isEmpty()) return placeholder;
+  ImageSize fitted = fit_image_size({box.width(), box.height()});
+  box = QSize(fitted.width, fitted.height);
+  QImage canvas(box, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  QImage picture = placeholder;
+  if (picture.width() > box.width() || picture.height() > box.height())
+    picture = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QPainter p(&canvas);
+  p.drawImage((box.width() - picture.width()) / 2, (box.height() - picture.height()) / 2, picture);
+  p.end();
+  return canvas;
+}
+
+namespace {
+
+// The size the document asks for an image in (its width and height
+// attributes); an invalid size when it gives none.
+QSize asked_size(const QTextDocument* document, const QString& name, QSize natural) {
+  for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      QTextCharFormat f = it.fragment().charFormat();
+      if (!f.isImageFormat()) continue;
+      QTextImageFormat image = f.toImageFormat();
+      if (image.name() != name) continue;
+      double w = image.width(), h = image.height();
+      if (w <= 0 && h <= 0) return {};
+      if (w <= 0) w = h * natural.width() / std::max(1, natural.height());
+      if (h <= 0) h = w * natural.height() / std::max(1, natural.width());
+      return QSize(static_cast<int>(w), static_cast<int>(h));
+    }
+  return {};
+}
+
+}  // namespace
 
 // ------------------------------------------------------------------ browser
 
@@ -74,14 +128,35 @@ StoreTextBrowser::StoreTextBrowser(QWidget* parent) : QTextBrowser(parent) {
   setFont(ui_font(11));
 }
 
+void StoreTextBrowser::mousePressEvent(QMouseEvent* event) {
+  pressed_anchor_ = anchorAt(event->position().toPoint());
+  QTextBrowser::mousePressEvent(event);
+}
+
+QString StoreTextBrowser::link_text(const QUrl& clicked) const {
+  if (clicked.isValid() && !clicked.isEmpty()) return clicked.toString();
+  if (!pressed_anchor_.isEmpty()) return pressed_anchor_;
+  return textCursor().charFormat().anchorHref();  // a link entered with the keys
+}
+
 QVariant StoreTextBrowser::loadResource(int type, const QUrl& name) {
-  ++requests_;
+  if (++requests_ == 1) {
+    auto* viewer = qobject_cast<DeviceScreen*>(parentWidget());
+    on_screen_at_first_request_ = isVisible() && viewer && viewer->frame() && viewer->frame()->top_view() == viewer;
+  }
   // Nothing is ever read from the network or from files outside the store:
   // images come from the stored-image provider, everything else is refused.
   if (type != QTextDocument::ImageResource) return {};
-  QImage image = stored_image_for(name.toString().toStdU16String());
+  const std::u16string address = name.toString().toStdU16String();
+  QImage image = stored_image_for(address);
   if (image.isNull()) return {};
   ++answered_;
+  // The picture of a missing image is drawn at its own size in the box the
+  // page asks for, never stretched over it.
+  if (locate_stored_image(address, current_cache.cache_code, scale()).is_default) {
+    QSize box = asked_size(document(), name.toString(), image.size());
+    if (box.isValid()) return placeholder_in_box(image, box);
+  }
   return image;
 }
 
@@ -97,12 +172,12 @@ HtmlView::HtmlView(std::u16string document, HtmlOptions options, QWidget* parent
     : DeviceScreen(parent), document_(std::move(document)), options_(options) {
   setObjectName("TOVIK_SHOW_HTML_WND_CLASS");
   browser_ = new StoreTextBrowser(this);
-  connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { follow_link(url.toString()); });
+  connect(browser_, &QTextBrowser::anchorClicked, this,
+          [this](const QUrl& url) { follow_link(browser_->link_text(url)); });
   install_tap_and_hold(browser_->viewport(), kHtmlContextMenu, [this](int command) {
     if (command == html_cmd::Copy) copy_selection();
   });
   browser_->installEventFilter(this);
-  render();
   open_viewer = this;
 }
 
@@ -241,7 +316,11 @@ void HtmlView::on_command(int id) {
 HtmlView* show_html(DeviceFrame* frame, std::u16string document, HtmlOptions options) {
   if (open_viewer) open_viewer->close_view();
   auto* view = new HtmlView(std::move(document), options);
+  // The viewer shows at once with its soft keys; a long page (a cache's
+  // logs, with their pictures) is laid out after that, not before.
   frame->open_view(view);
+  frame->repaint();
+  view->render();
   view->browser()->setFocus();
   return view;
 }

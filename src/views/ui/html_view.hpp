@@ -47,13 +47,26 @@ class StoreTextBrowser : public QTextBrowser {
  public:
   explicit StoreTextBrowser(QWidget* parent = nullptr);
   QVariant loadResource(int type, const QUrl& name) override;
+  // The target of a tapped or entered link as the document writes it: the
+  // image links' "Tvk_IMAGE-http://..." is no URL Qt can read (an underscore
+  // in what it takes for the scheme), so the text is taken from the document.
+  QString link_text(const QUrl& clicked) const;
   // Addresses the browser asked for, and which of them it was given.
   int requests() const { return requests_; }
   int answered() const { return answered_; }
+  // Whether the browser was already on the screen, with the viewer's soft
+  // keys, when it first asked for a picture (a long page must not keep the
+  // screen blank while it is laid out).
+  bool on_screen_at_first_request() const { return on_screen_at_first_request_; }
 
  private:
   int requests_ = 0;
   int answered_ = 0;
+  QString pressed_anchor_;
+  bool on_screen_at_first_request_ = false;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
 };
 
 // The picture the store holds for an image address of the document (the
@@ -61,12 +74,17 @@ class StoreTextBrowser : public QTextBrowser {
 // image when there is none.
 QImage stored_image_for(std::u16string_view address);
 
+// The picture of a missing image in the box a page asks for (its width and
+// height attributes): at its own size, centred, on transparent ground.
+QImage placeholder_in_box(const QImage& placeholder, QSize box);
+
 class HtmlView : public DeviceScreen {
   Q_OBJECT
  public:
   HtmlView(std::u16string document, HtmlOptions options, QWidget* parent = nullptr);
   ~HtmlView() override;
   int menu_resource_id() const override { return options_.static_map ? kHtmlMapMenu : kHtmlMenu; }
+  QString view_title() const override { return QStringLiteral("Page"); }
   void on_command(int id) override;
   CommandState command_state(int id) const override;
 

@@ -3,12 +3,14 @@
 // and the first enabled item highlighted so the pad works at once.
 #include <gtest/gtest.h>
 
+#include <QGraphicsProxyWidget>
 #include <QMenu>
 #include <QTest>
 
 #include "platform/ui/device_frame.hpp"
 #include "platform/ui/fonts.hpp"
 #include "platform/ui/skin.hpp"
+#include "platform/ui/zoom_window.hpp"
 #include "shell/settings.hpp"
 #include "support/main_window.hpp"
 #include "support/test_support.hpp"
@@ -66,6 +68,16 @@ TEST(ScreenMenus, OpenInsideTheScreenAtItsTextSizeWithTheFirstItemHighlighted) {
     if (menu->width() + sub.width() <= screen.width()) {
       EXPECT_TRUE(sub.left() > menu->geometry().right() || sub.right() < menu->geometry().left());
     }
+    // A menu taller than the screen scrolls: the last item (Up from the
+    // first) comes inside the screen, and nothing shows below its bottom.
+    QTest::keyClick(option, Qt::Key_Up);
+    ASSERT_NE(option->activeAction(), nullptr);
+    EXPECT_EQ(option->activeAction(), option->actions().back());
+    QRect last = option->actionGeometry(option->activeAction()).translated(option->pos());
+    EXPECT_TRUE(screen.contains(last)) << last.y() << " " << last.bottom();
+    if (option->height() > screen.height()) {
+      EXPECT_EQ(option->mask().boundingRect().height(), screen.height());
+    }
     option->hide();
     menu->hide();
     frame.reset();
@@ -80,11 +92,47 @@ TEST(ScreenMenus, PositionsStayInsideTheScreen) {
   // A root menu wanted past the right and bottom edges moves in.
   EXPECT_EQ(menu_position_in_screen(screen, QSize(120, 100), QPoint(300, 300)), QPoint(220, 244));
   // A submenu opens to the right of its parent when it fits there ...
-  EXPECT_EQ(menu_position_in_screen(screen, QSize(80, 100), QPoint(0, 60), QRect(100, 60, 100, 200)),
-            QPoint(200, 60));
+  EXPECT_EQ(menu_position_in_screen(screen, QSize(80, 100), QPoint(0, 60), QRect(100, 60, 100, 200)), QPoint(200, 60));
   // ... else to its left, and never outside the screen.
-  EXPECT_EQ(menu_position_in_screen(screen, QSize(100, 100), QPoint(0, 60), QRect(220, 60, 120, 200)),
-            QPoint(120, 60));
-  EXPECT_EQ(menu_position_in_screen(screen, QSize(150, 100), QPoint(0, 60), QRect(200, 60, 140, 200)),
-            QPoint(100, 60));
+  EXPECT_EQ(menu_position_in_screen(screen, QSize(100, 100), QPoint(0, 60), QRect(220, 60, 120, 200)), QPoint(120, 60));
+  EXPECT_EQ(menu_position_in_screen(screen, QSize(150, 100), QPoint(0, 60), QRect(200, 60, 140, 200)), QPoint(100, 60));
+}
+
+TEST(ScreenMenus, InTheZoomWindowMenusAreDrawnInsideTheZoomedScreen) {
+  test::TempDir dir;
+  set_registry_file_path(dir.upath() + u"/registry");
+  settings = Settings();
+  std::unique_ptr<DeviceFrame> frame;
+  ASSERT_NE(test::open_main_window(QSize(240, 320), frame), nullptr);
+  {
+    ZoomWindow window(frame.get(), 2.0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.size(), QSize(480, 640));
+    frame->soft_keys()->press_right();
+    QMenu* menu = frame->soft_keys()->menu();
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_NE(menu->graphicsProxyWidget(), nullptr);
+    const QRectF screen(QPointF(0, 0), QSizeF(frame->view_rect().size()));
+    auto scene_rect = [&](QMenu* m) {
+      return QRectF(m->graphicsProxyWidget()->scenePos() - frame->graphicsProxyWidget()->scenePos(), QSizeF(m->size()));
+    };
+    EXPECT_TRUE(screen.contains(scene_rect(menu)));
+    QMenu* option = submenu_named(menu, QStringLiteral("Option"));
+    ASSERT_NE(option, nullptr);
+    menu->setActiveAction(option->menuAction());
+    QTest::keyClick(menu, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return option->isVisible() && option->graphicsProxyWidget(); }, 2000));
+    QTest::qWait(20);
+    QRectF sub = scene_rect(option);
+    EXPECT_GE(sub.left(), 0);
+    EXPECT_LE(sub.right(), screen.right() + 1);
+    EXPECT_LE(sub.top(), 0);
+    option->hide();
+    menu->hide();
+  }
+  frame.reset();
+  release_skin();
+  set_registry_file_path(u"");
+  settings = Settings();
 }

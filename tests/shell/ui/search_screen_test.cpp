@@ -332,8 +332,8 @@ TEST_F(SearchScreenTest, ChecksBeforeASearchNeedNoNetwork) {
     const char16_t* text;
     int message;
   } cases[] = {
-      {1, u"", u"GC3VWRT", 1052},         {1, u"tovik-demo", u"", 1060},        {2, u"tovik-demo", u"here", 1043},
-      {0, u"tovik-demo", u"Tokyo", 1192}, {7, u"tovik-demo", u"TB12345", 1192},
+      {1, u"", u"GC3VWRT", 1052},    {1, u"tovik-demo", u"", 1060}, {2, u"tovik-demo", u"here", 1043},
+      {0, u"tovik-demo", u"", 1060}, {7, u"tovik-demo", u"", 1060},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -346,7 +346,7 @@ TEST_F(SearchScreenTest, ChecksBeforeASearchNeedNoNetwork) {
     EXPECT_EQ(sink.numbers(), std::vector<int>{c.message});
   }
   // The inputs were stored before the check of the mode's own input.
-  EXPECT_EQ(settings.REG_MAIN_TXT[7], u"TB12345");
+  EXPECT_EQ(settings.REG_MAIN_TXT[2], u"here");
   // A coordinate that does not read is refused before any request.
   sink.clear();
   search->set_search_mode(3);
@@ -377,8 +377,10 @@ TEST_F(SearchScreenTest, OfflineModeRefusesSearchesAndMarksTheButton) {
     QTest::mouseClick(search->search_button(), Qt::LeftButton);
     bool refused = mode >= 1 && mode <= 7;
     ASSERT_EQ(sink.numbers().size(), refused ? 1u : 0u);
+    // A trackable opens off line when it is stored; this one is not.
     if (refused) {
-      EXPECT_EQ(sink.messages()[0].text, u"Local search has not implemented yet.");
+      EXPECT_EQ(sink.messages()[0].text,
+                mode == 7 ? u"Internet access denied when Offline mode." : u"Local search has not implemented yet.");
     }
     EXPECT_EQ(search->search_button()->fill, QColor(255, 255, 128));
     EXPECT_EQ(search->search_button()->grey_text, mode == 0 || mode == 8);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <atomic>
+#include <climits>
 #include <thread>
 
 #include "platform/fs.hpp"
@@ -34,15 +35,15 @@ class CacheDetailViewTest : public test::ViewsTest {
 TEST_F(CacheDetailViewTest, ButtonsFollowTheRecordAndTheKeysMoveTheFocus) {
   CacheDetailView* view = open_stored();
   EXPECT_FALSE(view->three_columns());
-  EXPECT_TRUE(view->button_enabled(0));   // description
-  EXPECT_TRUE(view->button_enabled(4));   // hint
-  EXPECT_TRUE(view->button_enabled(1));   // logs
-  EXPECT_FALSE(view->button_enabled(5));  // map: later
+  EXPECT_TRUE(view->button_enabled(0));  // description
+  EXPECT_TRUE(view->button_enabled(4));  // hint
+  EXPECT_TRUE(view->button_enabled(1));  // logs
+  EXPECT_TRUE(view->button_enabled(5));  // map
   // The drawn buttons are the strip's cells in the row of their state.
   QImage screen = view->render();
   QRect hint = view->button_rect(4), map = view->button_rect(5);
   EXPECT_EQ(screen.copy(hint), cell_over(SkinRole::DetailButton, 1, 0, Qt::white));
-  EXPECT_EQ(screen.copy(map), cell_over(SkinRole::DetailButton, 3, 2, Qt::white));
+  EXPECT_EQ(screen.copy(map), cell_over(SkinRole::DetailButton, 3, 0, Qt::white));
 
   // No focus: Down focuses Description, Up the bottom-right button.
   QTest::keyClick(view, Qt::Key_Down);
@@ -93,6 +94,39 @@ TEST_F(CacheDetailViewTest, LandscapeAndSquareScreensUseThreeColumns) {
   }
 }
 
+TEST_F(CacheDetailViewTest, TheGridFillsTheSpaceBetweenHeaderAndBar) {
+  for (QSize size : {QSize(240, 320), QSize(320, 240), QSize(480, 640), QSize(640, 480), QSize(240, 240),
+                     QSize(320, 320), QSize(220, 176)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    use_screen(size.width(), size.height());
+    CacheDetailView* view = open_stored();
+    const int F = view->header_height();
+    int top = INT_MAX, bottom = 0;
+    for (int i = 0; i < 8; ++i) {
+      QRect b = view->button_rect(i);
+      EXPECT_GE(b.top(), F) << "button " << i << " runs into the header";
+      for (int j = i + 1; j < 8; ++j) EXPECT_FALSE(b.intersects(view->button_rect(j))) << i << " and " << j;
+      top = std::min(top, b.top());
+      bottom = std::max(bottom, b.bottom() + 1);
+    }
+    if (view->content_height() <= view->height()) {
+      // As much room under the last row as above the first: no blank band.
+      EXPECT_LE(bottom, view->height());
+      EXPECT_LE(std::abs((top - F) - (view->height() - bottom)), 5) << top - F << " " << view->height() - bottom;
+    } else {
+      // Too small for the grid under the header: the view scrolls to the
+      // focused button.
+      QTest::keyClick(view, Qt::Key_Up);  // the bottom-right button
+      QRect b = view->button_rect(view->focus_index());
+      EXPECT_GT(view->scroll(), 0);
+      EXPECT_GE(b.top() - view->scroll(), 0);
+      EXPECT_LE(b.bottom() - view->scroll(), view->height() - 1);
+      QTest::keyClick(view, Qt::Key_Down);  // back to the top row
+      EXPECT_EQ(view->scroll(), 0);
+    }
+  }
+}
+
 TEST_F(CacheDetailViewTest, MenuGreysWhatOfflineModeAndLaterWorkCannotDo) {
   open_stored();
   for (int id : {detail_cmd::ReloadCache, detail_cmd::FindNearBy, detail_cmd::OpenWebBrowser, detail_cmd::GalleryImages,
@@ -105,6 +139,44 @@ TEST_F(CacheDetailViewTest, MenuGreysWhatOfflineModeAndLaterWorkCannotDo) {
   EXPECT_TRUE(action(detail_cmd::OpenWebBrowser)->isEnabled());
   EXPECT_TRUE(action(detail_cmd::PostLog)->isEnabled());
   EXPECT_FALSE(action(detail_cmd::GalleryImages)->isEnabled());  // no gallery images
+}
+
+TEST_F(CacheDetailViewTest, AMissingImageIsAPictureAtItsOwnSizeAndItsLinkIsAnImageLink) {
+  open_stored();
+  current_cache.cache_code = u"GCAAA1";
+  std::u16string doc =
+      u"<a href='Tvk_IMAGE-http://127.0.0.1:9/pics/missing.png'><img src='http://127.0.0.1:9/pics/missing.png' "
+      u"width='200' height='120'></a><p>after</p>";
+  HtmlView* html = show_html(frame.get(), doc);
+  QTest::qWait(20);
+  // Laid out once the viewer was on the screen with its soft keys.
+  EXPECT_TRUE(html->browser()->on_screen_at_first_request());
+  EXPECT_EQ(frame->soft_keys()->left_button()->text(), "Back");
+
+  // The skin's picture, keyed: no magenta, and drawn at its own size in the
+  // middle of the 200 x 120 box, not stretched over it.
+  QImage shot = html->browser()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QRect drawn;
+  for (int y = 0; y < std::min(shot.height(), 4 + 120); ++y)  // the box, not the text after it
+    for (int x = 0; x < std::min(shot.width(), 4 + 200); ++x) {
+      QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+      EXPECT_NE(c, kSkinTransparent & 0xFFFFFF) << x << "," << y;
+      if (c == 0xFFFFFF) continue;
+      drawn = drawn.united(QRect(x, y, 1, 1));
+      if (HasFailure()) return;
+    }
+  const QImage picture = stored_image_for(u"http://127.0.0.1:9/pics/missing.png");
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_LE(drawn.width(), picture.width() + 2);
+  EXPECT_LE(drawn.height(), picture.height() + 2);
+  EXPECT_NEAR(drawn.center().x(), 4 + 100, 4);  // the document margin, then half the box
+  EXPECT_NEAR(drawn.center().y(), 4 + 60, 4);
+  EXPECT_EQ(placeholder_in_box(picture, QSize(200, 120)).size(), QSize(200, 120));
+
+  // A tap on it is the image link: offline, the download is refused with
+  // 1190 (not "File not found" for a link read as empty).
+  QTest::mouseClick(html->browser()->viewport(), Qt::LeftButton, {}, drawn.center());
+  EXPECT_EQ(sink.numbers(), std::vector<int>{1190});
 }
 
 TEST_F(CacheDetailViewTest, ViewerTakesImagesOnlyFromTheStoreAndRefusesOtherLinks) {

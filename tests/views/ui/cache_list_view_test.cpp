@@ -3,8 +3,10 @@
 #include <ctime>
 
 #include "gps/gps_fix.hpp"
+#include "platform/ui/fonts.hpp"
 #include "views/cache_sort.hpp"
 #include "views/ui/cache_detail_view.hpp"
+#include "views/ui/cache_list_row.hpp"
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/html_view.hpp"
 #include "views_fixture.hpp"
@@ -232,4 +234,59 @@ TEST_F(CacheListViewTest, Screenshots) {
     QTest::qWait(20);
     save_shot(frame.get(), "cache_list");
   }
+}
+
+// The small rating text and the title line are laid out from their fonts'
+// heights: at every size class neither runs into the other, and a title too
+// long for its room ends in the store's " (...)".
+TEST_F(CacheListViewTest, RowTextsNeverOverlapAndLongTitlesEndInTheEllipsis) {
+  for (QSize size : {QSize(240, 320), QSize(320, 240), QSize(480, 640), QSize(640, 480)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    use_screen(size.width(), size.height());
+    CacheSummary& c = add_cache(u"GCLONG1", u"Riverside Lantern Bridge over the Quiet Water", u"35.7", u"139.8");
+    c.byWhom = u"mossfinder_gypsy_quay";  // descenders under the whole line
+    c.difficulty = u"4.5";
+    c.terrain = u"2.5";
+    add_cache(u"GCSHRT2", u"Pond", u"35.7", u"139.8");
+    write_list();
+    CacheListView* view = open_cache_list_view(frame.get(), false, false);
+    const int W = view->list()->viewport()->width(), H = cache_row_height();
+    const QPalette pal = view->list()->palette();
+    auto part = [&](CacheRowPart which) {
+      QImage img(W, H, QImage::Format_RGB32);
+      QPainter p(&img);
+      paint_cache_row(p, img.rect(), pal, 0, CacheRowState{}, static_cast<unsigned>(which));
+      return img;
+    };
+    const QImage title = part(CacheRowPart::Title), rating = part(CacheRowPart::Rating);
+    const QRgb base = pal.color(QPalette::Base).rgb(), line = pal.color(QPalette::Highlight).rgb();
+    int title_ink = 0, rating_ink = 0;
+    for (int y = 0; y < H - 1; ++y)
+      for (int x = 0; x < W; ++x) {
+        bool t = title.pixel(x, y) != base && title.pixel(x, y) != line;
+        bool r = rating.pixel(x, y) != base && rating.pixel(x, y) != line;
+        title_ink += t;
+        rating_ink += r;
+        ASSERT_FALSE(t && r) << "title and rating meet at " << x << "," << y;
+      }
+    EXPECT_GT(title_ink, 0);
+    EXPECT_GT(rating_ink, 0);
+
+    CacheRowLayout l = layout_cache_row(0, W, H);
+    EXPECT_TRUE(l.title_text.endsWith(" (...)")) << l.title_text.toStdString();
+    EXPECT_TRUE(l.title_text.startsWith("Riverside"));
+    EXPECT_LE(QFontMetrics(font_at_pixels(11 * scale())).horizontalAdvance(l.title_text), l.title.width());
+    EXPECT_FALSE(l.title.intersects(l.rating));
+    // A title that fits stays whole.
+    EXPECT_EQ(layout_cache_row(1, W, H).title_text, "Pond / Owner of Pond");
+  }
+}
+
+TEST(FitWithEllipsis, CutsToTheWidthWithTheMark) {
+  test::ui_app();
+  QFontMetrics fm(font_at_pixels(11));
+  EXPECT_EQ(fit_with_ellipsis("short", fm, 500), "short");
+  QString cut = fit_with_ellipsis("a rather long title of a cache", fm, fm.horizontalAdvance("a rather (...)"));
+  EXPECT_EQ(cut, "a rather (...)");
+  EXPECT_EQ(fit_with_ellipsis("anything", fm, 1), "");
 }

@@ -1,0 +1,159 @@
+// tovik-cli commands of the exchange files and the map: export (OziExplorer,
+// OV2 and KML files of the previous or a saved list), map (the map program at
+// a list, a cache, its waypoints or a position), and the geocoding lookup
+// (geocode, and search address through cmd_search).
+#include <iostream>
+
+#include "app/cli.hpp"
+#include "formats/map_handoff.hpp"
+#include "formats/ozi_export.hpp"
+#include "formats/poi_export.hpp"
+#include "platform/text.hpp"
+#include "shell/messages.hpp"
+#include "shell/settings.hpp"
+#include "site/geocoding.hpp"
+#include "site/search.hpp"
+#include "store/cache_list.hpp"
+#include "store/cache_list_files.hpp"
+#include "store/cache_record.hpp"
+
+namespace tovik::cli {
+
+namespace {
+
+// Takes "--list TITLE" out of the arguments and loads that saved list, else the
+// previous list.
+bool load_list_for(Context& ctx, std::vector<std::string>& rest, bool& usage) {
+  std::string title;
+  bool saved = false;
+  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
+    if (ctx.args[i] == "--list") {
+      if (i + 1 >= ctx.args.size()) {
+        usage = true;
+        return false;
+      }
+      title = ctx.args[++i];
+      saved = true;
+    } else {
+      rest.push_back(ctx.args[i]);
+    }
+  }
+  Owner owner = console_owner();
+  return saved ? load_saved_list(owner, utf8_to_u16(title)) : load_previous_list(owner);
+}
+
+void print_places(const Context& ctx) {
+  for (int i = 0; i < geocoding_results.count; ++i) {
+    const SearchOrigin& o = search_state.origins[i];
+    if (ctx.json)
+      std::cout << "{\"index\":" << i << ",\"latitude\":" << json_string(o.latitude)
+                << ",\"longitude\":" << json_string(o.longitude)
+                << ",\"address\":" << json_string(geocoding_results.addresses[i]) << "}\n";
+    else
+      std::cout << i << "\t" << u16_to_utf8(o.latitude) << "\t" << u16_to_utf8(o.longitude) << "\t"
+                << u16_to_utf8(geocoding_results.addresses[i]) << "\n";
+  }
+}
+
+bool offline_refused() {
+  if (settings.REG_OFFLINE_MODE != 1) return false;
+  show_message(console_owner(), 1190, BoxStyle::Warning, u"", {});
+  return true;
+}
+
+int export_ozi(Context& ctx, const std::vector<std::string>& rest) {
+  if (rest.size() != 2) return usage_error("export");
+  std::u16string path;
+  Owner owner = console_owner();
+  if (!ozi_file_path(owner, utf8_to_u16(rest[1]), path)) return kFailed;
+  OziCounts counts;
+  if (!write_ozi(owner, path, &counts)) return kFailed;
+  if (ctx.json)
+    std::cout << "{\"path\":" << json_string(path) << ",\"caches\":" << counts.caches
+              << ",\"waypoints\":" << counts.waypoints << "}\n";
+  else
+    std::cout << u16_to_utf8(path) << "\n";
+  return kOk;
+}
+
+int export_poi(Context& ctx, const std::vector<std::string>& rest) {
+  for (std::size_t i = 1; i < rest.size(); ++i) {
+    if (rest[i] == "--merge") {
+      settings.REG_POI_MERGE_ALL_CACHE_IN_ONE = 1;
+    } else if (rest[i] == "--folder" && i + 1 < rest.size()) {
+      settings.REG_POI_DIRECTORY = utf8_to_u16(rest[++i]);
+    } else {
+      return usage_error("export");
+    }
+  }
+  if (settings.REG_POI_DIRECTORY.empty()) {
+    std::fprintf(stderr, "tovik-cli: no POI folder: set REG_POI_DIRECTORY or give --folder DIR\n");
+    return kFailed;
+  }
+  PoiResult result;
+  if (!write_poi(console_owner(), &result)) return kFailed;
+  for (auto& f : result.files) {
+    if (ctx.json)
+      std::cout << "{\"path\":" << json_string(f) << "}\n";
+    else
+      std::cout << u16_to_utf8(f) << "\n";
+  }
+  return kOk;
+}
+
+}  // namespace
+
+int cmd_export(Context& ctx) {
+  std::vector<std::string> rest;
+  bool usage = false;
+  if (ctx.args.empty()) return usage_error("export");
+  const std::string kind = ctx.args[0];
+  if (kind != "ozi" && kind != "ov2" && kind != "poi") return usage_error("export");
+  if (!load_list_for(ctx, rest, usage)) return usage ? usage_error("export") : kFailed;
+  if (kind == "ozi") return export_ozi(ctx, rest);
+  return export_poi(ctx, rest);
+}
+
+int cmd_geocode(Context& ctx) {
+  if (ctx.args.size() != 1) return usage_error("geocode");
+  if (offline_refused()) return kFailed;
+  if (!geocode(console_owner(), utf8_to_u16(ctx.args[0]))) return kFailed;
+  print_places(ctx);
+  return kOk;
+}
+
+bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick) {
+  if (offline_refused()) return false;
+  if (!geocode(console_owner(), text)) return false;
+  if (pick < 0 || pick >= geocoding_results.count) {
+    print_places(ctx);
+    std::fprintf(stderr, "tovik-cli: --pick %d: the lookup found %d place(s)\n", pick, geocoding_results.count);
+    return false;
+  }
+  std::fprintf(stderr, "tovik-cli: searching around %s\n", u16_to_utf8(geocoding_results.addresses[pick]).c_str());
+  return true;
+}
+
+int cmd_map(Context& ctx) {
+  Owner owner = console_owner();
+  const auto& a = ctx.args;
+  if (a.empty()) return usage_error("map");
+  if (a[0] == "position" && (a.size() == 3 || a.size() == 4)) {
+    auto lat = parse_double(std::string_view(a[1])), lon = parse_double(std::string_view(a[2]));
+    if (!lat || !lon) return usage_error("map");
+    std::u16string title = a.size() == 4 ? utf8_to_u16(a[3]) : u"Target Location";
+    return map_position(owner, title, std::abs(*lat), *lat >= 0 ? 1 : 0, std::abs(*lon), *lon >= 0 ? 1 : 0) ? kOk
+                                                                                                            : kFailed;
+  }
+  if (a[0] == "cache" && a.size() == 2) {
+    current_cache = CacheRecord{};
+    if (!load_cache_record(owner, utf8_to_u16(a[1]))) {
+      fail(owner, 1015, utf8_to_u16(a[1]));
+      return kFailed;
+    }
+    return map_current_cache(owner) ? kOk : kFailed;
+  }
+  return usage_error("map");
+}
+
+}  // namespace tovik::cli

@@ -1,0 +1,64 @@
+#include "formats/export_points.hpp"
+
+#include <cmath>
+
+#include "gps/coordinates.hpp"
+#include "platform/fs.hpp"
+#include "platform/text.hpp"
+
+namespace tovik {
+
+bool plain_coordinate(std::u16string_view text, double limit, double& value) {
+  if (text.empty()) return false;
+  std::size_t i = text[0] == u'-' || text[0] == u'+' ? 1 : 0;
+  bool digit = false, point = false;
+  for (; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c >= u'0' && c <= u'9') {
+      digit = true;
+    } else if (c == u'.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!digit) return false;
+  auto v = parse_double(text);
+  if (!v || !std::isfinite(*v) || std::fabs(*v) > limit) return false;
+  value = *v;
+  return true;
+}
+
+bool entry_position(const CacheSummary& entry, double& latitude, double& longitude) {
+  return plain_coordinate(entry.latitude, 90.0, latitude) && plain_coordinate(entry.longitude, 180.0, longitude);
+}
+
+bool waypoint_position(const CacheWaypoint& waypoint, double& latitude, double& longitude) {
+  double lat = parse_coordinate_text(waypoint.waypoint_latitude);
+  double lon = parse_coordinate_text(waypoint.waypoint_longitude);
+  if (lat == 0.0 || lon == 0.0 || !std::isfinite(lat) || !std::isfinite(lon)) return false;
+  if (std::fabs(lat) > 90.0 || std::fabs(lon) > 180.0) return false;
+  latitude = lat;
+  longitude = lon;
+  return true;
+}
+
+std::u16string_view waypoint_type_text(int type) {
+  static constexpr std::u16string_view names[] = {u"Final Location",  u"Parking Area",           u"Question to Answer",
+                                                  u"Reference Point", u"Stages of a Multicache", u"Trailhead"};
+  return type >= 1 && type <= 6 ? names[type - 1] : std::u16string_view();
+}
+
+void load_entry_for_export(Owner owner, int i) {
+  current_cache.hint.clear();
+  current_cache.waypoint_cnt = 0;
+  current_cache.user_waypoint_count = 0;
+  load_cache_for_entry(owner, i);
+}
+
+bool write_export_file(Owner owner, std::u16string_view path, std::string_view bytes) {
+  if (!write_file_atomic(path, bytes)) return fail(owner, 1013, path);
+  return true;
+}
+
+}  // namespace tovik

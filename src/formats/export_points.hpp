@@ -1,0 +1,40 @@
+// What the exporters (OziExplorer, POI, KML) share: the positions of list
+// entries and waypoints as numbers they can trust, the waypoint types, and
+// writing a built file in one piece.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/messages.hpp"
+#include "store/cache_list.hpp"
+#include "store/cache_record.hpp"
+
+namespace tovik {
+
+// A list entry's stored coordinate text ("35.69488", "-0.12"): true only for a
+// plain decimal number (digits, one point, an optional sign) that is finite
+// and within +-limit. Such a text can go into a file as it stands.
+bool plain_coordinate(std::u16string_view text, double limit, double& value);
+// Both coordinates of a list entry.
+bool entry_position(const CacheSummary& entry, double& latitude, double& longitude);
+// A waypoint's coordinate texts (degrees and minutes, or "---") as signed
+// degrees: false when either reads as 0 (no position) or is out of range.
+bool waypoint_position(const CacheWaypoint& waypoint, double& latitude, double& longitude);
+
+// The type of a waypoint by the first type name its name holds: 1 Final
+// Location, 2 Parking Area, 3 Question to Answer, 4 Reference Point, 5 Stages
+// of a Multicache, 6 Trailhead, 0 none.
+inline int export_waypoint_type(const CacheWaypoint& w) { return waypoint_type_of(w.waypoint_name); }
+// The six type names in that order (index = type - 1).
+std::u16string_view waypoint_type_text(int type);
+
+// Loads list entry i as the exporters need it: the hint and both waypoint
+// counts cleared first, so an entry without a stored record has none.
+void load_entry_for_export(Owner owner, int i);
+
+// Replaces the file with the bytes (through a temporary file: a failed write
+// leaves the old file). Message 1013 with the path on failure.
+bool write_export_file(Owner owner, std::u16string_view path, std::string_view bytes);
+
+}  // namespace tovik

@@ -1,0 +1,57 @@
+// The trackable log dialog (dialog 159): type, date (month, day, year of the
+// last five years), the tracking number printed on the item, smileys and the
+// comment. OK checks the entry, asks before posting, and posts it for the
+// current trackable; a refused entry or a failed post keeps the dialog open
+// with what was typed. Cancel asks first.
+#pragma once
+
+#include "platform/ui/dialog_base.hpp"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tovik {
+
+inline constexpr int kTrackableLogDialog = 159;
+inline constexpr int kTrackableLogSmiley = 1055;
+
+class TrackableLogDialog : public DialogBase {
+  Q_OBJECT
+ public:
+  // today: the local date the date lists start from.
+  TrackableLogDialog(int year, int month, int day, QWidget* parent = nullptr);
+  void on_command(int id) override;
+
+  QComboBox* type_box() const { return type_; }
+  QComboBox* month_box() const { return month_; }
+  QComboBox* day_box() const { return day_; }
+  QComboBox* year_box() const { return year_; }
+  QLineEdit* tracking_edit() const { return tracking_; }
+  QPlainTextEdit* comment_edit() const { return comment_; }
+  QPushButton* smiley_button() const { return smiley_; }
+
+ protected:
+  bool accept_values() override;
+  void on_dialog_command(int id) override;
+
+ private:
+  int base_year_;
+  QComboBox* type_ = nullptr;
+  QComboBox* month_ = nullptr;
+  QComboBox* day_ = nullptr;
+  QComboBox* year_ = nullptr;
+  QLineEdit* tracking_ = nullptr;
+  QPushButton* smiley_ = nullptr;
+  QPlainTextEdit* comment_ = nullptr;
+};
+
+// The smiley picker for the comment.
+void open_trackable_smileys(DeviceFrame* frame, QPlainTextEdit* comment);
+
+// Runs the dialog over the frame for the current trackable, dated today; 1
+// when a log was posted.
+int run_trackable_log_dialog(DeviceFrame* frame);
+
+}  // namespace tovik

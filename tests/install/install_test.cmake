@@ -1,0 +1,68 @@
+# Installs the build into a temporary prefix and runs the programs from
+# there: the installed tovik-cli finds its program folder under the prefix,
+# tovik answers --help, and the desktop entry, icons and manual pages are in
+# their places.
+#   cmake -DBINARY_DIR=... -DWORK_DIR=... [-DWITH_UI=ON] -P install_test.cmake
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${prefix}
+  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${err}")
+endif()
+
+function(expect_file path)
+  if(NOT EXISTS ${prefix}/${path})
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endfunction()
+expect_file(bin/tovik-cli)
+expect_file(share/tovik/Skin/COMMON)
+expect_file(share/man/man1/tovik-cli.1)
+
+# A clean environment: nothing points back into the source or build tree.
+set(ENV{TOVIK_PROGRAM_FOLDER} "")
+set(ENV{XDG_CONFIG_HOME} ${WORK_DIR}/config)
+set(ENV{XDG_DATA_HOME} ${WORK_DIR}/data)
+set(ENV{TOVIK_CONFIG} "")
+execute_process(COMMAND ${prefix}/bin/tovik-cli paths RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "installed tovik-cli paths failed (${rc}): ${err}")
+endif()
+if(NOT out MATCHES "program_folder[ \t:=]+\"?${prefix}/share/tovik")
+  message(FATAL_ERROR "the installed tovik-cli does not find its program folder under the prefix:\n${out}")
+endif()
+
+if(WITH_UI)
+  expect_file(bin/tovik)
+  expect_file(share/applications/tovik.desktop)
+  expect_file(share/icons/hicolor/48x48/apps/tovik.png)
+  expect_file(share/icons/hicolor/256x256/apps/tovik.png)
+  expect_file(share/tovik/icons/tovik-32.png)
+  expect_file(share/man/man1/tovik.1)
+  set(ENV{QT_QPA_PLATFORM} offscreen)
+  execute_process(COMMAND ${prefix}/bin/tovik --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "usage: tovik")
+    message(FATAL_ERROR "installed tovik --help failed (${rc}): ${out}${err}")
+  endif()
+  # Every option of --help is in the manual page, and the entry starts the
+  # installed program.
+  file(READ ${prefix}/share/man/man1/tovik.1 page)
+  string(REGEX MATCHALL "  --[a-z-]+" options "${out}")
+  foreach(option ${options})
+    string(STRIP "${option}" option)
+    string(REPLACE "-" "\\\\-" escaped "${option}")
+    if(NOT page MATCHES "${escaped}")
+      message(FATAL_ERROR "tovik.1 does not describe ${option}")
+    endif()
+  endforeach()
+  file(STRINGS ${prefix}/share/applications/tovik.desktop execs REGEX "^Exec=")
+  foreach(exec ${execs})
+    string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" program "${exec}")
+    if(NOT EXISTS ${prefix}/bin/${program})
+      message(FATAL_ERROR "the desktop entry starts ${program}, which is not in ${prefix}/bin")
+    endif()
+  endforeach()
+endif()
+file(REMOVE_RECURSE ${WORK_DIR})
+message(STATUS "installed and ran from ${prefix}")
