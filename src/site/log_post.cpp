@@ -214,7 +214,8 @@ LogPostResult submit_log(Owner owner, std::u16string_view code, std::u16string_v
 
   // The log is in. What follows only brings the stored copy up to date; a
   // failure there is a warning, never a reason to post again.
-  std::u16string url = site_base_address() + u"/seek/cache_details.aspx?wp=" + std::u16string(code) +
+  // The code goes into the address escaped: it came from a record or a user.
+  std::u16string url = site_base_address() + u"/seek/cache_details.aspx?wp=" + utf8_to_u16(form_escape(code)) +
                        u"&log=y&decrypt=y&numlogs=" + format_int16(log_count_for_setting(settings.REG_CACHE_LOG_MAX));
   bool reread = fetch_url(kNoOwner, internet.get(), url, kHttpLogFolder, kDetailFile, false) &&
                 !is_member_only_page(kNoOwner, page_text_view()) && take_cache_page(owner, page_text_view(), code);

@@ -6,6 +6,7 @@
 #include "platform/text.hpp"
 #include "platform/text_scan.hpp"
 #include "shell/paths.hpp"
+#include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
 
 namespace tovik {
@@ -226,6 +227,9 @@ bool load_field_notes(Owner owner, std::u16string_view code) {
 }
 
 bool add_field_note(Owner owner, std::u16string_view code, const FieldNoteValues& values) {
+  // The code starts the line and ends at its comma: a code with a comma or a
+  // line break in it would make other lines of it.
+  if (!is_safe_file_name(code) || code.find(u',') != std::u16string_view::npos) return fail(owner, 1130, u"Cache");
   std::string bytes;
   if (!read_notes_file(owner, bytes, SIZE_MAX)) return false;
   // A last line another program left without its line feed stays a line of

@@ -192,6 +192,9 @@ TEST_F(FieldNotesTest, TenSlotsAtMostAndAFailedWriteKeepsTheFile) {
   }
   EXPECT_EQ(sink_.numbers(), (std::vector<int>{1013}));
   EXPECT_EQ(file_bytes(), before);
+  // A code that would break the line form is refused.
+  for (std::u16string bad : {u"GC1,x", u"GC1\r\nGC2", u""}) EXPECT_FALSE(add_field_note(&sink_, bad, note(2, u"")));
+  EXPECT_EQ(file_bytes(), before);
 }
 
 }  // namespace
