@@ -12,6 +12,7 @@
 
 #include "platform/http_client.hpp"
 #include "platform/install_config.hpp"
+#include "site/download.hpp"
 #include "site/search.hpp"
 #include "site/ui/inventory_list.hpp"
 #include "site/ui/log_dialog.hpp"
@@ -369,6 +370,32 @@ TEST_F(OnlineLogTest, AFindWithADroppedTrackableFromTheDetailView) {
   EXPECT_EQ(first.type, 1);
   EXPECT_NE(first.comment.find(u"Merci! \u65E5\u672C [:D]"), std::u16string::npos);
   save_shot(viewer, "log_viewer_after_post");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OnlineLogTest, AFieldNoteBecomesARealLog) {
+  ASSERT_TRUE(open_cache(&sink, entry_, false));
+  ASSERT_TRUE(add_field_note(&sink, u"GC3VWRT", {3, 2026, 3, 1, u"Muggles everywhere\nwill come back"}));
+  FieldNotesList* list = open_field_notes_list(frame.get(), u"GC3VWRT");
+  list->list()->select_row(0);
+  ASSERT_TRUE(list->command_state(notes_cmd::PostLog).enabled);
+  site_->clear_requests();
+  when_dialog_open([](LogDialog* d) {
+    EXPECT_EQ(d->type_list()->currentText(), QStringLiteral("Didn't find it"));
+    EXPECT_EQ(d->comment()->toPlainText(), QStringLiteral("Muggles everywhere\nwill come back"));
+    d->accept();
+  });
+  list->on_command(notes_cmd::PostLog);
+  EXPECT_EQ(posts(), 1) << ::testing::PrintToString(sink.numbers());
+  ASSERT_TRUE(load_cache_record(&sink, u"GC3VWRT"));
+  EXPECT_EQ(current_cache.logs[0].log_post_type, 2);
+  EXPECT_EQ(current_cache.logs[0].log_post_date, u"3/1/2026");
+  EXPECT_NE(current_cache.logs[0].log_post_comment.find(u"Muggles everywhere<br />will come back"),
+            std::u16string::npos);
+  EXPECT_EQ(frame->top_view(), list);
 }
 
 }  // namespace
