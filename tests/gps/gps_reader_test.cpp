@@ -299,17 +299,30 @@ TEST_F(GpsReaderThreads, SerialReceiverOnAPseudoTerminal) {
   EXPECT_TRUE(sink.numbers().empty());
 }
 
-TEST_F(GpsReaderThreads, MissingDeviceShows1020WithPathAndBaudAndFails) {
-  GpsReaderConfig c = config();
-  c.device = dir.file("ttyNONE");
-  c.baud = 9600;
-  ASSERT_TRUE(start_reader(console_owner(), c));
-  ASSERT_TRUE(wait_for([&] { return !gps_reader_running(); }));
-  EXPECT_TRUE(sink.numbers().empty());  // nothing is shown on the reader thread
-  drain_gps_posts();
-  ASSERT_EQ(sink.numbers(), std::vector<int>{1020});
-  EXPECT_EQ(sink.messages()[0].text, u"COM port open failed. [" + utf8_to_u16(c.device) + u" 9600]");
-  EXPECT_EQ(failures, 1);
+TEST_F(GpsReaderThreads, PortFailuresShowTheirMessageWithPathAndBaudAndFail) {
+  struct Case {
+    std::string device;
+    int baud;
+    int number;
+    std::u16string text;
+  } cases[] = {
+      {dir.file("ttyNONE"), 9600, 1020, u"COM port open failed. "},
+      {"/dev/null", 4800, 1021, u"Get COM status failed. "},  // not a terminal
+  };
+  for (const Case& c : cases) {
+    sink.clear();
+    failures = 0;
+    GpsReaderConfig config_for = config();
+    config_for.device = c.device;
+    config_for.baud = c.baud;
+    ASSERT_TRUE(start_reader(console_owner(), config_for));
+    ASSERT_TRUE(wait_for([&] { return !gps_reader_running(); }));
+    EXPECT_TRUE(sink.numbers().empty());  // nothing is shown on the reader thread
+    drain_gps_posts();
+    ASSERT_EQ(sink.numbers(), std::vector<int>{c.number});
+    EXPECT_EQ(sink.messages()[0].text, c.text + u"[" + utf8_to_u16(c.device) + u" " + format_int16(c.baud) + u"]");
+    EXPECT_EQ(failures, 1);
+  }
 }
 
 TEST_F(GpsReaderThreads, LoggingStartAndStopMakeTwoLogsAndReplayGivesTheSameFix) {
@@ -564,6 +577,36 @@ TEST(GpsCommandThreads, SerialWithLogStopsCleanlyOnInterrupt) {
   ASSERT_FALSE(logged.empty());
   EXPECT_EQ(logged.substr(0, gga.size() + 1), gga + "\n");
   EXPECT_EQ(logged.back(), '\n');
+}
+
+}  // namespace
+}  // namespace tovik
+
+namespace tovik {
+namespace {
+
+TEST(GpsCommand, UsageErrorsAndMissingFiles) {
+  test::TempDir dir;
+  test::write_text_file(dir.file("tovik.conf"), "");
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err;
+  } cases[] = {
+      {{"--replay", dir.file("none.txt")}, 1, "Tovik: 1015 File not found. [" + dir.file("none.txt") + "]"},
+      {{"--replay", dir.file("a"), "--serial", "/dev/ttyS9"}, 2, "usage: tovik-cli gps"},
+      {{"--gpsd", "localhost"}, 2, "usage: tovik-cli gps"},
+      {{"--gpsd", "localhost:99999"}, 2, "usage: tovik-cli gps"},
+      {{"--seconds", "soon"}, 2, "usage: tovik-cli gps"},
+      {{"--baud", "4800", "--gpsd", "localhost:2947"}, 2, "usage: tovik-cli gps"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--data-root", dir.path(), "gps"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = test::run_program("tovik-cli", args, "", {"TOVIK_CONFIG=" + dir.file("tovik.conf")});
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.args[0] << " " << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gps/ui/navigation_dialogs.hpp"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,17 @@
 namespace tovik {
 
 NavigationDialogState navigation_dialogs;
+
+// A hemisphere choice and its text side by side, so the dialog fits a
+// landscape screen with less scrolling.
+void pair_row(DialogBase* d, QWidget* left, QWidget* right) {
+  d->form()->removeWidget(left);
+  d->form()->removeWidget(right);
+  auto* row = new QHBoxLayout;
+  row->addWidget(left);
+  row->addWidget(right, 1);
+  d->form()->addLayout(row);
+}
 
 namespace {
 
@@ -75,9 +87,11 @@ struct CoordinateFields {
     d->add_label(QStringLiteral("Latitude"));
     north = d->add_combo_box("north", {QStringLiteral("N"), QStringLiteral("S")}, 0);
     latitude = d->add_line_edit("latitude", QString(), 256);
+    pair_row(d, north, latitude);
     d->add_label(QStringLiteral("Longitude"));
     east = d->add_combo_box("east", {QStringLiteral("E"), QStringLiteral("W")}, 0);
     longitude = d->add_line_edit("longitude", QString(), 256);
+    pair_row(d, east, longitude);
   }
   void fill(const CoordinateEntry& e) {
     north->setCurrentIndex(e.north_index == 1 ? 1 : 0);

@@ -8,6 +8,8 @@
 #include "gps/coordinates.hpp"
 #include "platform/ui/device_frame.hpp"
 
+class QWidget;
+
 namespace tovik {
 
 inline constexpr int kAveragingDialog = 167;
@@ -52,6 +54,10 @@ bool run_destination_dialog(DeviceScreen* owner, bool for_waypoint_list, Destina
 // start is not a position.
 std::u16string destination_label(const CoordinateEntry& start, std::u16string_view bearing,
                                  std::u16string_view distance, int unit, DestinationResult* result);
+
+class DialogBase;
+// Puts two controls of a dialog on one row, the second taking the room left.
+void pair_row(DialogBase* d, QWidget* left, QWidget* right);
 
 // Gives the GPS monitor's "Set Target Location", "Calculate Destination" and
 // "Average GPS Location" their dialogs.

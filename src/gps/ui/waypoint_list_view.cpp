@@ -6,7 +6,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "gps/gps_fix.hpp"
@@ -15,6 +14,7 @@
 #include "platform/text.hpp"
 #include "platform/ui/dialog_base.hpp"
 #include "platform/ui/fonts.hpp"
+#include "platform/ui/owner_drawn_list.hpp"
 #include "platform/ui/qt_text.hpp"
 #include "platform/ui/skin.hpp"
 #include "platform/ui/tap_and_hold.hpp"
@@ -41,9 +41,11 @@ class WaypointEditDialog : public DialogBase {
     add_label(QStringLiteral("Latitude"));
     north_ = add_combo_box("north", {QStringLiteral("N"), QStringLiteral("S")}, e.north_index);
     latitude_ = add_line_edit("latitude", to_qstring(e.latitude_text), 256);
+    pair_row(this, north_, latitude_);
     add_label(QStringLiteral("Longitude"));
     east_ = add_combo_box("east", {QStringLiteral("E"), QStringLiteral("W")}, e.east_index);
     longitude_ = add_line_edit("longitude", to_qstring(e.longitude_text), 256);
+    pair_row(this, east_, longitude_);
     add_label(QStringLiteral("Note"));
     note_ = new QPlainTextEdit(to_qstring(w.waypoint_note), this);
     note_->setObjectName("note");
@@ -144,53 +146,14 @@ std::u16string waypoint_page_html(const CacheRecord& r, int index) {
 
 // ---- the list
 
-class WaypointRowModel : public QAbstractListModel {
- public:
-  using QAbstractListModel::QAbstractListModel;
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : std::max(1, waypoint_total(current_cache));
-  }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (role == Qt::SizeHintRole && index.isValid()) return QSize(1, 55 * scale());
-    return {};
-  }
-  void reset() {
-    beginResetModel();
-    endResetModel();
-  }
-};
-
-class WaypointRowDelegate : public QStyledItemDelegate {
- public:
-  WaypointRowDelegate(WaypointListView* view) : QStyledItemDelegate(view), view_(view) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QImage row(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&row);
-    view_->paint_row(p, QRect(QPoint(0, 0), option.rect.size()), index.row(),
-                     option.state.testFlag(QStyle::State_Selected));
-    p.end();
-    painter->drawImage(option.rect.topLeft(), row);
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return QSize(option.rect.width(), 55 * scale());
-  }
-
- private:
-  WaypointListView* view_;
-};
-
 WaypointListView::WaypointListView(QWidget* parent) : DeviceScreen(parent) {
   setObjectName("TOVIK_WAYPOINT_LIST_WND_CLASS");
-  list_ = new QListView(this);
+  // One row when there is no waypoint: it says so.
+  list_ = new OwnerDrawnList(
+      [] { return std::max(1, waypoint_total(current_cache)); },
+      [this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); }, this);
   list_->setObjectName("waypoint_list");
-  model_ = new WaypointRowModel(this);
-  list_->setModel(model_);
-  list_->setItemDelegate(new WaypointRowDelegate(this));
-  list_->setUniformItemSizes(true);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setFrameShape(QFrame::NoFrame);
+  list_->set_row_height_units(55);
   list_->installEventFilter(this);
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { soft_keys_changed(); });
   connect(list_, &QListView::doubleClicked, this, [this](const QModelIndex& i) {
@@ -217,30 +180,18 @@ bool WaypointListView::eventFilter(QObject* watched, QEvent* event) {
   return DeviceScreen::eventFilter(watched, event);
 }
 
-int WaypointListView::selected_row() const {
-  QModelIndex i = list_->currentIndex();
-  return i.isValid() ? i.row() : -1;
-}
+int WaypointListView::selected_row() const { return list_->selected_row(); }
 
-void WaypointListView::select_row(int row) {
-  QModelIndex i = model_->index(row, 0);
-  list_->setCurrentIndex(i);
-  list_->scrollTo(i);
-}
+void WaypointListView::select_row(int row) { list_->select_row(row); }
 
 void WaypointListView::rows_changed(int select) {
-  model_->reset();
+  list_->rows_changed();
   if (select >= 0) select_row(std::min(select, std::max(0, waypoint_total(current_cache) - 1)));
   list_->viewport()->update();
   soft_keys_changed();
 }
 
-QImage WaypointListView::render_row(int row, int width) const {
-  QImage image(width, 55 * scale(), QImage::Format_ARGB32_Premultiplied);
-  QPainter p(&image);
-  paint_row(p, image.rect(), row, row == selected_row());
-  return image;
-}
+QImage WaypointListView::render_row(int row, int width) const { return list_->render_row(row, width); }
 
 void WaypointListView::paint_row(QPainter& p, const QRect& box, int row, bool selected) const {
   const QPalette pal = list_->palette();

@@ -4,7 +4,6 @@
 // file at once.
 #pragma once
 
-#include <QAbstractListModel>
 #include <QImage>
 #include <functional>
 #include <string>
@@ -13,7 +12,7 @@
 #include "platform/ui/device_frame.hpp"
 #include "store/cache_record.hpp"
 
-class QListView;
+class QPainter;
 
 namespace tovik {
 
@@ -58,7 +57,9 @@ class WaypointListView : public DeviceScreen {
   int menu_resource_id() const override { return kWaypointListMenu; }
   void on_command(int id) override;
   CommandState command_state(int id) const override;
-  QListView* list() const { return list_; }
+  class OwnerDrawnList* list() const {
+    return list_;
+  }
   int selected_row() const;
   void select_row(int row);
   QImage render_row(int row, int width) const;
@@ -72,12 +73,10 @@ class WaypointListView : public DeviceScreen {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class WaypointRowDelegate;
   void paint_row(QPainter& p, const QRect& box, int row, bool selected) const;
   void rows_changed(int select);
   void add_from(CacheWaypoint start);
-  QListView* list_ = nullptr;
-  class WaypointRowModel* model_ = nullptr;
+  class OwnerDrawnList* list_ = nullptr;
 };
 
 WaypointListView* open_waypoint_list(DeviceFrame* frame);

@@ -3,11 +3,11 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 #include "platform/text.hpp"
 #include "platform/text_scan.hpp"
 #include "platform/ui/fonts.hpp"
+#include "platform/ui/owner_drawn_list.hpp"
 #include "platform/ui/skin.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "views/cache_db.hpp"
@@ -27,53 +27,10 @@ void show_count(Owner owner, std::u16string_view format, int n) {
 
 // ------------------------------------------------------------------ the list
 
-class TickRowModel : public QAbstractListModel {
- public:
-  TickRowModel(TickListWindow* window) : QAbstractListModel(window), window_(window) {}
-  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : window_->row_count(); }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (role == Qt::SizeHintRole && index.isValid()) return QSize(1, 40 * scale());
-    return {};
-  }
-  void reset() {
-    beginResetModel();
-    endResetModel();
-  }
-
- private:
-  TickListWindow* window_;
-};
-
-class TickRowDelegate : public QStyledItemDelegate {
- public:
-  TickRowDelegate(TickListWindow* window) : QStyledItemDelegate(window), window_(window) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    // Composed off screen and copied in one step.
-    QImage row(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&row);
-    window_->paint_framed_row(p, QRect(QPoint(0, 0), option.rect.size()), index.row(),
-                              option.state.testFlag(QStyle::State_Selected));
-    p.end();
-    painter->drawImage(option.rect.topLeft(), row);
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return QSize(option.rect.width(), 40 * scale());
-  }
-
- private:
-  TickListWindow* window_;
-};
-
 TickListWindow::TickListWindow(QWidget* parent) : DeviceScreen(parent) {
-  list_ = new QListView(this);
-  model_ = new TickRowModel(this);
-  list_->setModel(model_);
-  list_->setItemDelegate(new TickRowDelegate(this));
-  list_->setUniformItemSizes(true);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setFrameShape(QFrame::NoFrame);
+  list_ = new OwnerDrawnList(
+      [this] { return row_count(); },
+      [this](QPainter& p, const QRect& box, int row, bool selected) { paint_framed_row(p, box, row, selected); }, this);
   list_->installEventFilter(this);
   list_->viewport()->installEventFilter(this);
   // A tap on the row already selected ticks it; a tap elsewhere selects.
@@ -84,19 +41,12 @@ TickListWindow::TickListWindow(QWidget* parent) : DeviceScreen(parent) {
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { soft_keys_changed(); });
 }
 
-int TickListWindow::selected_row() const {
-  QModelIndex i = list_->currentIndex();
-  return i.isValid() ? i.row() : -1;
-}
+int TickListWindow::selected_row() const { return list_->selected_row(); }
 
-void TickListWindow::select_row(int row) {
-  QModelIndex i = model_->index(row, 0);
-  list_->setCurrentIndex(i);
-  list_->scrollTo(i);
-}
+void TickListWindow::select_row(int row) { list_->select_row(row); }
 
 void TickListWindow::rows_changed() {
-  model_->reset();
+  list_->rows_changed();
   if (row_count() > 0) select_row(0);
   redraw();
 }
@@ -106,12 +56,7 @@ void TickListWindow::redraw() {
   soft_keys_changed();
 }
 
-QImage TickListWindow::render_row(int row, int width) const {
-  QImage image(width, 40 * scale(), QImage::Format_ARGB32_Premultiplied);
-  QPainter p(&image);
-  paint_framed_row(p, image.rect(), row, row == selected_row());
-  return image;
-}
+QImage TickListWindow::render_row(int row, int width) const { return list_->render_row(row, width); }
 
 void TickListWindow::paint_framed_row(QPainter& p, const QRect& box, int row, bool selected) const {
   const QPalette pal = list_->palette();

@@ -3,12 +3,10 @@
 // over the saved lists (menu 171). Both are owner-drawn lists of ticked rows.
 #pragma once
 
-#include <QAbstractListModel>
 #include <QImage>
 
 #include "platform/ui/device_frame.hpp"
-
-class QListView;
+#include "platform/ui/owner_drawn_list.hpp"
 
 namespace tovik {
 
@@ -23,7 +21,7 @@ class TickListWindow : public DeviceScreen {
   Q_OBJECT
  public:
   explicit TickListWindow(QWidget* parent = nullptr);
-  QListView* list() const { return list_; }
+  OwnerDrawnList* list() const { return list_; }
   int selected_row() const;
   void select_row(int row);
   // The row as the list draws it (tests look at it).
@@ -40,11 +38,8 @@ class TickListWindow : public DeviceScreen {
   void redraw();
 
  private:
-  friend class TickRowDelegate;
-  friend class TickRowModel;
   void paint_framed_row(QPainter& p, const QRect& box, int row, bool selected) const;
-  QListView* list_ = nullptr;
-  class TickRowModel* model_ = nullptr;
+  OwnerDrawnList* list_ = nullptr;
   int row_before_press_ = -1;
 };
 
