@@ -28,9 +28,8 @@ InventoryList::InventoryList(std::vector<LogFormItem>& items, QPushButton* butto
     : DeviceScreen(parent), items_(items), button_(button) {
   setObjectName("TOVIK_INVENTORY_LIST_WND_CLASS");
   for (const LogFormItem& item : items_) remembered_.push_back(item.action);
-  list_ =
-      new RowList([this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); },
-                  40 * scale(), this);
+  list_ = new RowList(
+      [this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); }, this);
   list_->setObjectName("inventory_list");
   list_->set_count(static_cast<int>(items_.size()));
   connect(list_, &RowList::activated_row, this, [this](int row) { cycle(row); });

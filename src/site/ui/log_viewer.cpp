@@ -28,9 +28,8 @@ void set_log_page_opener(LogPageOpener opener) { page_opener = std::move(opener)
 
 LogViewer::LogViewer(LogListSource source, QWidget* parent) : DeviceScreen(parent), source_(std::move(source)) {
   setObjectName("TOVIK_CACHE_LOG_WND_CLASS");
-  list_ =
-      new RowList([this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); },
-                  40 * scale(), this);
+  list_ = new RowList(
+      [this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); }, this);
   list_->setObjectName("log_list");
   list_->set_count(static_cast<int>(source_.entries.size()));
   connect(list_, &RowList::activated_row, this, [this](int) { open_selected(); });

@@ -2,62 +2,23 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 namespace tovik {
 
-QVariant RowCountModel::data(const QModelIndex& index, int role) const {
-  if (role == Qt::SizeHintRole && index.isValid()) return QSize(1, row_height);
-  return {};
-}
+RowList::RowList(RowPainter paint, QWidget* parent) : RowList(std::make_shared<int>(0), std::move(paint), parent) {}
 
-void RowCountModel::set_count(int n) {
-  beginResetModel();
-  count = 0;
-  endResetModel();
-  beginResetModel();
-  count = std::max(0, n);
-  endResetModel();
-}
-
-class RowDelegate : public QStyledItemDelegate {
- public:
-  explicit RowDelegate(RowList* list) : QStyledItemDelegate(list), list_(list) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QImage row(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&row);
-    list_->paint_(p, QRect(QPoint(0, 0), option.rect.size()), index.row(),
-                  option.state.testFlag(QStyle::State_Selected));
-    p.end();
-    painter->drawImage(option.rect.topLeft(), row);
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return QSize(option.rect.width(), list_->model_->row_height);
-  }
-
- private:
-  RowList* list_;
-};
-
-RowList::RowList(RowPainter paint, int row_height, QWidget* parent)
-    : QListView(parent), paint_(std::move(paint)), model_(new RowCountModel(this)) {
-  model_->row_height = row_height;
-  setModel(model_);
-  setItemDelegate(new RowDelegate(this));
-  setUniformItemSizes(true);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setFrameShape(QFrame::NoFrame);
+RowList::RowList(std::shared_ptr<int> count, RowPainter paint, QWidget* parent)
+    : OwnerDrawnList([count] { return *count; }, std::move(paint), parent), count_(count) {
   connect(this, &QListView::clicked, this, [this](const QModelIndex& i) { emit activated_row(i.row()); });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& i) { emit selection_moved(i.isValid() ? i.row() : -1); });
 }
 
 void RowList::set_count(int n) {
-  model_->set_count(n);
-  // The model reset replaced the selection model's rows, not the model itself.
-  viewport()->update();
+  *count_ = 0;
+  rows_changed();
+  *count_ = std::max(0, n);
+  rows_changed();
 }
 
 int RowList::selected_row() const {
@@ -65,24 +26,22 @@ int RowList::selected_row() const {
   return i.isValid() && selectionModel()->isSelected(i) ? i.row() : -1;
 }
 
+QImage RowList::render_row(int row, int width) const {
+  QImage image(width, row_height(), QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&image);
+  paint_row(p, image.rect(), row, row == selected_row());
+  return image;
+}
+
 void RowList::select_row(int row) {
-  if (row < 0 || row >= model_->count) {
+  if (row < 0 || row >= *count_) {
     clearSelection();
     setCurrentIndex(QModelIndex());
     return;
   }
-  QModelIndex i = model_->index(row, 0);
-  setCurrentIndex(i);
-  selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
-  scrollTo(i);
+  OwnerDrawnList::select_row(row);
+  selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
   setFocus();
-}
-
-QImage RowList::render_row(int row, int width) const {
-  QImage image(width, model_->row_height, QImage::Format_ARGB32_Premultiplied);
-  QPainter p(&image);
-  paint_(p, image.rect(), row, row == selected_row());
-  return image;
 }
 
 QColor RowList::paint_background(QPainter& p, const QRect& box, bool selected, const QPalette& palette) {
@@ -102,7 +61,7 @@ void RowList::keyPressEvent(QKeyEvent* event) {
     if (row >= 0) emit activated_row(row);
     return;
   }
-  QListView::keyPressEvent(event);
+  OwnerDrawnList::keyPressEvent(event);
 }
 
 }  // namespace tovik

@@ -39,9 +39,8 @@ LogDialogStart start_of(int slot) {
 
 FieldNotesList::FieldNotesList(std::u16string code, QWidget* parent) : DeviceScreen(parent), code_(std::move(code)) {
   setObjectName("TOVIK_FIELD_NOTE_LIST_WND_CLASS");
-  list_ =
-      new RowList([this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); },
-                  40 * scale(), this);
+  list_ = new RowList(
+      [this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); }, this);
   list_->setObjectName("field_notes_list");
   connect(list_, &RowList::activated_row, this, [this](int) {
     if (field_notes.note_count > 0) on_command(notes_cmd::Edit);
