@@ -54,6 +54,21 @@ const Command commands[] = {
      "read a stored details page (HTTP_Log/09_CacheDetail.html) into the store as a download would, without going "
      "on line",
      cmd_reparse},
+    {"log", "CODE --type N [--date YYYY-MM-DD] [--tb TRACKING=drop|visit]...",
+     "post a log of a stored cache (the site's type value; the comment from standard input) and print it as stored "
+     "after the re-read",
+     cmd_log},
+    {"logs", "CODE", "the stored logs of a cache, one a line", cmd_logs},
+    {"fieldnotes",
+     "list [CODE] | add CODE --type N [--date YYYY-MM-DD] | edit INDEX [--type N] [--date YYYY-MM-DD] | delete INDEX",
+     "the field notes of FieldNotes.txt (INDEX: the line number list prints; type 2, 3, 4 or 45; the comment from "
+     "standard input)",
+     cmd_fieldnotes},
+    {"mark", "CODE found|dnf|clear",
+     "a quick mark (a Found it or Didn't find it field note of today and its marker), or both markers removed",
+     cmd_mark},
+    {"reparse-log-form", "FILE", "read a saved log form page as the log dialog does: its log types and trackables",
+     cmd_reparse_log_form},
     {"db", "[--sort code|name|type|found|owner] | delete CODE... | make-list CODE...",
      "the cache folders of Cache_DB as the cache database window shows them (code, source, type, status, title / "
      "owner); delete the folders; or write the caches' summaries as a new saved list named by the time",

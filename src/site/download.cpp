@@ -41,11 +41,13 @@ bool cache_not_found(Owner owner) {
   return false;
 }
 
+}  // namespace
+
 // The details page into the current cache, and the cache folder's markers;
 // the cache's user waypoints stay. False, with nothing changed or written,
 // when the page is not a cache's listing or its code cannot name the cache's
 // files (checked before any folder is made), or is not the expected cache's.
-bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view expected_code = {}) {
+bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view expected_code) {
   CachePage read = read_cache_page(page, details_read_options());
   if (read.error || !cache_path(kNoOwner, read.record.cache_code, u"xml")) return false;
   if (!expected_code.empty() && read.record.cache_code != expected_code) return false;
@@ -59,9 +61,13 @@ bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view 
   return true;
 }
 
+namespace {
+
 bool valid_entry(int i) {
   return i >= 0 && i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity();
 }
+
+}  // namespace
 
 // The images of the current cache: descriptions, then every log's comment,
 // planned in that order and fetched together a few at a time.
@@ -76,6 +82,8 @@ void download_cache_images(HttpSession* internet, bool count) {
                 plan);
   add_image_results(fetch_planned_images(internet, plan, count));
 }
+
+namespace {
 
 // Shows the stops of the site and the map service that came since the last call.
 void report_pace_stops(Owner owner) {

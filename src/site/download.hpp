@@ -98,6 +98,16 @@ std::u16string download_result_text();
 // 20_TrackableOverview.html when it exists.
 bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16string& document);
 
+// The details page into the current cache, and the cache folder's markers;
+// the cache's user waypoints stay. False, with nothing changed or written,
+// when the page is not a cache's listing or its code cannot name the cache's
+// files, or is not the expected cache's.
+bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view expected_code = {});
+
+// The images of the current cache (descriptions, then every log's comment)
+// by the current download options.
+void download_cache_images(HttpSession* internet, bool count);
+
 // Fetches the images a shown text refers to, with a connection of its own.
 bool download_page_images(Owner owner, std::u16string_view text);
 

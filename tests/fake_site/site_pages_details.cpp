@@ -23,7 +23,9 @@ void details_get(const httplib::Request& request, httplib::Response& response, S
   std::string cookie = session_of(request);
   if (cookie.empty()) return redirect_to_login(request, response);
   std::string account = account_of_session(cookie);
-  const FixtureCache* c = cache_by_guid(request.get_param_value("guid"));
+  // By guid, or by code ("wp=GC…") as the page is read again after a log.
+  const FixtureCache* c = request.has_param("wp") ? cache_by_code(request.get_param_value("wp"))
+                                                  : cache_by_guid(request.get_param_value("guid"));
   if (!c) {
     response.status = 404;
     response.set_content(site_page("Error", account,

@@ -81,6 +81,7 @@ TEST_F(GpxDialogsTest, ExportDialogRefusesAnEmptyTitleAsksBeforeReplacingAndWrit
 TEST_F(GpxDialogsTest, FolderDialogStoresTheSetting) {
   DialogBase* d = new FolderSettingDialog(FolderSettingDialog::Kind::Gpx);
   d->open(frame.get());
+  EXPECT_EQ(d->dialog_id(), 165);
   d->findChild<QLineEdit*>("folder_1046")->setText("/tmp/tovik-gpx");
   save_shot(d, "gpx_folder_dialog");
   EXPECT_TRUE(d->accept());
@@ -118,7 +119,7 @@ TEST_F(GpxDialogsTest, ImportFromTheMainMenuRunsBehindTheProgressWindowAndOpensT
   main_frame.reset();
 }
 
-TEST_F(GpxDialogsTest, EveryMainMenuCommandReachesItsWindowOrSaysSo) {
+TEST_F(GpxDialogsTest, MainMenuCommandsCanBeChosenAndTheOnesStillToComeSaySo) {
   std::unique_ptr<DeviceFrame> main_frame = std::make_unique<DeviceFrame>(QSize(480, 640));
   auto* screen = new MainScreen;
   main_frame->open_view(screen);
@@ -135,6 +136,14 @@ TEST_F(GpxDialogsTest, EveryMainMenuCommandReachesItsWindowOrSaysSo) {
   };
   ASSERT_TRUE(menu_resource(screen->menu_resource_id()));
   each(menu_resource(screen->menu_resource_id())->items);
+  // Every command of the menu can be chosen; one whose window comes later
+  // says so (1192) and does nothing else.
+  for (int id : {kCommandImportGpx, kCommandGpxSettings, 33302, 33376, 32888, 32772})
+    EXPECT_TRUE(screen->command_state(id).enabled) << id;
+  sink.clear();
+  screen->on_command(49999);
+  EXPECT_EQ(sink.numbers(), std::vector<int>{1192});
+  EXPECT_EQ(main_frame->top_view(), screen);
   // Import GPX cancelled in its file dialog: nothing happens, nothing is said.
   set_file_chooser([](std::u16string&) { return false; });
   sink.clear();
