@@ -8,6 +8,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "formats/kml_export.hpp"
 #include "formats/map_handoff.hpp"
 #include "gps/gps_fix.hpp"
 #include "gps/ui/gps_monitor.hpp"
@@ -55,16 +56,12 @@ void open_cache_waypoints(DeviceFrame* frame) {
     options.area_map_focus = index + 1;
     show_html(f, waypoint_page_html(current_cache, index), options);
   };
-  // One waypoint goes to the map program as its position.
+  // All waypoints, or one, go to the map program as placemarks.
   hooks.show_on_map = [](DeviceScreen* owner, int index) {
-    const CacheWaypoint* w = waypoint_at(current_cache, index);
-    auto p = w ? waypoint_position(*w) : std::nullopt;
-    if (index < 0 || !p) {
-      show_message(owner, 1192, BoxStyle::Information, u"[%s]", {u"Google Map (ALL)"});
-      return;
-    }
-    map_position(owner, w->waypoint_name, std::fabs(p->latitude), p->latitude >= 0 ? 1 : 0, std::fabs(p->longitude),
-                 p->longitude >= 0 ? 1 : 0);
+    if (index < 0)
+      map_waypoints(owner);
+    else
+      map_waypoint(owner, index);
   };
   set_waypoint_list_hooks(std::move(hooks));
   open_waypoint_list(frame);
