@@ -3,8 +3,10 @@
 // a list, a cache, its waypoints or a position), and the geocoding lookup
 // (geocode, and search address through cmd_search).
 #include <iostream>
+#include <optional>
 
 #include "app/cli.hpp"
+#include "formats/kml_export.hpp"
 #include "formats/map_handoff.hpp"
 #include "formats/ozi_export.hpp"
 #include "formats/poi_export.hpp"
@@ -101,6 +103,27 @@ int export_poi(Context& ctx, const std::vector<std::string>& rest) {
   return kOk;
 }
 
+// The list's caches as HTTP_Log/GoogleMap.kml, without starting the map.
+int export_kml(Context& ctx, const std::vector<std::string>& rest) {
+  if (rest.size() != 1) return usage_error("export");
+  int placemarks = 0;
+  if (!write_kml(console_owner(), compose_list_kml(placemarks))) return kFailed;
+  if (ctx.json)
+    std::cout << "{\"path\":" << json_string(kml_path()) << ",\"placemarks\":" << placemarks << "}\n";
+  else
+    std::cout << u16_to_utf8(kml_path()) << "\n";
+  return kOk;
+}
+
+// A stored cache with its own waypoints as the current cache.
+bool load_stored_cache(const std::string& code) {
+  Owner owner = console_owner();
+  current_cache = CacheRecord{};
+  if (!load_cache_record(owner, utf8_to_u16(code))) return fail(owner, 1015, utf8_to_u16(code));
+  load_user_waypoints(owner, utf8_to_u16(code));
+  return true;
+}
+
 }  // namespace
 
 int cmd_export_points(Context& ctx) {
@@ -108,9 +131,10 @@ int cmd_export_points(Context& ctx) {
   bool usage = false;
   if (ctx.args.empty()) return usage_error("export");
   const std::string kind = ctx.args[0];
-  if (kind != "ozi" && kind != "ov2" && kind != "poi") return usage_error("export");
+  if (kind != "ozi" && kind != "ov2" && kind != "poi" && kind != "kml") return usage_error("export");
   if (!load_list_for(ctx, rest, usage)) return usage ? usage_error("export") : kFailed;
   if (kind == "ozi") return export_ozi(ctx, rest);
+  if (kind == "kml") return export_kml(ctx, rest);
   return export_poi(ctx, rest);
 }
 
@@ -146,12 +170,24 @@ int cmd_map(Context& ctx) {
                                                                                                             : kFailed;
   }
   if (a[0] == "cache" && a.size() == 2) {
-    current_cache = CacheRecord{};
-    if (!load_cache_record(owner, utf8_to_u16(a[1]))) {
-      fail(owner, 1015, utf8_to_u16(a[1]));
-      return kFailed;
-    }
+    if (!load_stored_cache(a[1])) return kFailed;
     return map_current_cache(owner) ? kOk : kFailed;
+  }
+  if (a[0] == "waypoints" && (a.size() == 2 || a.size() == 3)) {
+    std::optional<long long> n;
+    if (a.size() == 3 && (!(n = parse_int(std::string_view(a[2]))) || *n < 1)) return usage_error("map");
+    if (!load_stored_cache(a[1])) return kFailed;
+    bool ok = n ? map_waypoint(owner, static_cast<int>(*n - 1)) : map_waypoints(owner);
+    return ok ? kOk : kFailed;
+  }
+  if (a[0] == "list") {
+    std::vector<std::string> rest;
+    bool usage = false;
+    Context list_ctx = ctx;
+    list_ctx.args.erase(list_ctx.args.begin());
+    if (!load_list_for(list_ctx, rest, usage)) return usage ? usage_error("map") : kFailed;
+    if (!rest.empty()) return usage_error("map");
+    return map_list(owner) ? kOk : kFailed;
   }
   return usage_error("map");
 }

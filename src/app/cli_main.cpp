@@ -97,9 +97,10 @@ const Command commands[] = {
      cmd_trackable},
     {"export",
      "gpx TITLE [--list SAVED_TITLE] [--overwrite] | ozi TITLE [--list SAVED_TITLE] | ov2 [--merge] [--folder DIR] "
-     "[--list SAVED_TITLE]",
+     "[--list SAVED_TITLE] | kml [--list SAVED_TITLE]",
      "write the previous list (or a saved list) as GPX/TITLE.gpx with its -wpts.gpx companion, as "
-     "OziExplorer/TITLE.wpt, or as OV2 POI files in REG_POI_DIRECTORY; prints the paths written",
+     "OziExplorer/TITLE.wpt, as OV2 POI files in REG_POI_DIRECTORY, or as HTTP_Log/GoogleMap.kml; prints the paths "
+     "written",
      cmd_export},
     {"import", "gpx FILE",
      "import a GPX file (and its -wpts.gpx companion) into the store as the new previous list; progress on standard "
@@ -109,8 +110,10 @@ const Command commands[] = {
      "look up a postal code or an address with the geocoding service: index, latitude, longitude "
      "and address of each place, one a line",
      cmd_geocode},
-    {"map", "position LAT LON [TITLE] | cache CODE",
-     "start the map program (REG_GOOGLE_MAP_PATH, else the desktop's) at a position or a stored cache", cmd_map},
+    {"map", "list [--list SAVED_TITLE] | waypoints CODE [N] | position LAT LON [TITLE] | cache CODE",
+     "start the map program (REG_GOOGLE_MAP_PATH, else the desktop's) with the list's caches or a stored cache's "
+     "waypoints (all, or the N-th, counting from 1) as HTTP_Log/GoogleMap.kml, or at a position or a stored cache",
+     cmd_map},
 };
 
 const Command* find_command(const std::string& name) {

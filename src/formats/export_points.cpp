@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "gps/coordinates.hpp"
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
 
@@ -31,16 +30,6 @@ bool plain_coordinate(std::u16string_view text, double limit, double& value) {
 
 bool entry_position(const CacheSummary& entry, double& latitude, double& longitude) {
   return plain_coordinate(entry.latitude, 90.0, latitude) && plain_coordinate(entry.longitude, 180.0, longitude);
-}
-
-bool waypoint_position(const CacheWaypoint& waypoint, double& latitude, double& longitude) {
-  double lat = parse_coordinate_text(waypoint.waypoint_latitude);
-  double lon = parse_coordinate_text(waypoint.waypoint_longitude);
-  if (lat == 0.0 || lon == 0.0 || !std::isfinite(lat) || !std::isfinite(lon)) return false;
-  if (std::fabs(lat) > 90.0 || std::fabs(lon) > 180.0) return false;
-  latitude = lat;
-  longitude = lon;
-  return true;
 }
 
 std::u16string_view waypoint_type_text(int type) {

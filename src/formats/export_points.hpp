@@ -9,6 +9,7 @@
 #include "shell/messages.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_record.hpp"
+#include "store/user_waypoints.hpp"  // waypoint_position, waypoint_at
 
 namespace tovik {
 
@@ -18,9 +19,6 @@ namespace tovik {
 bool plain_coordinate(std::u16string_view text, double limit, double& value);
 // Both coordinates of a list entry.
 bool entry_position(const CacheSummary& entry, double& latitude, double& longitude);
-// A waypoint's coordinate texts (degrees and minutes, or "---") as signed
-// degrees: false when either reads as 0 (no position) or is out of range.
-bool waypoint_position(const CacheWaypoint& waypoint, double& latitude, double& longitude);
 
 // The type of a waypoint by the first type name its name holds: 1 Final
 // Location, 2 Parking Area, 3 Question to Answer, 4 Reference Point, 5 Stages

@@ -181,8 +181,8 @@ std::u16string compose_ozi(Owner owner, OziCounts& counts) {
 
     int w = 0;
     auto waypoint_line = [&](const CacheWaypoint& wp) {
-      double wlat, wlon;
-      if (!waypoint_position(wp, wlat, wlon)) return;
+      const auto position = waypoint_position(wp);
+      if (!position) return;
       ++w;
       std::u16string base;
       if (!extract_between(wp.waypoint_note, u"[", u"]<br>", base, 32)) base = code_without_prefix(entry.cache_code);
@@ -194,8 +194,8 @@ std::u16string compose_ozi(Owner owner, OziCounts& counts) {
       for (int t = 1; t <= 6; ++t) wname = replaced(wname, u"(" + std::u16string(waypoint_type_text(t)) + u")", u"");
       std::u16string description = wname + std::u16string(style.long_label) + first(wp.waypoint_note);
       description = replaced(description, u"<br>", u" ");
-      append_line(out, ++line, name, utf8_to_u16(format_fixed(wlat, 6)), utf8_to_u16(format_fixed(wlon, 6)),
-                  {0, style.background}, description);
+      append_line(out, ++line, name, utf8_to_u16(format_fixed(position->latitude, 6)),
+                  utf8_to_u16(format_fixed(position->longitude, 6)), {0, style.background}, description);
       ++counts.waypoints;
     };
     const int additional = std::clamp(r.waypoint_cnt, 0, static_cast<int>(kMaxWaypoints));

@@ -155,16 +155,16 @@ bool write_poi(Owner owner, PoiResult* result) {
       const int additional = std::clamp(r.waypoint_cnt, 0, static_cast<int>(kMaxWaypoints));
       for (int k = 0; k < additional; ++k) {
         const CacheWaypoint& w = r.waypoints[static_cast<std::size_t>(k)];
-        double lat, lon;
-        if (!waypoint_position(w, lat, lon)) continue;
+        const auto p = waypoint_position(w);
+        if (!p) continue;
         files[static_cast<std::size_t>(kWaypointsFile + export_waypoint_type(w))] +=
-            poi_record(w.waypoint_name, code, lat, lon);
+            poi_record(w.waypoint_name, code, p->latitude, p->longitude);
       }
       const int own = std::clamp(r.user_waypoint_count, 0, static_cast<int>(kMaxWaypoints));
       for (int k = 0; k < own; ++k) {
         const CacheWaypoint& w = r.user_waypoints[static_cast<std::size_t>(k)];
-        double lat, lon;
-        if (waypoint_position(w, lat, lon)) files[kMyWaypointsFile] += poi_record(w.waypoint_name, code, lat, lon);
+        if (const auto p = waypoint_position(w))
+          files[kMyWaypointsFile] += poi_record(w.waypoint_name, code, p->latitude, p->longitude);
       }
     }
     for (std::size_t f = 0; f < files.size(); ++f)

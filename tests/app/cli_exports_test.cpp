@@ -63,6 +63,28 @@ TEST_F(CliExports, AddressSearchThenEveryExport) {
   EXPECT_EQ(r.out, "{\"path\":\"" + home.file("poi") + "/000-Tovik.ov2\"}\n");
   EXPECT_NE(r.err.find("Export POI : ["), std::string::npos);
 
+  r = run({"export", "kml"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, home.file("data") + "/HTTP_Log/GoogleMap.kml\n");
+  EXPECT_NE(tovik::test::read_text_file(home.file("data") + "/HTTP_Log/GoogleMap.kml").find("(GC3VWRT)</name>"),
+            std::string::npos);
+
+  // The map program gets the list's file, then a downloaded cache's waypoints.
+  tovik::test::RecordingProgram program;
+  ASSERT_EQ(run({"settings", "set", "REG_GOOGLE_MAP_PATH", program.path()}).exit_code, 0);
+  r = run({"map", "list"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(program.arguments(), home.file("data") + "/HTTP_Log/GoogleMap.kml\n");
+  ASSERT_EQ(run({"download", "GC3VWRT"}).exit_code, 0);
+  r = run({"map", "waypoints", "GC3VWRT"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(program.arguments(), home.file("data") + "/HTTP_Log/GoogleMap.kml\n");
+  EXPECT_NE(tovik::test::read_text_file(home.file("data") + "/HTTP_Log/GoogleMap.kml").find("wpt_0.jpg</href>"),
+            std::string::npos);
+  r = run({"map", "waypoints", "GC3VWRT", "99"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("No valid waypoint coordinate."), std::string::npos);
+
   // A title that would leave the folder is refused with its message.
   r = run({"export", "ozi", "../up"});
   EXPECT_EQ(r.exit_code, 1);

@@ -135,6 +135,10 @@ class ExportTest : public ::testing::Test {
   RecordingSink sink;
 };
 
+// Runs a program found on PATH with its arguments (no shell); standard output
+// and error go to the files. The exit status, or -1 when it could not start.
+int run_on_path(const std::vector<std::string>& argv, const std::string& out_file, const std::string& err_file);
+
 // gpsbabel's reading of a file as unicsv rows (header first), or nothing when
 // gpsbabel is missing.
 struct BabelRow {

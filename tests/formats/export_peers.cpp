@@ -10,10 +10,6 @@ extern char** environ;
 
 namespace tovik::test {
 
-namespace {
-
-// Runs a program found on PATH with its arguments; standard output and error
-// go to files. The exit status, or -1 when it could not start.
 int run_on_path(const std::vector<std::string>& argv, const std::string& out_file, const std::string& err_file) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -31,6 +27,8 @@ int run_on_path(const std::vector<std::string>& argv, const std::string& out_fil
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+namespace {
 
 // One line of unicsv: fields split at commas outside double quotes.
 std::vector<std::string> csv_fields(const std::string& line) {

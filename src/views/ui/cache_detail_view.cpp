@@ -7,7 +7,9 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
+#include "formats/kml_export.hpp"
 #include "formats/map_handoff.hpp"
 #include "gps/gps_fix.hpp"
 #include "gps/ui/gps_monitor.hpp"
@@ -53,18 +55,29 @@ void open_cache_waypoints(DeviceFrame* frame) {
     HtmlOptions options;
     options.browse_mode = 3;
     options.area_map_focus = index + 1;
+    // Right steps to the next page and wraps from the last to the first;
+    // Left stops at the first.
+    auto at = std::make_shared<int>(index);
+    options.step = [at](bool forward, std::u16string& page) {
+      int total = waypoint_total(current_cache);
+      if (total <= 1) return false;
+      if (forward)
+        *at = (*at + 1) % total;
+      else if (*at > 0)
+        --*at;
+      else
+        return false;
+      page = waypoint_page_html(current_cache, *at);
+      return true;
+    };
     show_html(f, waypoint_page_html(current_cache, index), options);
   };
-  // One waypoint goes to the map program as its position.
+  // All waypoints, or one, go to the map program as placemarks.
   hooks.show_on_map = [](DeviceScreen* owner, int index) {
-    const CacheWaypoint* w = waypoint_at(current_cache, index);
-    auto p = w ? waypoint_position(*w) : std::nullopt;
-    if (index < 0 || !p) {
-      show_message(owner, 1192, BoxStyle::Information, u"[%s]", {u"Google Map (ALL)"});
-      return;
-    }
-    map_position(owner, w->waypoint_name, std::fabs(p->latitude), p->latitude >= 0 ? 1 : 0, std::fabs(p->longitude),
-                 p->longitude >= 0 ? 1 : 0);
+    if (index < 0)
+      map_waypoints(owner);
+    else
+      map_waypoint(owner, index);
   };
   set_waypoint_list_hooks(std::move(hooks));
   open_waypoint_list(frame);

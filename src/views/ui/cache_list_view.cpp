@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <ctime>
 
+#include "formats/kml_export.hpp"
 #include "formats/ui/export_dialogs.hpp"
 #include "formats/ui/gpx_dialogs.hpp"
 #include "gps/coordinates.hpp"
@@ -182,7 +183,7 @@ CommandState CacheListView::command_state(int id) const {
     // Their windows come with later work: greyed, never a silent no-op.
     case ExportPoi: st.enabled = !settings.REG_POI_DIRECTORY.empty(); return st;
     case ExportOzi: return st;
-    case GoogleMap: st.enabled = false; return st;
+    case GoogleMap: return st;
     case Camera: break;
     case SelectedCache:
     case FindNearby: st.enabled = cache_row && row_has_position(row); break;
@@ -255,6 +256,11 @@ void CacheListView::on_command(int id) {
     case ExportOzi:
       if (DeviceFrame* f = frame()) export_ozi_dialog(f);
       return;
+    case GoogleMap: {
+      WaitCursor wait;
+      map_list(this);
+      return;
+    }
     case Remove: remove_entries(false); return;
     case RemoveAll: remove_entries(true); return;
     case FoundIt:

@@ -156,3 +156,26 @@ TEST_F(ExportDialogsTest, GpsMonitorMapShowsTheTarget) {
 
 }  // namespace
 }  // namespace tovik::test
+
+namespace tovik::test {
+namespace {
+
+// "Google Map" of the list view hands the list's KML file to the map program.
+TEST_F(ExportDialogsTest, ListViewShowsTheListOnTheMap) {
+  two_caches();
+  RecordingProgram program;
+  settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(program.path());
+  CacheListView* view = open_cache_list_view(frame.get(), false, false);
+  ASSERT_TRUE(action(list_cmd::GoogleMap)->isEnabled());
+  view->on_command(list_cmd::GoogleMap);
+  const std::string kml = root.path() + "/data/HTTP_Log/GoogleMap.kml";
+  EXPECT_EQ(program.arguments(), kml + "\n");
+  EXPECT_NE(read_text_file(kml).find("<name>Oak, Tree (GCAAA1)</name>"), std::string::npos);
+  // A missing program is said, with its path.
+  settings.REG_GOOGLE_MAP_PATH = u"/no/such/map-program";
+  view->on_command(list_cmd::GoogleMap);
+  EXPECT_EQ(sink.numbers(), std::vector<int>{1015});
+}
+
+}  // namespace
+}  // namespace tovik::test
