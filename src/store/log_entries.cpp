@@ -25,9 +25,9 @@ std::u16string log_comment_preview(std::u16string_view comment) {
   return text;
 }
 
-std::u16string build_log_document(const LogEntry& entry, int index, int count) {
+std::u16string build_log_document(const LogEntry& entry, int index, int count, std::u16string_view icon_placeholder) {
   std::u16string doc = u"<center><b>" + format_int16(index + 1) + u"/" + format_int16(count) + u"</b></center><hr>";
-  doc += u"<img src=\"" + std::u16string(kLogTypeImagePlaceholder) + format_int16(entry.type) + u"\"><br>";
+  doc += u"<img src=\"" + std::u16string(icon_placeholder) + format_int16(entry.type) + u"\"><br>";
   doc += entry.date + u" / " + entry.author + u"<hr>";
   doc += entry.comment.empty() ? load_catalogue_text(105) : entry.comment;
   doc += u"<hr>";

@@ -28,13 +28,16 @@ std::vector<LogEntry> log_entries_of(const CacheRecord& record);
 // that order, each on the result of the one before) as one space.
 std::u16string log_comment_preview(std::u16string_view comment);
 
+// The placeholders of the log type icon in the log pages of caches and of
+// trackables; the HTML viewer answers both with the cell of the number that
+// follows.
+inline constexpr std::u16string_view kLogTypeImagePlaceholder = u"###TVK_CACHE_LOG_TYPE###";
+inline constexpr std::u16string_view kTrackableLogTypeImagePlaceholder = u"###TVK_TRACKABLE_LOG_TYPE###";
+
 // The log page of entry index (0-based) of count: "index+1/count", the type
 // icon, date / author, the comment (or "(No comment)") between rules.
-std::u16string build_log_document(const LogEntry& entry, int index, int count);
-
-// The placeholder of the log type icon in log pages; the HTML viewer answers
-// it with the cell of the number that follows.
-inline constexpr std::u16string_view kLogTypeImagePlaceholder = u"###TVK_CACHE_LOG_TYPE###";
+std::u16string build_log_document(const LogEntry& entry, int index, int count,
+                                  std::u16string_view icon_placeholder = kLogTypeImagePlaceholder);
 
 // The row the Left (forward false) or Right key steps to from `selected`,
 // wrapping round; -1 when nothing moves (no row selected, or one row only).

@@ -6,6 +6,7 @@
 #include "site/download.hpp"
 #include "site/encoding.hpp"
 #include "site/images.hpp"
+#include "site/log_form.hpp"
 #include "site/login.hpp"
 #include "site/page_text.hpp"
 #include "site/transport.hpp"
@@ -35,24 +36,9 @@ bool store_trackable_page(Owner owner, HttpSession* internet) {
   return true;
 }
 
-// A typed key in a query: letters, digits, "-", "_" and "." as they are,
-// everything else percent-encoded as UTF-8, so no character of it can end the
-// value or add another.
-std::u16string query_value(std::u16string_view text) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::u16string out;
-  for (unsigned char c : u16_to_utf8(text)) {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' ||
-        c == '.') {
-      out.push_back(c);
-    } else {
-      out.push_back(u'%');
-      out.push_back(static_cast<char16_t>(hex[c >> 4]));
-      out.push_back(static_cast<char16_t>(hex[c & 15]));
-    }
-  }
-  return out;
-}
+// A typed key in a query: no character of it can end the value or add
+// another.
+std::u16string query_value(std::u16string_view text) { return utf8_to_u16(form_escape(text)); }
 
 }  // namespace
 

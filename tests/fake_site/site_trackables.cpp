@@ -125,6 +125,28 @@ std::vector<FixtureTrackable> build_trackables() {
   heron.history[8].broken = true;
   all.push_back(std::move(heron));
 
+  // The one the settings name by default, so the demo finds it at once.
+  FixtureTrackable demo;
+  demo.guid = "7a5e0000-1111-4222-8333-0000d3a0b0c1";
+  demo.reference = "TB7HPQD";
+  demo.tracking = "TVK123";
+  demo.title = "Tvk Travel Bug";
+  demo.type_image = "/images/wpttypes/21.gif";
+  demo.owner = "mossfinder";
+  demo.owner_guid = "0f0e0d0c-0b0a-4908-8706-050403020100";
+  demo.released = "Sunday, 01 January 2012";
+  demo.origin = "Tokyo, Japan";
+  demo.spotted = "Riverside Lantern Bridge";
+  demo.goal = "Visit the caches along the river and come back home.";
+  demo.about = "A small metal tag on a key ring.";
+  demo.gallery_id = "66001";
+  demo.gallery_images = 1;
+  demo.map_id = "66002";
+  demo.distance = "42.0mi";
+  demo.history = history_of(202, 5);
+  demo.total_records = 12;
+  all.push_back(std::move(demo));
+
   // No goal, no details, no history; a type image of its own.
   FixtureTrackable pebble;
   pebble.guid = "c0ffee00-1234-4abc-9def-00aa11bb22cc";

@@ -3,7 +3,8 @@
 // pictures and a mission, a plain one without goal, details or history, one
 // whose page finds the session run out, and one whose page names itself by a
 // reference code no file may carry. Unknown keys get the site's "does not
-// exist" page. Logs posted while the site runs are added to the history.
+// exist" page; the one the settings name by default is there too. Logs
+// posted while the site runs are added to the history.
 #pragma once
 
 #include <string>

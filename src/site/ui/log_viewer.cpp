@@ -54,7 +54,7 @@ int LogViewer::selected_row() const { return list_->selected_row(); }
 std::u16string LogViewer::document_of(int row) const {
   int n = static_cast<int>(source_.entries.size());
   if (row < 0 || row >= n) return {};
-  return build_log_document(source_.entries[static_cast<std::size_t>(row)], row, n);
+  return build_log_document(source_.entries[static_cast<std::size_t>(row)], row, n, source_.icon_placeholder);
 }
 
 void LogViewer::open_selected() {

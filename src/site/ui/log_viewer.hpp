@@ -23,6 +23,8 @@ struct LogListSource {
   std::u16string right_key;  // "F%d/D%d" for a cache
   int browse_mode = 1;       // how the page viewer steps: 1 cache logs, 2 trackable logs
   int note_subject = 1;      // 1 the cache's note, 0 the trackable's
+  std::u16string note_code;  // the trackable of a trackable note
+  std::u16string_view icon_placeholder = kLogTypeImagePlaceholder;  // of the type icon in the pages
 };
 
 // "F%d/D%d" with the record's find and did-not-find counts.

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include "platform/ui/busy_soft_keys.hpp"
 #include "platform/ui/tap_and_hold.hpp"
 #include "platform/ui/wait_cursor.hpp"
+#include "site/ui/smiley_picker.hpp"
 #include "trackables/trackable_log.hpp"
 #include "trackables/trackable_record.hpp"
 
@@ -21,67 +21,28 @@ namespace {
 
 QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
-// The edit menu on the comment: copy, paste, cut, undo, select all.
-void comment_command(QPlainTextEdit* edit, int command) {
-  switch (command) {
-    case kCommandEditCopy: edit->copy(); break;
-    case kCommandEditPaste: edit->paste(); break;
-    case kCommandEditCut: edit->cut(); break;
-    case kCommandEditUndo: edit->undo(); break;
-    case kCommandEditSelectAll: edit->selectAll(); break;
-  }
-}
-
 }  // namespace
 
-void open_trackable_smileys(DeviceFrame* frame, QPlainTextEdit* comment) {
-  (void)frame;
-  (void)comment;
-  show_message(frame, 1192, BoxStyle::Information, u"[%s]", {u"Smiley"});
-}
-
 TrackableLogDialog::TrackableLogDialog(int year, int month, int day, QWidget* parent)
-    : DialogBase(kTrackableLogDialog, parent), base_year_(year) {
+    : DialogBase(kTrackableLogDialog, parent) {
   setObjectName("trackable_log_dialog");
   set_soft_key_menu(kTrackableLogDialog);
-  QStringList types;
-  for (const TrackableLogType& t : trackable_log_types()) types << qs(t.text);
-  add_label(QStringLiteral("Type"));
-  type_ = add_combo_box("type_1041", types, 0);
-
-  add_label(QStringLiteral("Date"));
-  auto* row = new QWidget(form()->parentWidget());
-  auto* dates = new QHBoxLayout(row);
-  dates->setContentsMargins(0, 0, 0, 0);
-  month_ = new QComboBox(row);
-  month_->setObjectName("month_1043");
-  month_->addItems({"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"});
-  month_->setCurrentIndex(std::clamp(month, 1, 12) - 1);
-  day_ = new QComboBox(row);
-  day_->setObjectName("day_1042");
-  for (int d = 1; d <= 31; ++d) day_->addItem(QString::asprintf("%2d", d));
-  day_->setCurrentIndex(std::clamp(day, 1, 31) - 1);
-  year_ = new QComboBox(row);
-  year_->setObjectName("year_1044");
-  for (int y = 0; y < 5; ++y) year_->addItem(QString::asprintf("%2d", year - y));
-  dates->addWidget(month_, 1);
-  dates->addWidget(day_, 1);
-  dates->addWidget(year_, 1);
-  form()->addWidget(row);
-
-  add_label(QStringLiteral("Track"));
-  tracking_ = add_line_edit("track_1046", QString(), static_cast<int>(kTrackableShortCapacity));
-
-  smiley_ = new QPushButton(QStringLiteral("Smiley"), form()->parentWidget());
-  smiley_->setObjectName("smiley_1055");
+  QWidget* body = form()->parentWidget();
+  type_ = new QComboBox(body);
+  type_->setObjectName("type_1041");
+  for (const TrackableLogType& t : trackable_log_types()) type_->addItem(qs(t.text));
+  add_labelled_row(this, QStringLiteral("Type"), type_);
+  date_ = add_log_date_fields(this, QStringLiteral("Date"), year, month, day);
+  tracking_ = new QLineEdit(body);
+  tracking_->setObjectName("track_1046");
+  tracking_->setMaxLength(static_cast<int>(kTrackableShortCapacity) - 1);
+  install_edit_menu(tracking_);
+  add_labelled_row(this, QStringLiteral("Track"), tracking_);
+  auto* buttons = new QHBoxLayout;
+  smiley_ = add_dialog_button(buttons, "smiley_1055", QStringLiteral("Smiley"));
   connect(smiley_, &QPushButton::clicked, this, [this] { on_dialog_command(kTrackableLogSmiley); });
-  form()->addWidget(smiley_);
-
-  comment_ = new QPlainTextEdit(form()->parentWidget());
-  comment_->setObjectName("comment_1045");
-  comment_->setTabChangesFocus(true);
-  install_tap_and_hold(comment_, kEditMenu, [edit = comment_](int command) { comment_command(edit, command); });
-  form()->addWidget(comment_, 1);
+  form()->addLayout(buttons);
+  comment_ = add_log_comment_edit(this, QString());
 }
 
 void TrackableLogDialog::on_command(int id) {
@@ -92,15 +53,13 @@ void TrackableLogDialog::on_command(int id) {
 }
 
 void TrackableLogDialog::on_dialog_command(int id) {
-  if (id == kTrackableLogSmiley) open_trackable_smileys(frame(), comment_);
+  if (id == kTrackableLogSmiley && frame()) open_smiley_picker(frame(), comment_);
 }
 
 bool TrackableLogDialog::accept_values() {
   TrackableLogEntry e;
   e.type_index = type_->currentIndex();
-  e.year = base_year_ - year_->currentIndex();
-  e.month = month_->currentIndex() + 1;
-  e.day = day_->currentIndex() + 1;
+  date_.get(e.year, e.month, e.day);
   e.tracking = tracking_->text().toStdU16String();
   // The text box gives line breaks as LF; the site takes CR LF.
   e.comment = comment_->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdU16String();

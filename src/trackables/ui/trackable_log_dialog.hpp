@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ui/dialog_base.hpp"
+#include "site/ui/log_dialog_parts.hpp"
 
 class QComboBox;
 class QLineEdit;
@@ -20,14 +21,14 @@ inline constexpr int kTrackableLogSmiley = 1055;
 class TrackableLogDialog : public DialogBase {
   Q_OBJECT
  public:
-  // today: the local date the date lists start from.
+  // The date lists start from this local date.
   TrackableLogDialog(int year, int month, int day, QWidget* parent = nullptr);
   void on_command(int id) override;
 
   QComboBox* type_box() const { return type_; }
-  QComboBox* month_box() const { return month_; }
-  QComboBox* day_box() const { return day_; }
-  QComboBox* year_box() const { return year_; }
+  QComboBox* month_box() const { return date_.month; }
+  QComboBox* day_box() const { return date_.day; }
+  QComboBox* year_box() const { return date_.year; }
   QLineEdit* tracking_edit() const { return tracking_; }
   QPlainTextEdit* comment_edit() const { return comment_; }
   QPushButton* smiley_button() const { return smiley_; }
@@ -37,18 +38,12 @@ class TrackableLogDialog : public DialogBase {
   void on_dialog_command(int id) override;
 
  private:
-  int base_year_;
   QComboBox* type_ = nullptr;
-  QComboBox* month_ = nullptr;
-  QComboBox* day_ = nullptr;
-  QComboBox* year_ = nullptr;
+  LogDateFields date_;
   QLineEdit* tracking_ = nullptr;
   QPushButton* smiley_ = nullptr;
   QPlainTextEdit* comment_ = nullptr;
 };
-
-// The smiley picker for the comment.
-void open_trackable_smileys(DeviceFrame* frame, QPlainTextEdit* comment);
 
 // Runs the dialog over the frame for the current trackable, dated today; 1
 // when a log was posted.

@@ -5,10 +5,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/device_frame.hpp"
+#include "store/log_entries.hpp"
+#include "trackables/trackable_record.hpp"
 
 namespace tovik {
+
+// The stored history as the log viewer's neutral entries.
+std::vector<LogEntry> trackable_log_entries(const TrackableRecord& record);
 
 // "[%d Logs]" with the count the site reports.
 std::u16string trackable_log_count_text();

@@ -6,10 +6,10 @@
 #include <ctime>
 
 #include "platform/ui/fonts.hpp"
-#include "platform/ui/owner_drawn_list.hpp"
 #include "platform/ui/skin.hpp"
 #include "shell/menus.hpp"
 #include "shell/settings.hpp"
+#include "site/ui/row_list.hpp"
 #include "store/cache_record.hpp"
 #include "trackables/trackable_record.hpp"
 #include "views/cache_sort.hpp"
@@ -37,13 +37,11 @@ int stored_trackable_age_icon(std::u16string_view key) {
 TrackableSelectList::TrackableSelectList(TrackableItemOpener open_item, QWidget* parent)
     : DeviceScreen(parent), open_item_(std::move(open_item)) {
   setObjectName("TOVIK_TRACKABLE_SELECT_WND_CLASS");
-  list_ = new OwnerDrawnList(
-      [] { return item_count(); },
+  list_ = new RowList(
       [this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); }, this);
   list_->setObjectName("trackable_list");
-  // A tap on a row, or Enter on the selected one.
-  connect(list_, &QListView::clicked, this, [this](const QModelIndex& i) { choose(i.row()); });
-  connect(list_, &QListView::activated, this, [this](const QModelIndex& i) { choose(i.row()); });
+  list_->set_count(item_count());
+  connect(list_, &RowList::activated_row, this, [this](int row) { choose(row); });
   setFocusProxy(list_);
 }
 
@@ -55,7 +53,7 @@ void TrackableSelectList::resizeEvent(QResizeEvent* event) {
 void TrackableSelectList::paint_row(QPainter& p, const QRect& box, int row, bool selected) const {
   const int s = scale();
   const int m = 2 * s, g = 3 * s;
-  OwnerDrawnList::paint_row_background(p, box, selected, list_->palette());
+  p.setPen(RowList::paint_background(p, box, selected, list_->palette()));
   if (row < 0 || row >= item_count()) return;
   const InventoryItem& item = current_cache.inventory[static_cast<std::size_t>(row)];
   const QSize type = skin.cell_size(SkinRole::CacheTypeIcon);

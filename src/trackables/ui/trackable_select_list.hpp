@@ -14,7 +14,7 @@ namespace tovik {
 
 inline constexpr int kTrackableSelectMenu = 149;
 
-class OwnerDrawnList;
+class RowList;
 
 using TrackableItemOpener = std::function<void(int row)>;
 
@@ -26,7 +26,7 @@ class TrackableSelectList : public DeviceScreen {
   Q_OBJECT
  public:
   explicit TrackableSelectList(TrackableItemOpener open_item, QWidget* parent = nullptr);
-  OwnerDrawnList* list() const { return list_; }
+  RowList* list() const { return list_; }
   QString left_key_text() const override;
   void paint_row(QPainter& p, const QRect& box, int row, bool selected) const;
   // A tap or Enter on a row.
@@ -37,7 +37,7 @@ class TrackableSelectList : public DeviceScreen {
 
  private:
   TrackableItemOpener open_item_;
-  OwnerDrawnList* list_ = nullptr;
+  RowList* list_ = nullptr;
   bool chosen_ = false;
 };
 

@@ -435,7 +435,8 @@ void CacheDetailView::on_command(int id) {
     case Hint: show_html(f, current_cache.hint); return;
     case Logs:
       if (current_cache.log_count > 0)
-        open_log_viewer(f, {log_entries_of(current_cache), log_counts_text(current_cache), 1, 1});
+        open_log_viewer(
+            f, {log_entries_of(current_cache), log_counts_text(current_cache), 1, 1, u"", kLogTypeImagePlaceholder});
       return;
     case StaticMap: show_html(f, static_map_document_); return;
     case FoundIt:

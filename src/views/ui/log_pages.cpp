@@ -13,6 +13,7 @@ void install_log_page_opener() {
     if (!frame) return;
     HtmlOptions options;
     options.note_subject = viewer.source().note_subject;
+    options.note_code = viewer.source().note_code;
     options.browse_mode = viewer.source().browse_mode;
     QPointer<LogViewer> guard(&viewer);
     options.step = [guard](bool forward, std::u16string& page) { return guard && guard->step(forward, page); };

@@ -9,9 +9,9 @@
 
 #include "platform/http_client.hpp"
 #include "platform/install_config.hpp"
-#include "platform/ui/owner_drawn_list.hpp"
 #include "site/download.hpp"
 #include "site/search.hpp"
+#include "site/ui/row_list.hpp"
 #include "support/fake_site_runner.hpp"
 #include "trackables/trackable_lookup.hpp"
 #include "trackables/trackable_record.hpp"

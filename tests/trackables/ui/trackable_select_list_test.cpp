@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/ui/owner_drawn_list.hpp"
+#include "site/ui/row_list.hpp"
 #include "trackables/trackable_record.hpp"
 #include "trackables/ui/trackable_select_list.hpp"
 #include "views/ui/views_fixture.hpp"
