@@ -12,10 +12,11 @@ trap 'rm -rf "$work"' EXIT
 export TOVIK_CONFIG="$work/tovik.conf" XDG_CONFIG_HOME="$work/config"
 TOVIK_BENCH_DATA_ROOT="$work/data" "$build/bin/bench_exports" --benchmark_filter=Prepare > /dev/null
 cli="$build/bin/tovik-cli --data-root $work/data"
+$cli settings set REG_CACHE_LIST_MAX 3000  # the list holds all 3,000
 $cli export gpx Bench --overwrite > /dev/null 2>&1
 gpx="$work/data/GPX/Bench.gpx"
 [ -f "$gpx" ] || { echo "no GPX export of the list" >&2; exit 1; }
-echo "GPX: $(grep -c '<wpt ' "$gpx") waypoints, $(wc -c < "$gpx") bytes"
+echo "GPX: $(grep -o '<wpt ' "$gpx" | wc -l) caches, $(wc -c < "$gpx") bytes"
 mkdir -p "$work/poi"
 seconds() { t0=$(date +%s.%N); "$@" > /dev/null 2>&1; t1=$(date +%s.%N); echo "$t1 - $t0" | bc; }
 for run in 1 2 3; do
