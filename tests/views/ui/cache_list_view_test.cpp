@@ -116,8 +116,9 @@ TEST_F(CacheListViewTest, MenuStateFollowsTheSelectionAndTheListSize) {
     EXPECT_FALSE(action(id)->isEnabled()) << id;
   // Commands whose windows come later stay greyed.
   view->select_row(0);
-  for (int id : {list_cmd::PostLog, list_cmd::GoogleMap}) EXPECT_FALSE(action(id)->isEnabled()) << id;
+  EXPECT_FALSE(action(list_cmd::PostLog)->isEnabled());
   EXPECT_TRUE(action(list_cmd::Camera)->isEnabled());
+  EXPECT_TRUE(action(list_cmd::GoogleMap)->isEnabled());
   EXPECT_TRUE(action(list_cmd::ExportGpx)->isEnabled());
   settings.REG_OFFLINE_MODE = 1;
   EXPECT_FALSE(action(list_cmd::DownloadAll)->isEnabled());
