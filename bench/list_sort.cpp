@@ -46,8 +46,8 @@ void fill_list() {
     s.cache_code = u"GC" + format_int16(100000 + static_cast<long long>(next() % 900000));
     s.cache_title = u"Cache " + format_int16(static_cast<long long>(next() % 100000)) + u" by the river";
     s.byWhom = u"Owner";
-    s.latitude = u16(format_fixed(35.5 + (next() % 50000) / 100000.0, 5));
-    s.longitude = u16(format_fixed(139.5 + (next() % 50000) / 100000.0, 5));
+    s.latitude = utf8_to_u16(format_fixed(35.5 + (next() % 50000) / 100000.0, 5));
+    s.longitude = utf8_to_u16(format_fixed(139.5 + (next() % 50000) / 100000.0, 5));
     s.placed = u"4 Jan 09";
   }
 }

@@ -24,8 +24,8 @@ std::vector<std::string> cycles(int count) {
   std::vector<std::string> out;
   for (int i = 0; i < count; ++i) {
     double lat = 37.78 + i * 0.00002, lon = 175.31 + i * 0.00003;
-    std::string la = tovik::u8(tovik::format_degrees_minutes(lat, u"%02d%02d.%s"));
-    std::string lo = tovik::u8(tovik::format_degrees_minutes(lon, u"%03d%02d.%s"));
+    std::string la = tovik::u16_to_utf8(tovik::format_degrees_minutes(lat, u"%02d%02d.%s"));
+    std::string lo = tovik::u16_to_utf8(tovik::format_degrees_minutes(lon, u"%03d%02d.%s"));
     out.push_back(with_checksum("$GPGGA,030719.000," + la + ",S," + lo + ",E,1,08,1.1,59.9,M,23.7,M,,0000"));
     out.push_back(with_checksum("$GPGSA,A,3,17,28,06,01,30,20,26,13,,,,,1.8,1.1,1.5"));
     out.push_back(with_checksum("$GPGSV,3,1,12,17,72,207,32,28,59,095,31,06,35,347,25,01,29,132,23"));

@@ -28,7 +28,7 @@ const std::string& body() {
 void BM_PageDecoder(benchmark::State& state) {
   const std::string& b = body();
   for (auto _ : state) {
-    std::size_t n = tovik::utf8_to_utf16(tovik::page_text, tovik::kPageTextCapacity, b, false, true);
+    std::size_t n = tovik::decode_page_text(tovik::page_text, tovik::kPageTextCapacity, b, false, true);
     benchmark::DoNotOptimize(n);
     benchmark::ClobberMemory();
   }
@@ -37,10 +37,10 @@ void BM_PageDecoder(benchmark::State& state) {
 BENCHMARK(BM_PageDecoder);
 
 void BM_PageEncoder(benchmark::State& state) {
-  std::size_t units = tovik::utf8_to_utf16(tovik::page_text, tovik::kPageTextCapacity, body(), false, true);
+  std::size_t units = tovik::decode_page_text(tovik::page_text, tovik::kPageTextCapacity, body(), false, true);
   std::u16string_view text(tovik::page_text, units);
   for (auto _ : state) {
-    std::size_t n = tovik::utf16_to_utf8(tovik::page_bytes, tovik::kPageBytesCapacity, text);
+    std::size_t n = tovik::encode_utf8_into(tovik::page_bytes, tovik::kPageBytesCapacity, text);
     benchmark::DoNotOptimize(n);
     benchmark::ClobberMemory();
   }

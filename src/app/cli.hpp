@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace tovik::cli {
 
 inline constexpr int kOk = 0;
@@ -37,7 +39,11 @@ std::string cli_man_page(const Command* commands, std::size_t count);
 void put(const std::string& line);
 std::string plain(std::u16string_view value);
 
-// JSON helpers for --json output.
+// --json output: one object a line, written by nlohmann-json with its keys in
+// the order they were added; a text that is not UTF-8 is written with U+FFFD.
+using Json = nlohmann::ordered_json;
+void print_json(const Json& object);
+// A text as a JSON string literal, for output that is put together by hand.
 std::string json_string(const std::string& utf8);
 std::string json_string(const std::u16string& text);
 
@@ -58,6 +64,11 @@ int cmd_login(Context&);
 int cmd_search(Context&);
 int cmd_download(Context&);
 int cmd_reparse(Context&);
+int cmd_log(Context&);
+int cmd_logs(Context&);
+int cmd_fieldnotes(Context&);
+int cmd_mark(Context&);
+int cmd_reparse_log_form(Context&);
 int cmd_db(Context&);
 int cmd_merge(Context&);
 int cmd_note(Context&);

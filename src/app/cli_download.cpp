@@ -2,6 +2,7 @@
 // list, one by one or all on the worker thread) and reparse (a stored details
 // page read into the store again, without going on line).
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <thread>
 
@@ -55,10 +56,12 @@ bool read_download_args(const Context& ctx, DownloadArgs& out) {
 void print_saved(const Context& ctx) {
   const CacheRecord& r = current_cache;
   if (ctx.json)
-    std::cout << "{\"code\":" << json_string(r.cache_code) << ",\"title\":" << json_string(r.cache_title)
-              << ",\"logs\":" << r.log_count << ",\"waypoints\":" << r.waypoint_cnt
-              << ",\"inventory\":" << r.inventory_count << ",\"images\":" << (r.contain_image ? "true" : "false")
-              << "}\n";
+    print_json({{"code", u16_to_utf8(r.cache_code)},
+                {"title", u16_to_utf8(r.cache_title)},
+                {"logs", r.log_count},
+                {"waypoints", r.waypoint_cnt},
+                {"inventory", r.inventory_count},
+                {"images", r.contain_image != 0}});
   else
     std::cout << u16_to_utf8(r.cache_code) << "\t" << u16_to_utf8(r.cache_title) << "\t" << r.log_count << " logs\n";
 }
@@ -91,13 +94,16 @@ int download_all(Context& ctx) {
   if (!download_counters.logged_in) return kFailed;
   if (!write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return kFailed;
   if (ctx.json) {
-    std::cout << "{\"caches\":" << download_counters.caches_downloaded << ",\"entries\":" << download_counters.entries
-              << ",\"member_only\":" << download_counters.member_only << ",\"images\":" << download_counters.images
-              << ",\"smileys\":" << download_counters.smileys << ",\"attributes\":" << download_counters.attributes
-              << ",\"images_failed\":" << download_counters.images_failed
-              << ",\"maps_failed\":" << download_counters.maps_failed
-              << ",\"bytes\":" << format_fixed(downloaded_bytes.load() + download_counters.image_bytes.load(), 0)
-              << "}\n";
+    print_json({{"caches", download_counters.caches_downloaded.load()},
+                {"entries", download_counters.entries.load()},
+                {"member_only", download_counters.member_only.load()},
+                {"images", download_counters.images.load()},
+                {"smileys", download_counters.smileys.load()},
+                {"attributes", download_counters.attributes.load()},
+                {"images_failed", download_counters.images_failed.load()},
+                {"maps_failed", download_counters.maps_failed.load()},
+                {"bytes", static_cast<long long>(
+                              std::llround(downloaded_bytes.load() + download_counters.image_bytes.load()))}});
   } else {
     std::cout << u16_to_utf8(download_result_text()) << "\n";
   }

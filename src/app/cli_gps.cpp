@@ -31,20 +31,20 @@ namespace {
 // A number argument; shows 1042 with the argument when it is not one.
 bool number_arg(const std::string& text, double& out) {
   auto v = parse_double(text);
-  if (!v || !std::isfinite(*v)) return fail(console_owner(), 1042, u16(text));
+  if (!v || !std::isfinite(*v)) return fail(console_owner(), 1042, utf8_to_u16(text));
   out = *v;
   return true;
 }
 
 bool latitude_arg(const std::string& text, double& out) {
   if (!number_arg(text, out)) return false;
-  if (std::fabs(out) > 90.0) return fail(console_owner(), 1042, u16(text));
+  if (std::fabs(out) > 90.0) return fail(console_owner(), 1042, utf8_to_u16(text));
   return true;
 }
 
 bool longitude_arg(const std::string& text, double& out) {
   if (!number_arg(text, out)) return false;
-  if (std::fabs(out) > 180.0) return fail(console_owner(), 1042, u16(text));
+  if (std::fabs(out) > 180.0) return fail(console_owner(), 1042, utf8_to_u16(text));
   return true;
 }
 
@@ -82,7 +82,7 @@ int geo_format(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("geo");
   double v;
   if (!number_arg(ctx.args[1], v)) return kFailed;
-  std::string text = (v < 0 ? "-" : "") + u8(format_degrees_minutes(v, u"%d %d.%s"));
+  std::string text = (v < 0 ? "-" : "") + u16_to_utf8(format_degrees_minutes(v, u"%d %d.%s"));
   if (ctx.json)
     std::cout << "{\"text\":" << json_string(text) << "}\n";
   else
@@ -92,7 +92,7 @@ int geo_format(Context& ctx) {
 
 int geo_parse(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("geo");
-  std::u16string text = u16(ctx.args[1]);
+  std::u16string text = utf8_to_u16(ctx.args[1]);
   double v = parse_coordinate_text(text);
   // 0.0 is no position: an empty or unreadable text.
   if (v == 0.0 || std::fabs(v) > 180.0) {
@@ -134,7 +134,7 @@ void print_state(const Context& ctx, const GpsState& s) {
   bool have_avg = s.average.count > 0;
   std::string avg_lat = have_avg ? fixed(signed_degrees(s.average.latitude, s.average.north), 6) : "";
   std::string avg_lon = have_avg ? fixed(signed_degrees(s.average.longitude, s.average.east), 6) : "";
-  std::string time = u8(std::u16string(f.utc_time)), date = u8(std::u16string(f.utc_date));
+  std::string time = u16_to_utf8(std::u16string(f.utc_time)), date = u16_to_utf8(std::u16string(f.utc_date));
   std::string out;
   if (ctx.json) {
     out = "{\"lat\":" + (have ? lat : "null") + ",\"lon\":" + (have ? lon : "null") +
@@ -213,7 +213,7 @@ int cmd_sun(Context& ctx) {
     when = calendar_to_seconds(c);
   }
   if (when < 0) {
-    fail(console_owner(), 1042, u16(at));
+    fail(console_owner(), 1042, utf8_to_u16(at));
     return kFailed;
   }
   SunPosition s = sun_position(lat, lon, when);
@@ -242,14 +242,14 @@ int cmd_nmea(Context& ctx) {
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) bytes.append(buf, n);
   } else {
-    switch (read_file(u16(file), bytes)) {
+    switch (read_file(utf8_to_u16(file), bytes)) {
       case ReadResult::Ok: break;
       case ReadResult::NotFound: {
-        fail(console_owner(), 1015, u16(file));
+        fail(console_owner(), 1015, utf8_to_u16(file));
         return kFailed;
       }
       case ReadResult::Failed: {
-        fail(console_owner(), 1012, u16(file));
+        fail(console_owner(), 1012, utf8_to_u16(file));
         return kFailed;
       }
     }
@@ -314,7 +314,7 @@ int cmd_gps(Context& ctx) {
       baud_text = ctx.args[++i];
     } else if (a == "--replay" && has_value) {
       config.source = GpsSource::Serial;
-      config.replay_file = u16(ctx.args[++i]);
+      config.replay_file = utf8_to_u16(ctx.args[++i]);
       config.replay_once = true;
       config.replay_step_ms = 0;
       ++chosen;
@@ -369,7 +369,7 @@ int cmd_gps(Context& ctx) {
   if (failed) return kFailed;
   print_state(ctx, gps_snapshot());
   if (log) {
-    std::string path = u8(last_nmea_log_path());
+    std::string path = u16_to_utf8(last_nmea_log_path());
     if (ctx.json)
       std::cout << "{\"log\":" << (path.empty() ? "null" : json_string(path)) << "}\n";
     else

@@ -54,6 +54,21 @@ const Command commands[] = {
      "read a stored details page (HTTP_Log/09_CacheDetail.html) into the store as a download would, without going "
      "on line",
      cmd_reparse},
+    {"log", "CODE --type N [--date YYYY-MM-DD] [--tb TRACKING=drop|visit]...",
+     "post a log of a stored cache (the site's type value; the comment from standard input) and print it as stored "
+     "after the re-read",
+     cmd_log},
+    {"logs", "CODE", "the stored logs of a cache, one a line", cmd_logs},
+    {"fieldnotes",
+     "list [CODE] | add CODE --type N [--date YYYY-MM-DD] | edit INDEX [--type N] [--date YYYY-MM-DD] | delete INDEX",
+     "the field notes of FieldNotes.txt (INDEX: the line number list prints; type 2, 3, 4 or 45; the comment from "
+     "standard input)",
+     cmd_fieldnotes},
+    {"mark", "CODE found|dnf|clear",
+     "a quick mark (a Found it or Didn't find it field note of today and its marker), or both markers removed",
+     cmd_mark},
+    {"reparse-log-form", "FILE", "read a saved log form page as the log dialog does: its log types and trackables",
+     cmd_reparse_log_form},
     {"db", "[--sort code|name|type|found|owner] | delete CODE... | make-list CODE...",
      "the cache folders of Cache_DB as the cache database window shows them (code, source, type, status, title / "
      "owner); delete the folders; or write the caches' summaries as a new saved list named by the time",
@@ -137,26 +152,11 @@ int usage_error(const char* name) {
   return kUsage;
 }
 
-std::string json_string(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  return out + "\"";
+std::string json_string(const std::string& s) { return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+void print_json(const Json& object) {
+  std::string line = object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
 std::string json_string(const std::u16string& text) { return json_string(u16_to_utf8(text)); }

@@ -24,7 +24,7 @@ int cmd_login(Context& ctx) {
   InternetHandle internet = log_in(owner);
   if (!internet) return kFailed;
   if (ctx.json)
-    std::cout << "{\"logged_in_as\":" << json_string(settings.REG_LOGIN_ID) << "}\n";
+    print_json({{"logged_in_as", u16_to_utf8(settings.REG_LOGIN_ID)}});
   else
     std::cout << "logged in as " << u16_to_utf8(settings.REG_LOGIN_ID) << "\n";
   return kOk;
@@ -37,16 +37,23 @@ void print_list(const Context& ctx) {
     bool found = cache_file_exists(s.cache_code, u"fit");
     bool archived = cache_file_exists(s.cache_code, u"dis");
     if (ctx.json) {
-      std::cout << "{\"code\":" << json_string(s.cache_code) << ",\"title\":" << json_string(s.cache_title)
-                << ",\"type\":" << s.cache_type << ",\"size\":" << s.cache_size
-                << ",\"difficulty\":" << json_string(s.difficulty) << ",\"terrain\":" << json_string(s.terrain)
-                << ",\"distance\":" << json_string(s.distance) << ",\"compass\":" << json_string(s.compass_str)
-                << ",\"latitude\":" << json_string(s.latitude) << ",\"longitude\":" << json_string(s.longitude)
-                << ",\"owner\":" << json_string(s.byWhom) << ",\"guid\":" << json_string(s.guid)
-                << ",\"my_cache\":" << (s.myCache ? "true" : "false")
-                << ",\"member_only\":" << (s.member_only ? "true" : "false")
-                << ",\"new\":" << (s.placed_new ? "true" : "false") << ",\"found\":" << (found ? "true" : "false")
-                << ",\"struck\":" << (archived ? "true" : "false") << "}\n";
+      print_json({{"code", u16_to_utf8(s.cache_code)},
+                  {"title", u16_to_utf8(s.cache_title)},
+                  {"type", s.cache_type},
+                  {"size", s.cache_size},
+                  {"difficulty", u16_to_utf8(s.difficulty)},
+                  {"terrain", u16_to_utf8(s.terrain)},
+                  {"distance", u16_to_utf8(s.distance)},
+                  {"compass", u16_to_utf8(s.compass_str)},
+                  {"latitude", u16_to_utf8(s.latitude)},
+                  {"longitude", u16_to_utf8(s.longitude)},
+                  {"owner", u16_to_utf8(s.byWhom)},
+                  {"guid", u16_to_utf8(s.guid)},
+                  {"my_cache", s.myCache != 0},
+                  {"member_only", s.member_only != 0},
+                  {"new", s.placed_new != 0},
+                  {"found", found},
+                  {"struck", archived}});
     } else {
       std::cout << u16_to_utf8(s.cache_code) << "\t" << s.cache_type << "\t" << s.cache_size << "\t"
                 << u16_to_utf8(s.difficulty) << "/" << u16_to_utf8(s.terrain) << "\t" << u16_to_utf8(s.distance) << "\t"

@@ -24,7 +24,7 @@ int cmd_paths(Context& ctx) {
               {"installation_settings", installation_settings_path()}};
   for (auto& r : rows) {
     if (ctx.json)
-      std::cout << "{\"name\":" << json_string(r.name) << ",\"path\":" << json_string(r.value) << "}\n";
+      print_json({{"name", r.name}, {"path", u16_to_utf8(r.value)}});
     else
       std::cout << r.name << "=" << u16_to_utf8(r.value) << "\n";
   }
@@ -44,8 +44,8 @@ std::string shown_value(const SettingRef& r) {
 void print_setting(const Context& ctx, const SettingRef& r) {
   std::string v = shown_value(r);
   if (ctx.json) {
-    std::cout << "{\"name\":" << json_string(r.name)
-              << ",\"value\":" << (r.kind == SettingKind::Dword ? v : json_string(v)) << "}\n";
+    Json value = r.kind == SettingKind::Dword ? Json(*r.dword) : Json(v);
+    print_json({{"name", r.name}, {"value", value}});
   } else {
     std::cout << r.name << "=" << v << "\n";
   }
@@ -134,7 +134,7 @@ int cmd_message(Context& ctx) {
   std::u16string text = ctx.args.size() == 2 ? compose_message(static_cast<int>(*n), u"[%s]", {arg})
                                              : compose_message(static_cast<int>(*n), u"", {});
   if (ctx.json)
-    std::cout << "{\"number\":" << *n << ",\"text\":" << json_string(text) << "}\n";
+    print_json({{"number", *n}, {"text", u16_to_utf8(text)}});
   else
     std::cout << u16_to_utf8(text) << "\n";
   return kOk;

@@ -24,7 +24,7 @@ int cmd_fetch(Context& ctx) {
   if (!fetch_url(owner, internet.get(), utf8_to_u16(ctx.args[0]), kHttpLogFolder, name, false)) return kFailed;
   std::size_t stored = page_bytes_view().size();
   if (ctx.json)
-    std::printf("{\"file\":%s,\"bytes\":%zu}\n", json_string(data_file_path(kHttpLogFolder, name)).c_str(), stored);
+    print_json({{"file", u16_to_utf8(data_file_path(kHttpLogFolder, name))}, {"bytes", stored}});
   else
     std::printf("%zu\n", stored);
   return kOk;

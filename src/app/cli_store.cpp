@@ -30,16 +30,20 @@ std::string plain(std::u16string_view value) {
 namespace {
 
 struct JsonObject {
-  std::string text = "{";
-  JsonObject& add(const char* name, std::u16string_view value) { return raw(name, json_string(std::u16string(value))); }
-  JsonObject& add(const char* name, long long value) { return raw(name, format_int(value)); }
-  JsonObject& flag(const char* name, bool value) { return raw(name, value ? "true" : "false"); }
-  JsonObject& raw(const char* name, const std::string& value) {
-    if (text.size() > 1) text += ",";
-    text += json_string(std::string(name)) + ":" + value;
+  Json object = Json::object();
+  JsonObject& add(const char* name, std::u16string_view value) {
+    object[name] = u16_to_utf8(value);
     return *this;
   }
-  void print() { put(text + "}"); }
+  JsonObject& add(const char* name, long long value) {
+    object[name] = value;
+    return *this;
+  }
+  JsonObject& flag(const char* name, bool value) {
+    object[name] = value;
+    return *this;
+  }
+  void print() { print_json(object); }
 };
 
 void print_waypoints(Context& ctx, const char* kind, const std::array<CacheWaypoint, kMaxWaypoints>& list, int count) {
@@ -48,7 +52,7 @@ void print_waypoints(Context& ctx, const char* kind, const std::array<CacheWaypo
     const CacheWaypoint& w = list[i];
     if (ctx.json) {
       JsonObject o;
-      o.add("record", u16(kind)).add("idx", i + 1);
+      o.add("record", utf8_to_u16(kind)).add("idx", i + 1);
       o.add("waypoint_name", w.waypoint_name).add("waypoint_latitude", w.waypoint_latitude);
       o.add("waypoint_longitude", w.waypoint_longitude).add("waypoint_note", w.waypoint_note).print();
     } else {

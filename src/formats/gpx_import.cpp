@@ -551,7 +551,7 @@ std::u16string gpx_import_progress_text() {
     return format_text(u"Waypoints (%d/%d)", {static_cast<long long>(c.waypoints_done.load()),
                                               static_cast<long long>(c.waypoints_total.load())});
   return format_text(u"Importing (%d) [%sKB]",
-                     {static_cast<long long>(c.caches_imported.load()), u16(format_fixed(c.characters / 1024.0, 0))});
+                     {static_cast<long long>(c.caches_imported.load()), utf8_to_u16(format_fixed(c.characters / 1024.0, 0))});
 }
 
 int gpx_import_progress_position() {
@@ -570,7 +570,7 @@ std::u16string gpx_import_result_text() {
   auto& c = gpx_import_counters;
   double chars = c.characters;
   bool mb = chars >= 1048576.0;
-  std::u16string amount = u16(format_fixed(mb ? chars / 1048576.0 : chars / 1024.0, 0)) + (mb ? u"MB" : u"KB");
+  std::u16string amount = utf8_to_u16(format_fixed(mb ? chars / 1048576.0 : chars / 1024.0, 0)) + (mb ? u"MB" : u"KB");
   std::u16string text = format_text(u"%d/%d cache(s) [%s]", {static_cast<long long>(c.caches_imported.load()),
                                                              static_cast<long long>(c.blocks_seen.load()), amount});
   if (c.abort) text += u"\nAborted: the caches before it were imported.";

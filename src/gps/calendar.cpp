@@ -51,7 +51,7 @@ std::mutex zone_mutex;
 ZoneState zone_state;
 
 std::u16string zone_name(const std::tm& t) {
-  std::u16string n = t.tm_zone ? u16(t.tm_zone) : std::u16string();
+  std::u16string n = t.tm_zone ? utf8_to_u16(t.tm_zone) : std::u16string();
   return cut_to_capacity(n, 32);
 }
 
@@ -97,38 +97,32 @@ std::int64_t calendar_to_seconds(CalendarTime& c) {
   day += hour / 24;
   hour %= 24;
   if (year < -100000 || year > 100000) return -1;
-  // Walk the day count through the months; far-off counts jump whole 400-year
-  // cycles (146097 days) first.
-  if (day > 146097 || day < -146097) {
-    year += 400 * floor_div(day - 1, 146097);
-    day = floor_mod(day - 1, 146097) + 1;
-  }
-  while (day > days_in_month(year, static_cast<int>(month))) {
-    day -= days_in_month(year, static_cast<int>(month));
-    if (++month == 12) month = 0, ++year;
-  }
-  while (day < 1) {
-    if (--month < 0) month = 11, --year;
-    day += days_in_month(year, static_cast<int>(month));
-  }
+  // The day count walks through the months from the first of the month:
+  // whole 400-year cycles (146097 days) are folded into it first, so the year
+  // stays in the range of the calendar types.
+  long long cycles = floor_div(year - 1970, 400);
+  year -= 400 * cycles;
+  day += 146097 * cycles;
+  using namespace std::chrono;
+  const sys_days date = sys_days(std::chrono::year(static_cast<int>(year)) / static_cast<unsigned>(month + 1) / 1) +
+                        std::chrono::days(day - 1);
+  const year_month_day ymd(date);
+  year = static_cast<int>(ymd.year());
   if (year < 1970 || year > 9999) return -1;
 
   c.second = static_cast<int>(sec);
   c.minute = static_cast<int>(min);
   c.hour = static_cast<int>(hour);
-  c.day = static_cast<int>(day);
-  c.month = static_cast<int>(month);
+  c.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  c.month = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
   c.year = static_cast<int>(year - 1900);
   c.year_day = day_of_year(static_cast<int>(year), c.month + 1, c.day);
-
-  long long days = 0;  // days since 1970-01-01
-  for (long long y = 1970; y < year; ++y) days += is_leap(y) ? 366 : 365;
-  days += c.year_day;
-  c.weekday = static_cast<int>((days + 4) % 7);
+  c.weekday = static_cast<int>(weekday(date).c_encoding());
+  const long long days_since_epoch = date.time_since_epoch().count();
 
   ZoneState z = zone_offset_for(c);
   c.daylight = z.daylight;
-  std::int64_t local = days * 86400LL + hour * 3600 + min * 60 + sec;
+  std::int64_t local = days_since_epoch * 86400LL + hour * 3600 + min * 60 + sec;
   std::int64_t utc = local + z.offset_seconds;
   return utc < 0 ? -1 : utc;
 }

@@ -123,19 +123,19 @@ DistanceText distance_text(int metres, bool miles) {
   if (miles) {
     double feet = metres * 3.2808398950131235;
     if (feet <= 528.0) {
-      t.value = u16(format_fixed(feet, 1));
+      t.value = utf8_to_u16(format_fixed(feet, 1));
       t.unit = u"ft";
     } else {
-      t.value = u16(format_fixed(feet * 0.0001893939393939394, 2));
+      t.value = utf8_to_u16(format_fixed(feet * 0.0001893939393939394, 2));
       t.unit = u"mi";
     }
   } else {
     double km = metres * 0.001;
     if (km < 1.0) {
-      t.value = u16(format_fixed(static_cast<double>(metres), 0));
+      t.value = utf8_to_u16(format_fixed(static_cast<double>(metres), 0));
       t.unit = u"m";
     } else {
-      t.value = u16(format_fixed(km, 1));
+      t.value = utf8_to_u16(format_fixed(km, 1));
       t.unit = u"km";
     }
   }

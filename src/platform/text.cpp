@@ -41,7 +41,7 @@ std::string format_int(long long value) {
   return std::string(buf, r.ptr);
 }
 
-std::u16string format_int16(long long value) { return u16(format_int(value)); }
+std::u16string format_int16(long long value) { return utf8_to_u16(format_int(value)); }
 
 std::string format_fixed(double value, int decimals) {
   char buf[400];

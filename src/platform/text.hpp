@@ -21,7 +21,8 @@ inline std::size_t encode_utf8_char(char32_t cp, unsigned char out[4]);
 // pair; a lone surrogate is U+FFFD.
 inline char32_t next_utf16_char(std::u16string_view text, std::size_t& i);
 
-// Decodes UTF-8. A malformed or truncated sequence becomes U+FFFD and only its
+// The one name of each whole-text conversion (the page buffers have their
+// own bounded ones in site/encoding). Decodes UTF-8. A malformed or truncated sequence becomes U+FFFD and only its
 // first byte is consumed; four-byte sequences become surrogate pairs. Decoding
 // stops at the end of the input (a NUL byte is kept as U+0000).
 std::u16string utf8_to_u16(std::string_view bytes);
@@ -29,10 +30,6 @@ std::u16string utf8_to_u16(std::string_view bytes);
 // Encodes UTF-16 as UTF-8. Surrogate pairs become four-byte sequences; a lone
 // surrogate becomes U+FFFD.
 std::string u16_to_utf8(std::u16string_view text);
-
-// ASCII or UTF-8 literal to UTF-16, for program texts.
-inline std::u16string u16(std::string_view utf8) { return utf8_to_u16(utf8); }
-inline std::string u8(std::u16string_view text) { return u16_to_utf8(text); }
 
 // Numbers, independent of the C library's locale.
 std::string format_int(long long value);

@@ -9,6 +9,11 @@
 
 namespace tovik::details_markers {
 
+// ---- Instead of the listing.
+// <p class="Warning">Owner Name has chosen to make this cache listing visible to Premium Members only.</p>
+inline constexpr std::u16string_view kMemberOnly =
+    u"has chosen to make this cache listing visible to Premium Members only.";
+
 // ---- The head of the page: code, type, name, owner, date, size and ratings.
 // <span id="ctl00_ContentBody_uxWaypointName" class="GCCode">GC1234</span>
 inline constexpr std::u16string_view kCodeStart = u"<span id=\"ctl00_ContentBody_uxWaypointName\" class=\"GCCode\">";

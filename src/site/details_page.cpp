@@ -287,8 +287,10 @@ std::u16string details_url(std::u16string_view guid) {
          format_int16(log_count_for_setting(settings.REG_CACHE_LOG_MAX));
 }
 
+bool is_member_only(std::u16string_view page) { return contains(page, kMemberOnly); }
+
 bool is_member_only_page(Owner owner, std::u16string_view page) {
-  if (!contains(page, kMemberOnlyText)) return false;
+  if (!is_member_only(page)) return false;
   show_message(owner, 1135, BoxStyle::Warning, u"", {});
   return true;
 }

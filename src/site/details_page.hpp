@@ -18,9 +18,6 @@
 
 namespace tovik {
 
-inline constexpr std::u16string_view kMemberOnlyText =
-    u"has chosen to make this cache listing visible to Premium Members only.";
-
 // The number of logs asked for: 5, 10, 15, 20, 25, 50 or 100 for
 // REG_CACHE_LOG_MAX 0..6, 5 for any other value.
 int log_count_for_setting(unsigned setting);
@@ -28,8 +25,9 @@ int log_count_for_setting(unsigned setting);
 // "/seek/cache_details.aspx?guid=%s&log=y&decrypt=y&numlogs=%d".
 std::u16string details_url(std::u16string_view guid);
 
-// True when the page text holds the member-only notice; with an owner, 1135 is
-// then shown.
+// Whether the page is the member-only notice in place of the listing.
+bool is_member_only(std::u16string_view page);
+// The same, and with an owner 1135 is then shown.
 bool is_member_only_page(Owner owner, std::u16string_view page);
 
 // What the reader needs of the settings: the site's base address (its own

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/fs.hpp"
@@ -40,11 +41,13 @@ bool cache_not_found(Owner owner) {
   return false;
 }
 
+}  // namespace
+
 // The details page into the current cache, and the cache folder's markers;
 // the cache's user waypoints stay. False, with nothing changed or written,
 // when the page is not a cache's listing or its code cannot name the cache's
 // files (checked before any folder is made), or is not the expected cache's.
-bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view expected_code = {}) {
+bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view expected_code) {
   CachePage read = read_cache_page(page, details_read_options());
   if (read.error || !cache_path(kNoOwner, read.record.cache_code, u"xml")) return false;
   if (!expected_code.empty() && read.record.cache_code != expected_code) return false;
@@ -58,9 +61,13 @@ bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view 
   return true;
 }
 
+namespace {
+
 bool valid_entry(int i) {
   return i >= 0 && i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity();
 }
+
+}  // namespace
 
 // The images of the current cache: descriptions, then every log's comment,
 // planned in that order and fetched together a few at a time.
@@ -75,6 +82,8 @@ void download_cache_images(HttpSession* internet, bool count) {
                 plan);
   add_image_results(fetch_planned_images(internet, plan, count));
 }
+
+namespace {
 
 // Shows the stops of the site and the map service that came since the last call.
 void report_pace_stops(Owner owner) {
@@ -228,9 +237,19 @@ struct PagePrefetch {
   }
 };
 
-}  // namespace
 
-void download_worker(Owner owner) {
+// The entries the worker refreshed from their new records. They go into the
+// list only once the worker has ended: the list view may paint the list while
+// the run goes on.
+std::vector<std::pair<int, CacheSummary>> refreshed_entries;
+
+void apply_refreshed_entries() {
+  for (auto& [i, summary] : refreshed_entries)
+    if (valid_entry(i)) cache_list.summaries[static_cast<std::size_t>(i)] = std::move(summary);
+  refreshed_entries.clear();
+}
+
+void run_download_all(Owner owner) {
   struct Clear {
     ~Clear() { download_counters.running = false; }
   } clear_running;
@@ -248,7 +267,7 @@ void download_worker(Owner owner) {
     download_counters.current_index = i + 1;
     if (download_counters.abort) break;
     keep_device_awake();
-    CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
+    const CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
     bool fetched = false;
     bool prefetched = prefetch.take(i, fetched);
     if (!wanted_entry(entry)) continue;
@@ -259,12 +278,14 @@ void download_worker(Owner owner) {
     }
     if (last_http_status < 200 || last_http_status > 299) continue;  // an error page is no listing
     std::u16string_view page = page_text_view();
-    if (page.find(kMemberOnlyText) != std::u16string_view::npos) {
+    if (is_member_only(page)) {
       ++download_counters.member_only;
       continue;
     }
     if (!take_cache_page(owner, page)) continue;
-    refresh_summary_from_record(entry);
+    CacheSummary refreshed = entry;
+    refresh_summary_from_record(refreshed);
+    refreshed_entries.emplace_back(i, std::move(refreshed));
     // The next wanted page comes while this cache's record goes to disk
     // (flushed with its folder) and its images come; all three only read the
     // current cache. A cache counts only once its record is in the store.
@@ -287,13 +308,21 @@ void download_worker(Owner owner) {
   report_pace_stops(owner);
 }
 
+}  // namespace
+
+void download_worker(Owner owner) {
+  run_download_all(owner);
+  apply_refreshed_entries();
+}
+
 bool start_download_all(Owner owner) {
   if (download_counters.running) return false;
   if (worker_thread.joinable()) worker_thread.join();
   reset_download_counters();
+  refreshed_entries.clear();
   download_counters.entries = cache_list.cache_count;
   download_counters.running = true;
-  worker_thread = std::thread(download_worker, owner);
+  worker_thread = std::thread(run_download_all, owner);
   return true;
 }
 
@@ -302,6 +331,7 @@ bool download_running() { return download_counters.running; }
 
 void finish_download_all() {
   if (worker_thread.joinable()) worker_thread.join();
+  apply_refreshed_entries();
 }
 
 std::u16string download_progress_text() {

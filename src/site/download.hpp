@@ -68,17 +68,21 @@ bool open_cache(Owner owner, int i, bool force);
 // entry of the current list with the page's code, if any, is refreshed.
 bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_view expected_code);
 
-// The thread body of a download-all run (also callable directly). Messages of
-// the login go to owner, and so does a stop of the site or the map service
-// (1088, 1089); everything else per cache is silent. It starts by removing
-// the temporary files that killed runs left in the store, keeps to the pace of
-// the settings (site/pace.hpp) and ends early when the site says "too many".
+// A download-all run on the calling thread. Messages of the login go to
+// owner, and so does a stop of the site or the map service (1088, 1089);
+// everything else per cache is silent. It starts by removing the temporary
+// files that killed runs left in the store, keeps to the pace of the settings
+// (site/pace.hpp) and ends early when the site says "too many". The list
+// entries of the downloaded caches are refreshed from their records at the
+// end (for a run on the worker thread: by finish_download_all, so the UI never
+// sees an entry change while it paints).
 void download_worker(Owner owner);
 // Starts the worker on its own thread. False when one is still running.
 bool start_download_all(Owner owner);
 void request_download_abort();
 bool download_running();
-// Waits for the worker thread to end (after running became false).
+// Waits for the worker thread to end (after running became false) and
+// refreshes the list entries of the caches it downloaded.
 void finish_download_all();
 
 // "Downloading (i/n) [xKB]", "[x.yMB]" from 1,048,576 bytes of pages and
@@ -93,6 +97,16 @@ std::u16string download_result_text();
 // document; use_stored reads HTTP_Log/19_CacheOverview.html or
 // 20_TrackableOverview.html when it exists.
 bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16string& document);
+
+// The details page into the current cache, and the cache folder's markers;
+// the cache's user waypoints stay. False, with nothing changed or written,
+// when the page is not a cache's listing or its code cannot name the cache's
+// files, or is not the expected cache's.
+bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view expected_code = {});
+
+// The images of the current cache (descriptions, then every log's comment)
+// by the current download options.
+void download_cache_images(HttpSession* internet, bool count);
 
 // Fetches the images a shown text refers to, with a connection of its own.
 bool download_page_images(Owner owner, std::u16string_view text);

@@ -19,7 +19,7 @@ bool refuse(Owner owner, std::size_t needed, std::size_t capacity) {
 
 }  // namespace
 
-std::size_t utf16_to_utf8(char* dest, std::size_t capacity, std::u16string_view text) {
+std::size_t encode_utf8_into(char* dest, std::size_t capacity, std::u16string_view text) {
   if (capacity > 0 && !dest) return 0;
   std::size_t written = 0;
   for (std::size_t i = 0; i < text.size();) {
@@ -34,7 +34,8 @@ std::size_t utf16_to_utf8(char* dest, std::size_t capacity, std::u16string_view 
   return written;
 }
 
-std::size_t utf8_to_utf16(char16_t* dest, std::size_t capacity, std::string_view bytes, bool count_only, bool no_swap) {
+std::size_t decode_page_text(char16_t* dest, std::size_t capacity, std::string_view bytes, bool count_only,
+                             bool no_swap) {
   if (!count_only && (capacity == 0 || !dest)) return 0;
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin();

@@ -21,7 +21,7 @@ namespace tovik {
 // needs is returned. Otherwise encoding stops before the first character that
 // would not fit whole, and the number of bytes written is returned. A capacity
 // with no destination returns 0.
-std::size_t utf16_to_utf8(char* dest, std::size_t capacity, std::u16string_view text);
+std::size_t encode_utf8_into(char* dest, std::size_t capacity, std::u16string_view text);
 
 // The page decoding: decodes UTF-8 bytes up to the first NUL byte (or the end of
 // the view) into dest and terminates it. A malformed or truncated sequence
@@ -31,7 +31,8 @@ std::size_t utf16_to_utf8(char* dest, std::size_t capacity, std::u16string_view 
 // units are stored (a pair is never split), each byte-swapped (big-endian)
 // unless no_swap is set, a terminator follows, and the number of units stored is
 // returned. A capacity of 0 or no destination stores nothing and returns 0.
-std::size_t utf8_to_utf16(char16_t* dest, std::size_t capacity, std::string_view bytes, bool count_only, bool no_swap);
+std::size_t decode_page_text(char16_t* dest, std::size_t capacity, std::string_view bytes, bool count_only,
+                             bool no_swap);
 
 // Copies at most n - 1 units of the source and always terminates at or before
 // position n - 1; n = 0 writes nothing. Returns the number of units copied.

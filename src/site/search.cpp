@@ -271,8 +271,10 @@ bool search_by_code(Owner owner, int mode) {
 }
 
 bool search_by_form(Owner owner, int mode) {
+  // The search type of the name, owner and finder modes, in their order.
   static const char* const kinds[] = {"KW", "U", "UL"};
-  if (mode < 4 || mode > 6) return false;
+  const int first = mode_number(SearchMode::Name);
+  if (mode < first || mode > mode_number(SearchMode::FinderName)) return false;
   if (!establish_connection(owner)) return false;
   InternetHandle internet = log_in(owner);
   if (!internet) return false;
@@ -283,7 +285,7 @@ bool search_by_form(Owner owner, int mode) {
     body += "&__VIEWSTATEFIELDCOUNT=2&__VIEWSTATE1=" + search_form_state.viewstate1;
   body += "&ctl00%24ContentBody%24DropDownTaxonomy=" +
           u16_to_utf8(type_filter_identifier(static_cast<int>(settings.REG_MAIN_LST)));
-  body += std::string("&ctl00%24ContentBody%24LocationPanel1%24ddSearchType=") + kinds[mode - 4];
+  body += std::string("&ctl00%24ContentBody%24LocationPanel1%24ddSearchType=") + kinds[mode - first];
   std::u16string text;
   if (!url_encode(settings.REG_MAIN_TXT[mode], text, UrlEncoding::utf8, kFormBodyCapacity)) {
     show_message(owner, 1140, BoxStyle::Warning, u"[%d]", {static_cast<long long>(kFormBodyCapacity)});
@@ -296,7 +298,7 @@ bool search_by_form(Owner owner, int mode) {
   if (excludes_owned(mode)) body += "&ctl00%24ContentBody%24ChkExclude=true";
   if (!body_fits(owner, body)) return false;
   if (!post_form(owner, internet.get(), kNearestPath, body, u"03_CacheList.html")) return false;
-  if ((mode == 5 || mode == 6) &&
+  if (mode != mode_number(SearchMode::Name) &&
       page_text_view().find(form_search_markers::kUnknownUser) != std::u16string_view::npos) {
     show_message(owner, 1132, BoxStyle::Warning, u"%s", {u""});
     return false;
@@ -372,7 +374,7 @@ bool input_is_empty(const SearchRequest& r) {
 }  // namespace
 
 bool run_search(Owner owner, const SearchRequest& request) {
-  const int mode = static_cast<int>(request.mode);
+  const int mode = mode_number(request.mode);
   if (mode < 0 || mode >= kSearchModes) return false;
   if (settings.REG_LOGIN_ID.empty() || settings.REG_LOGIN_PW.empty()) {
     show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});

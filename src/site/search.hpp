@@ -13,6 +13,7 @@
 #include "gps/coordinates.hpp"
 #include "shell/messages.hpp"
 #include "site/result_page.hpp"
+#include "site/search_mode.hpp"
 #include "store/cache_list.hpp"
 
 namespace tovik {
@@ -58,19 +59,6 @@ bool store_result_page(Owner owner);
 void apply_loc_waypoints(std::u16string_view loc);
 
 // ---- one search of the search screen, the command line and the list view
-
-// The modes of the search screen, in the order its arrows step through them.
-enum class SearchMode {
-  Geocoding = 0,
-  Code = 1,
-  CurrentLocation = 2,
-  Coordinates = 3,
-  Name = 4,
-  OwnerName = 5,
-  FinderName = 6,
-  Trackable = 7,
-  Other = 8,
-};
 
 struct SearchRequest {
   SearchMode mode = SearchMode::Coordinates;

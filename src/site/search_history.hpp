@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "gps/coordinates.hpp"
+#include "site/search_mode.hpp"
 
 namespace tovik {
 
-inline constexpr int kCoordinateMode = 3;
-inline constexpr int kCurrentLocationMode = 2;
+inline constexpr int kCoordinateMode = mode_number(SearchMode::Coordinates);
+inline constexpr int kCurrentLocationMode = mode_number(SearchMode::CurrentLocation);
 inline constexpr std::u16string_view kEntryEnd = u"#$#";
 
 // "%s#$#%d#$#%s#$#%d#$#%s#$#".

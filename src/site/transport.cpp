@@ -188,7 +188,7 @@ bool read_response(Owner owner, HttpRequest* request, std::u16string_view folder
   // renamed whole into place, not flushed to disk one by one.
   if (!write_file_atomic(path, std::string_view(page_bytes, length), 0600, Durability::None))
     return fail(owner, 1084, path);
-  utf8_to_utf16(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
+  decode_page_text(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
   return true;
 }
 
@@ -206,7 +206,7 @@ bool read_stored_response(Owner owner, std::u16string_view path) {
   for (char c : bytes)
     if (c != '\0') page_bytes[length++] = c;
   page_bytes[length] = 0;
-  utf8_to_utf16(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
+  decode_page_text(page_text, kPageTextCapacity, std::string_view(page_bytes, length), false, true);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "fake_site/site_logbook.hpp"
 #include "fake_site/site_markup.hpp"
 
 namespace tovik::site {
@@ -152,6 +153,10 @@ CacheDetails details_of(const FixtureCache& c, const std::string& base) {
     d.logs.push_back(std::move(log));
   }
   d.found_count = static_cast<int>(nlogs * 7 / 10) + static_cast<int>(i % 40);
+  // Logs posted through the log form come first.
+  auto posted = posted_detail_logs(c.code);
+  for (auto& log : posted) d.found_count += log.icon == "icon_smile" ? 1 : 0;
+  d.logs.insert(d.logs.begin(), posted.begin(), posted.end());
   d.dnf_count = static_cast<int>(i % 6);
   d.gallery_images = static_cast<int>(i % 4 == 0 ? 0 : i % 9);
 
@@ -241,7 +246,8 @@ std::string details_page(const FixtureCache& c, const std::string& base, const s
   else if (d.disabled)
     b += "<p class=\"OldWarning\"><strong>Cache Issues:</strong></p><ul class=\"OldWarning\"><li>This cache is "
          "temporarily unavailable. Read the logs below to read the status for this cache.</li></ul>\r\n";
-  bool found = std::find(c.finders.begin(), c.finders.end(), account) != c.finders.end();
+  bool found = std::find(c.finders.begin(), c.finders.end(), account) != c.finders.end() ||
+               account_logged_found(c.code, account);
   if (found) b += "<p class=\"Success\"><strong>You logged this as Found " + c.last_found + "</strong></p>\r\n";
   b += "<div class=\"span-9\">\r\n<p class=\"cacheImage\"><a href=\"/about/cache_types.aspx\" target=\"_blank\" "
        "title=\"About Cache Types\"><img src=\"" +

@@ -72,5 +72,7 @@ std::string details_page(const FixtureCache& c, const std::string& base, const s
 
 // The site's coordinate text "N 35° 41.693 E 139° 49.807".
 std::string site_coordinates(double latitude, double longitude);
+// The profile page's overview of an account's found caches, or of its trackables.
+std::string overview_page(const std::string& account, bool trackables);
 
 }  // namespace tovik::site

@@ -3,6 +3,7 @@
 //
 //   tovik-test-site [--state-dir DIR] [--config-out FILE] [--seconds N]
 //                   [--caches N] [--fault PATH=KIND]... [--exit-with-parent]
+//   tovik-test-site --write-pages DIR   (the pages of the golden page tests)
 //
 // It prints "http=…", "https=…", "state=…" and then "ready" on standard
 // output, and runs until SIGINT or SIGTERM, or for N seconds.
@@ -20,8 +21,9 @@
 
 #include <httplib.h>
 
-#include "fake_site/site_fixture.hpp"
 #include "fake_site/site_demo_walk.hpp"
+#include "fake_site/site_fixture.hpp"
+#include "fake_site/site_sample_pages.hpp"
 #include "fake_site/site_server.hpp"
 #include "fake_site/site_state.hpp"
 #include "fake_site/site_tls.hpp"
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
       seconds = std::atoll(argv[++i]);
     else if (a == "--caches" && has_value) {
       if (!set_fixture_cache_count(std::atoi(argv[++i]))) return usage();
+    } else if (a == "--write-pages" && has_value) {
+      return write_sample_pages(argv[++i]) ? 0 : 1;
     } else if (a == "--gps-walk-out" && has_value) {
       if (!write_demo_walk(argv[++i])) return 1;
     } else if (a == "--exit-with-parent")

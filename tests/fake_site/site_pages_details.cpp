@@ -23,7 +23,9 @@ void details_get(const httplib::Request& request, httplib::Response& response, S
   std::string cookie = session_of(request);
   if (cookie.empty()) return redirect_to_login(request, response);
   std::string account = account_of_session(cookie);
-  const FixtureCache* c = cache_by_guid(request.get_param_value("guid"));
+  // By guid, or by code ("wp=GC…") as the page is read again after a log.
+  const FixtureCache* c = request.has_param("wp") ? cache_by_code(request.get_param_value("wp"))
+                                                  : cache_by_guid(request.get_param_value("guid"));
   if (!c) {
     response.status = 404;
     response.set_content(site_page("Error", account,
@@ -89,18 +91,21 @@ void profile_post(const httplib::Request& request, httplib::Response& response, 
     response.set_content(server_error_page("The state information is invalid for this page."), "text/html");
     return;
   }
-  std::string body;
-  if (*target == "ctl00$ContentBody$ProfilePanel1$lnkUserStats")
-    body = found_tables(account);
-  else if (*target == "ctl00$ContentBody$ProfilePanel1$lnkCollectibles")
-    body = trackable_tables();
-  else
-    body = "<p>Nothing to show.</p>";
-  response.set_content(site_page("Your profile", account, site_form("Default.aspx", new_viewstate(), "", body)),
-                       "text/html; charset=utf-8");
+  std::string page = *target == "ctl00$ContentBody$ProfilePanel1$lnkUserStats"      ? overview_page(account, false)
+                     : *target == "ctl00$ContentBody$ProfilePanel1$lnkCollectibles" ? overview_page(account, true)
+                                                                                    : std::string();
+  if (page.empty())
+    page =
+        site_page("Your profile", account, site_form("Default.aspx", new_viewstate(), "", "<p>Nothing to show.</p>"));
+  response.set_content(page, "text/html; charset=utf-8");
 }
 
 }  // namespace
+
+std::string overview_page(const std::string& account, bool trackables) {
+  std::string body = trackables ? trackable_tables() : found_tables(account);
+  return site_page("Your profile", account, site_form("Default.aspx", new_viewstate(), "", body));
+}
 
 void add_details_pages(Router& router) {
   router.add("GET", "/seek/cache_details.aspx", details_get);

@@ -22,6 +22,7 @@ void add_all_pages(Router& router) {
   add_search_pages(router);
   add_details_pages(router);
   add_media_pages(router);
+  add_log_pages(router);
   add_geocoding_pages(router);
   add_trackable_pages(router);
   // Later families: login, search, details, logs, trackables, LOC file, images,

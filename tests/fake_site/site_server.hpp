@@ -43,8 +43,9 @@ class Router {
 void add_basic_pages(Router& router);
 void add_account_pages(Router& router);
 void add_search_pages(Router& router);
-void add_details_pages(Router& router);  // cache details, profile overviews
-void add_media_pages(Router& router);    // images, static maps
+void add_details_pages(Router& router);    // cache details, profile overviews
+void add_media_pages(Router& router);      // images, static maps
+void add_log_pages(Router& router);        // the cache log form
 void add_geocoding_pages(Router& router);  // the geocoding service
 
 // Trackable details and the trackable log form.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/text.hpp"
+
 namespace tovik::site {
 
 SiteState::SiteState(std::string state_dir) : state_dir_(std::move(state_dir)) {
@@ -9,38 +11,43 @@ SiteState::SiteState(std::string state_dir) : state_dir_(std::move(state_dir)) {
   if (f) std::fclose(f);
 }
 
-std::string json_quote(const std::string& bytes) {
-  std::string out = "\"";
+nlohmann::ordered_json json_bytes(const std::string& bytes) {
+  if (is_valid_utf8(bytes)) return bytes;
+  static const char hex[] = "0123456789abcdef";
+  std::string digits;
   for (unsigned char c : bytes) {
-    if (c == '"')
-      out += "\\\"";
-    else if (c == '\\')
-      out += "\\\\";
-    else if (c < 0x20 || c >= 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
+    digits.push_back(hex[c >> 4]);
+    digits.push_back(hex[c & 15]);
   }
-  return out + "\"";
+  return nlohmann::ordered_json{{"hex", digits}};
+}
+
+bool is_valid_utf8(const std::string& bytes) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t cp;
+    std::size_t n = decode_utf8_char(s, bytes.size(), i, cp);
+    if (cp == 0xFFFD && !(n == 3 && s[i] == 0xEF && s[i + 1] == 0xBF && s[i + 2] == 0xBD)) return false;
+    i += n;
+  }
+  return true;
 }
 
 void SiteState::record(const httplib::Request& request, const std::string& path) {
   std::string target = path;
   auto q = request.target.find('?');
   if (q != std::string::npos) target += request.target.substr(q);
-  std::string line = "{\"method\":" + json_quote(request.method) + ",\"path\":" + json_quote(target) + ",\"headers\":[";
-  bool first = true;
+  nlohmann::ordered_json headers = nlohmann::ordered_json::array();
   for (auto& [name, value] : request.headers) {
     // httplib adds the peer's address as a header of its own.
     if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
-    if (!first) line += ",";
-    first = false;
-    line += "[" + json_quote(name) + "," + json_quote(value) + "]";
+    headers.push_back({json_bytes(name), json_bytes(value)});
   }
-  line += "],\"body\":" + json_quote(request.body) + "}\n";
+  nlohmann::ordered_json entry = {{"method", json_bytes(request.method)},
+                                  {"path", json_bytes(target)},
+                                  {"headers", headers},
+                                  {"body", json_bytes(request.body)}};
+  std::string line = entry.dump() + "\n";
   std::lock_guard lock(mutex_);
   std::FILE* f = std::fopen(requests_path().c_str(), "a");
   if (!f) return;

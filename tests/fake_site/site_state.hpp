@@ -10,6 +10,7 @@
 #include <string>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "fake_site/site_faults.hpp"
 
@@ -32,8 +33,9 @@ class SiteState {
   std::string https_base;  // "https://127.0.0.1:PORT"
   Account account;
 
-  // Appends one request as a JSON line and flushes it, so it is on disk before
-  // the reply leaves.
+  // Appends one request as a JSON line ({"method", "path", "headers": [[name,
+  // value], …], "body"}) and flushes it, so it is on disk before the reply
+  // leaves.
   void record(const httplib::Request& request, const std::string& path);
   void clear_requests();
 
@@ -47,8 +49,9 @@ class SiteState {
   std::map<std::string, Fault> faults_;
 };
 
-// A JSON string literal; bytes of 0x80 and above are written as \u00XX so the
-// log stays ASCII and gives back every byte.
-std::string json_quote(const std::string& bytes);
+// A text of the request log: valid UTF-8 as a JSON string, anything else as
+// {"hex": "…"} with its bytes in hexadecimal, so every byte comes back.
+nlohmann::ordered_json json_bytes(const std::string& bytes);
+bool is_valid_utf8(const std::string& bytes);
 
 }  // namespace tovik::site

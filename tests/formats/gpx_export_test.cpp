@@ -18,7 +18,7 @@ std::string golden_path(const std::string& name) { return source_path("tests/for
 
 // Compares a file with its golden copy; TOVIK_BLESS=1 rewrites the copy.
 void expect_golden(const std::u16string& written, const std::string& name) {
-  std::string bytes = read_text_file(u8(written));
+  std::string bytes = read_text_file(u16_to_utf8(written));
   if (const char* bless = std::getenv("TOVIK_BLESS"); bless && std::string(bless) == "1") {
     write_text_file(golden_path(name), bytes);
     return;
@@ -53,7 +53,7 @@ TEST_F(GpxExport, FixedListGivesTheGoldenPairByteForByte) {
 
 TEST_F(GpxExport, EmptyListGivesMetadataWithZeroBounds) {
   auto path = export_list(u"Empty");
-  std::string text = read_text_file(u8(path));
+  std::string text = read_text_file(u16_to_utf8(path));
   EXPECT_NE(
       text.find("  <bounds minlat=\"0.000000\" minlon=\"0.000000\" maxlat=\"0.000000\" maxlon=\"0.000000\" />\r\n"),
       std::string::npos);
@@ -78,7 +78,7 @@ TEST_F(GpxExport, TitlesAndFolders) {
   for (auto& c : cases) {
     sink.clear();
     auto path = gpx_export_path(console_owner(), c.title);
-    EXPECT_EQ(path.has_value(), c.usable) << u8(c.title);
+    EXPECT_EQ(path.has_value(), c.usable) << u16_to_utf8(c.title);
     if (c.usable) {
       EXPECT_EQ(*path, data_path(u"GPX/" + c.title + u".gpx"));
     } else {
@@ -111,22 +111,22 @@ TEST_F(GpxExport, LogDatesTakeTheYearOfTheRecordAndNeverLieAfterIt) {
       {u"February", u"2010-02-00T00:00:00"},                                                   // no day
       {u"June 7, 2011", u"2011-06-07T00:00:00"},
   };
-  for (auto& c : cases) EXPECT_EQ(log_date_to_iso(c.in, written), c.out) << u8(c.in);
+  for (auto& c : cases) EXPECT_EQ(log_date_to_iso(c.in, written), c.out) << u16_to_utf8(c.in);
 }
 
 TEST_F(GpxExport, AFailedWriteKeepsBothOldFiles) {
   build_fixture_list();
   auto path = export_list(u"Kept");
-  std::string before = read_text_file(u8(path));
-  std::string companion_before = read_text_file(u8(*gpx_companion_path(path)));
+  std::string before = read_text_file(u16_to_utf8(path));
+  std::string companion_before = read_text_file(u16_to_utf8(*gpx_companion_path(path)));
   sink.clear();
   {
     FileSizeLimit limit(1000);
     EXPECT_FALSE(write_gpx(console_owner(), path, nullptr, &kTime));
   }
   EXPECT_EQ(sink.numbers(), std::vector<int>{1013});
-  EXPECT_EQ(read_text_file(u8(path)), before);
-  EXPECT_EQ(read_text_file(u8(*gpx_companion_path(path))), companion_before);
+  EXPECT_EQ(read_text_file(u16_to_utf8(path)), before);
+  EXPECT_EQ(read_text_file(u16_to_utf8(*gpx_companion_path(path))), companion_before);
   EXPECT_EQ(list_folder(data_path(u"GPX"), false).size(), 2u);  // no temporary file left
 }
 
@@ -151,7 +151,7 @@ TEST_F(GpxExport, TheRecordIsReadWholeAndAnUnreadableOneIsLeftOut) {
   GpxExportCounts counts;
   auto path = gpx_export_path(console_owner(), u"Long");
   ASSERT_TRUE(write_gpx(console_owner(), *path, &counts, &kTime));
-  std::string text = read_text_file(u8(*path));
+  std::string text = read_text_file(u16_to_utf8(*path));
   EXPECT_NE(text.find("after the long text"), std::string::npos);
   EXPECT_EQ(text.find("GCDIR"), std::string::npos);
   EXPECT_EQ(counts.caches, 1);
@@ -162,9 +162,9 @@ TEST_F(GpxExport, ThePairValidatesAgainstTheSchemas) {
   build_fixture_list();
   auto path = export_list(u"Valid & \u6771\u4EAC");
   for (const std::u16string& p : {path, *gpx_companion_path(path)}) {
-    std::string errors = schema_errors(u8(p));
+    std::string errors = schema_errors(u16_to_utf8(p));
     if (errors == "skip") GTEST_SKIP() << "xmllint or the schemas are missing";
-    EXPECT_EQ(errors, "") << u8(p);
+    EXPECT_EQ(errors, "") << u16_to_utf8(p);
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(GpxExport, GpsbabelReadsTheSameWaypointsNamesAndCoordinates) {
   build_fixture_list();
   auto path = export_list(u"Babel");
   auto read = [](const std::u16string& file) {
-    auto r = run_program("/usr/bin/gpsbabel", {"-i", "gpx", "-f", u8(file), "-o", "unicsv", "-F", "-"});
+    auto r = run_program("/usr/bin/gpsbabel", {"-i", "gpx", "-f", u16_to_utf8(file), "-o", "unicsv", "-F", "-"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     return r.out;
   };
@@ -213,9 +213,9 @@ TEST_F(GpxExport, DescriptionsWithAndWithoutAmpersandsAreWrittenAlike) {
     r.cache_code = u"GCX";
     r.short_description = t;
     add_cache(s, r);
-    std::string text = read_text_file(u8(export_list(u"Quick")));
+    std::string text = read_text_file(u16_to_utf8(export_list(u"Quick")));
     std::string element =
-        "<groundspeak:short_description html=\"True\">" + u8(expected) + "</groundspeak:short_description>";
-    EXPECT_NE(text.find(element), std::string::npos) << u8(t);
+        "<groundspeak:short_description html=\"True\">" + u16_to_utf8(expected) + "</groundspeak:short_description>";
+    EXPECT_NE(text.find(element), std::string::npos) << u16_to_utf8(t);
   }
 }

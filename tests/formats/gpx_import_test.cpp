@@ -58,7 +58,7 @@ class GpxImport : public GpxTest {
     return utf8_to_u16(path);
   }
   // The stored record of a code, loaded into the current cache.
-  void load(std::u16string_view code) { ASSERT_TRUE(load_cache_record(console_owner(), code)) << u8(code); }
+  void load(std::u16string_view code) { ASSERT_TRUE(load_cache_record(console_owner(), code)) << u16_to_utf8(code); }
 };
 
 TEST_F(GpxImport, APocketQueryWithItsCompanionGivesListRecordLogsBugsAndWaypoints) {
@@ -231,8 +231,8 @@ TEST_F(GpxImport, ConvertedDescriptionsAndLogs) {
 TEST_F(GpxImport, RoundTripGivesTheSameExport) {
   build_fixture_list();
   auto first = export_list(u"Trip");
-  std::string first_main = read_text_file(u8(first));
-  std::string first_wpts = read_text_file(u8(*gpx_companion_path(first)));
+  std::string first_main = read_text_file(u16_to_utf8(first));
+  std::string first_wpts = read_text_file(u16_to_utf8(*gpx_companion_path(first)));
 
   TempDir second_root;
   set_data_root_override(second_root.upath());
@@ -250,8 +250,8 @@ TEST_F(GpxImport, RoundTripGivesTheSameExport) {
   EXPECT_EQ(current_cache.logs[0].log_post_byWhom, u"Fox & Hare");
   EXPECT_EQ(current_cache.logs[1].log_post_type, 2);
   auto again = export_list(u"Again");
-  std::string again_main = read_text_file(u8(again));
-  std::string again_wpts = read_text_file(u8(*gpx_companion_path(again)));
+  std::string again_main = read_text_file(u16_to_utf8(again));
+  std::string again_wpts = read_text_file(u16_to_utf8(*gpx_companion_path(again)));
   EXPECT_EQ(again_main, first_main);
   EXPECT_EQ(again_wpts, first_wpts);
 }
@@ -269,8 +269,8 @@ TEST_F(GpxImport, APocketQueryReachesAFixedPointAfterOneRoundTrip) {
   ASSERT_TRUE(import_gpx_file(console_owner(), first));
   EXPECT_EQ(gpx_import_counters.waypoints_added, 1);
   auto again = export_list(u"PQ");
-  EXPECT_EQ(read_text_file(u8(again)), read_text_file(u8(first)));
-  EXPECT_EQ(read_text_file(u8(*gpx_companion_path(again))), read_text_file(u8(*gpx_companion_path(first))));
+  EXPECT_EQ(read_text_file(u16_to_utf8(again)), read_text_file(u16_to_utf8(first)));
+  EXPECT_EQ(read_text_file(u16_to_utf8(*gpx_companion_path(again))), read_text_file(u16_to_utf8(*gpx_companion_path(first))));
   // The companion's description came back as the site wrote it.
-  EXPECT_NE(read_text_file(u8(*gpx_companion_path(again))).find("<desc>Parkplatz</desc>"), std::string::npos);
+  EXPECT_NE(read_text_file(u16_to_utf8(*gpx_companion_path(again))).find("<desc>Parkplatz</desc>"), std::string::npos);
 }

@@ -54,7 +54,7 @@ TEST_F(GpxImportThreads, AbortKeepsEveryWholeCacheReadAndSkipsTheCompanion) {
   EXPECT_FALSE(start_gpx_import(console_owner(), utf8_to_u16(root.file("big.gpx"))));  // one run at a time
   ASSERT_TRUE(wait_for([] { return gpx_import_counters.caches_imported >= 5 || !gpx_import_running(); }, 60000));
   std::u16string text = gpx_import_progress_text();
-  EXPECT_EQ(text.rfind(u"Importing (", 0), 0u) << u8(text);
+  EXPECT_EQ(text.rfind(u"Importing (", 0), 0u) << u16_to_utf8(text);
   request_gpx_import_abort();
   EXPECT_EQ(gpx_import_progress_text(), u"Aborting...");
   ASSERT_TRUE(wait_for([] { return !gpx_import_running(); }, 60000));

@@ -28,8 +28,8 @@ TEST(XmlWriter, EscapesTextAndAttributesExactlyOnce) {
       {u"", "", ""},
   };
   for (auto& c : cases) {
-    EXPECT_EQ(XmlWriter().text(c.in).bytes(), c.text) << u8(c.in);
-    EXPECT_EQ(XmlWriter().attribute_value(c.in).bytes(), c.attribute) << u8(c.in);
+    EXPECT_EQ(XmlWriter().text(c.in).bytes(), c.text) << u16_to_utf8(c.in);
+    EXPECT_EQ(XmlWriter().attribute_value(c.in).bytes(), c.attribute) << u16_to_utf8(c.in);
   }
 }
 
@@ -91,7 +91,7 @@ TEST(XmlCoordinates, OnlyFiniteNumbersInRange) {
       {u"35,5", CoordinateAxis::latitude, std::nullopt},
       {u"35.5\" onload=\"x", CoordinateAxis::latitude, std::nullopt},
   };
-  for (auto& c : cases) EXPECT_EQ(xml_coordinate(c.in, c.axis), c.out) << u8(c.in);
+  for (auto& c : cases) EXPECT_EQ(xml_coordinate(c.in, c.axis), c.out) << u16_to_utf8(c.in);
   EXPECT_EQ(xml_coordinate(35.6939701, CoordinateAxis::latitude), "35.693970");
   EXPECT_EQ(xml_coordinate(-0.5, CoordinateAxis::longitude, 5), "-0.50000");
   EXPECT_EQ(xml_coordinate(std::nan(""), CoordinateAxis::latitude), std::nullopt);
@@ -133,7 +133,7 @@ TEST(XmlWriter, AnXmlParserReadsBackTheTextGiven) {
   ASSERT_TRUE(write_file_atomic(utf8_to_u16(path), w.bytes()));
   auto text = test::run_program("/usr/bin/xmllint", {"--xpath", "string(/r)", path});
   EXPECT_EQ(text.exit_code, 0) << text.err;
-  EXPECT_EQ(text.out, u8(nasty) + "\n");  // xmllint ends its answer with a line feed
+  EXPECT_EQ(text.out, u16_to_utf8(nasty) + "\n");  // xmllint ends its answer with a line feed
   auto attr = test::run_program("/usr/bin/xmllint", {"--xpath", "string(/r/@a)", path});
-  EXPECT_EQ(attr.out, u8(nasty) + "\n");
+  EXPECT_EQ(attr.out, u16_to_utf8(nasty) + "\n");
 }

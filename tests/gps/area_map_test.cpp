@@ -26,10 +26,10 @@ TEST(AreaMap, CentreAndLevelFromTheFileName) {
   };
   for (auto& c : cases) {
     AreaMapGeometry g = read_area_map_name(c.name);
-    EXPECT_DOUBLE_EQ(g.center_latitude, c.lat) << u8(c.name);
-    EXPECT_DOUBLE_EQ(g.center_longitude, c.lon) << u8(c.name);
-    EXPECT_EQ(g.zoom_level, c.zoom) << u8(c.name);
-    EXPECT_EQ(g.placeable(), c.placeable) << u8(c.name);
+    EXPECT_DOUBLE_EQ(g.center_latitude, c.lat) << u16_to_utf8(c.name);
+    EXPECT_DOUBLE_EQ(g.center_longitude, c.lon) << u16_to_utf8(c.name);
+    EXPECT_EQ(g.zoom_level, c.zoom) << u16_to_utf8(c.name);
+    EXPECT_EQ(g.placeable(), c.placeable) << u16_to_utf8(c.name);
   }
 }
 

@@ -29,7 +29,7 @@ TEST(ParseCoordinateText, AcceptedForms) {
       {u"   ", 0.0},
       {u"abc", 0.0},
   };
-  for (const Case& c : cases) EXPECT_NEAR(parse_coordinate_text(c.text), c.expected, 1e-9) << u8(c.text);
+  for (const Case& c : cases) EXPECT_NEAR(parse_coordinate_text(c.text), c.expected, 1e-9) << u16_to_utf8(c.text);
 }
 
 TEST(FormatDegreesMinutes, KeepsEveryCarry) {
@@ -52,7 +52,8 @@ TEST(FormatDegreesMinutes, KeepsEveryCarry) {
       {11.516666666, u"%03d%02d.%s", u"01131.0"},
       {0.0, u"%d %d.%s", u"0 0.0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(u8(format_degrees_minutes(c.value, c.format)), u8(c.expected)) << c.value;
+  for (const Case& c : cases)
+    EXPECT_EQ(u16_to_utf8(format_degrees_minutes(c.value, c.format)), u16_to_utf8(c.expected)) << c.value;
 }
 
 TEST(FormatDegreesMinutes, EveryWholeMinuteOfADegree) {
@@ -60,27 +61,27 @@ TEST(FormatDegreesMinutes, EveryWholeMinuteOfADegree) {
     for (int m = 0; m < 60; ++m) {
       double v = d + m / 60.0;
       std::u16string want = format_text(u"%d %d.0", {static_cast<long long>(d), static_cast<long long>(m)});
-      ASSERT_EQ(u8(format_degrees_minutes(v, u"%d %d.%s")), u8(want));
+      ASSERT_EQ(u16_to_utf8(format_degrees_minutes(v, u"%d %d.%s")), u16_to_utf8(want));
     }
   }
 }
 
 TEST(FormatDegreesMinutes, FiveDecimalsNeverShowSixtyMinutes) {
-  EXPECT_EQ(u8(format_degrees_minutes_5(35.99999999)), "36 0.00000");
-  EXPECT_EQ(u8(format_degrees_minutes_5(1.0 + 1.0 / 60)), "1 1.00000");
-  EXPECT_EQ(u8(format_degrees_minutes_5(35.69396666)), "35 41.63800");
-  EXPECT_EQ(u8(format_degrees_minutes_5(0.5 + 0.00012 / 60)), "0 30.00012");
+  EXPECT_EQ(u16_to_utf8(format_degrees_minutes_5(35.99999999)), "36 0.00000");
+  EXPECT_EQ(u16_to_utf8(format_degrees_minutes_5(1.0 + 1.0 / 60)), "1 1.00000");
+  EXPECT_EQ(u16_to_utf8(format_degrees_minutes_5(35.69396666)), "35 41.63800");
+  EXPECT_EQ(u16_to_utf8(format_degrees_minutes_5(0.5 + 0.00012 / 60)), "0 30.00012");
 }
 
 TEST(FormatCoordinateField, EmptyForNoPosition) {
   EXPECT_EQ(format_coordinate_field(0.0), u"");
-  EXPECT_EQ(u8(format_coordinate_field(35.5)), "35 30.0");
+  EXPECT_EQ(u16_to_utf8(format_coordinate_field(35.5)), "35 30.0");
 }
 
 TEST(FormatAndParse, RoundTripWithinAHundredThousandthOfAMinute) {
   for (double v = -179.99; v < 180; v += 0.7312345) {
     std::u16string text = (v < 0 ? u"-" : u"") + format_degrees_minutes(v, u"%d %d.%s");
-    EXPECT_NEAR(parse_coordinate_text(text), v, 0.5e-5 / 60 + 1e-12) << u8(text);
+    EXPECT_NEAR(parse_coordinate_text(text), v, 0.5e-5 / 60 + 1e-12) << u16_to_utf8(text);
   }
 }
 
@@ -93,16 +94,16 @@ TEST(SignedDegrees, SignAndSixDecimals) {
 
 TEST(SplitSiteCoordinates, SiteTexts) {
   auto [lat, lon] = split_site_coordinates(u"N 35\u00B0 41.638 E 139\u00B0 49.703");
-  EXPECT_EQ(u8(lat), "35 41.638");
-  EXPECT_EQ(u8(lon), "139 49.703");
+  EXPECT_EQ(u16_to_utf8(lat), "35 41.638");
+  EXPECT_EQ(u16_to_utf8(lon), "139 49.703");
   auto [slat, slon] = split_site_coordinates(u"S 12\u00B0 03.500 W 077\u00B0 02.000");
-  EXPECT_EQ(u8(slat), "-12 03.500");
-  EXPECT_EQ(u8(slon), "-077 02.000");
+  EXPECT_EQ(u16_to_utf8(slat), "-12 03.500");
+  EXPECT_EQ(u16_to_utf8(slon), "-077 02.000");
   EXPECT_NEAR(parse_coordinate_text(slon), -(77 + 2.0 / 60), 1e-12);
   // Half-width katakana sequences the site may send in place of the '.'.
   auto [klat, klon] = split_site_coordinates(u"N 35\u00B0 41\uFF82\uFF70638 E 139\u00B0 49\uFF70.703");
-  EXPECT_EQ(u8(klat), "35 41.638");
-  EXPECT_EQ(u8(klon), "139 49.703");
+  EXPECT_EQ(u16_to_utf8(klat), "35 41.638");
+  EXPECT_EQ(u16_to_utf8(klon), "139 49.703");
 }
 
 TEST(ReadCoordinateEntry, RefusesEmptyFieldsWithTheirMessages) {

@@ -74,8 +74,8 @@ TEST(DistanceText, BothSystems) {
   };
   for (const Case& c : cases) {
     DistanceText t = distance_text(c.metres, c.miles);
-    EXPECT_EQ(u8(t.value), c.value) << c.metres;
-    EXPECT_EQ(u8(t.unit), c.unit) << c.metres;
+    EXPECT_EQ(u16_to_utf8(t.value), c.value) << c.metres;
+    EXPECT_EQ(u16_to_utf8(t.unit), c.unit) << c.metres;
   }
   EXPECT_EQ(distance_in_user_units(150, true), 492);
   EXPECT_EQ(distance_in_user_units(150, false), 150);

@@ -180,8 +180,8 @@ TEST(NmeaLogFiles, NamesFromTheLocalTimeAndNoOverwriteInTheSameSecond) {
   ASSERT_TRUE(write_nmea_log(b, "$GPGGA,second*00"));
   EXPECT_TRUE(close_nmea_log(a));
   EXPECT_TRUE(close_nmea_log(b));
-  EXPECT_EQ(test::read_text_file(u8(a.path)), "$GPGGA,first*00\n");
-  EXPECT_EQ(test::read_text_file(u8(b.path)), "$GPGGA,second*00\n");
+  EXPECT_EQ(test::read_text_file(u16_to_utf8(a.path)), "$GPGGA,first*00\n");
+  EXPECT_EQ(test::read_text_file(u16_to_utf8(b.path)), "$GPGGA,second*00\n");
   // A folder that cannot be made fails with the path.
   test::write_text_file(dir.file("plain"), "x");
   NmeaLog c;
@@ -358,8 +358,8 @@ TEST_F(GpsReaderThreads, LoggingStartAndStopMakeTwoLogsAndReplayGivesTheSameFix)
   std::string want_first, want_second;
   for (const std::string& s : first) want_first += s + "\n";
   for (const std::string& s : second) want_second += s + "\n";
-  EXPECT_EQ(test::read_text_file(u8(first_log)), want_first);
-  EXPECT_EQ(test::read_text_file(u8(second_log)), want_second);
+  EXPECT_EQ(test::read_text_file(u16_to_utf8(first_log)), want_first);
+  EXPECT_EQ(test::read_text_file(u16_to_utf8(second_log)), want_second);
 
   // Both logs replayed give the fix the live run ended with.
   test::write_text_file(dir.file("both.txt"), want_first + rmc + "\n" + want_second);

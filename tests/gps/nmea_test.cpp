@@ -34,8 +34,8 @@ std::string gga(const std::string& lat, const std::string& ns, const std::string
 
 // A GGA at a signed position.
 std::string gga_at(double lat, double lon) {
-  std::string la = u8(format_degrees_minutes(lat, u"%02d%02d.%s"));
-  std::string lo = u8(format_degrees_minutes(lon, u"%03d%02d.%s"));
+  std::string la = u16_to_utf8(format_degrees_minutes(lat, u"%02d%02d.%s"));
+  std::string lo = u16_to_utf8(format_degrees_minutes(lon, u"%03d%02d.%s"));
   return gga(la, lat < 0 ? "S" : "N", lo, lon < 0 ? "W" : "E");
 }
 
@@ -60,7 +60,7 @@ TEST_F(Parser, StandardGgaSetsThePosition) {
   EXPECT_EQ(std::u16string(s.fix.utc_time), u"123519");
   // The wide-text entry point reads the same.
   GpsState w;
-  EXPECT_TRUE(apply_nmea_sentence(w, u16(kStandardGga)));
+  EXPECT_TRUE(apply_nmea_sentence(w, utf8_to_u16(kStandardGga)));
   EXPECT_EQ(w.fix.latitude, s.fix.latitude);
 }
 

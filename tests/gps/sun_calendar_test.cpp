@@ -182,8 +182,8 @@ TEST(ZoneOffset, DaylightBiasAndNames) {
   EXPECT_EQ(z.offset_seconds, -36000);
   EXPECT_EQ(z.daylight, 0);
   EXPECT_EQ(z.daylight_bias_minutes, -60);
-  EXPECT_EQ(u8(z.standard_name), "AEST");
-  EXPECT_EQ(u8(z.daylight_name), "AEDT");
+  EXPECT_EQ(u16_to_utf8(z.standard_name), "AEST");
+  EXPECT_EQ(u16_to_utf8(z.daylight_name), "AEDT");
 }
 
 TEST(DayOfYear, LeapYearsAndMonthStarts) {

@@ -78,7 +78,7 @@ TEST(SkinLayoutFile, SpecialFilesAreTakenOnlyWhenPresent) {
       {u"640x480", probe({{SkinFolder::Locale, u"640x480_CUSTOM.txt"}}), u"640x480.txt"},
       {u"480x240", kNothing, u"480x240.txt"},
   };
-  for (const Case& k : cases) EXPECT_EQ(layout_file_name(k.size, k.exists), k.want) << u8(k.size);
+  for (const Case& k : cases) EXPECT_EQ(layout_file_name(k.size, k.exists), k.want) << u16_to_utf8(k.size);
 }
 
 TEST(SkinImageFiles, RolesTakeTheirClassFileAndFolder) {
@@ -108,7 +108,7 @@ TEST(SkinImageFiles, RolesTakeTheirClassFileAndFolder) {
   };
   for (const Case& k : cases) {
     SkinImageFile f = skin_image_file(k.role, k.c, kNothing);
-    EXPECT_EQ(f.folder, k.folder) << u8(k.name);
+    EXPECT_EQ(f.folder, k.folder) << u16_to_utf8(k.name);
     EXPECT_EQ(f.name, k.name);
   }
   EXPECT_EQ(skin_image_file(SkinRole::Logo, SizeClass::Unsupported, kNothing).name, u"");

@@ -63,8 +63,8 @@ TEST_F(DetailReaders, DescriptionImagesAreWrappedAndCounted) {
   };
   for (auto& c : cases) {
     std::u16string t = c.text;
-    EXPECT_EQ(wrap_description_images(t, site_base_address()), c.counted) << u8(c.text);
-    EXPECT_EQ(t.find(u"Tvk_IMAGE-") != std::u16string::npos, c.wrapped) << u8(t);
+    EXPECT_EQ(wrap_description_images(t, site_base_address()), c.counted) << u16_to_utf8(c.text);
+    EXPECT_EQ(t.find(u"Tvk_IMAGE-") != std::u16string::npos, c.wrapped) << u16_to_utf8(t);
   }
   std::u16string t = u"<img src=\"http://p.example/x/photo.jpg\">";
   wrap_description_images(t, site_base_address());
@@ -173,9 +173,9 @@ TEST_F(DetailReaders, StoredImageNames) {
       {u"http://p.example/a\\..\\b\x01.jpg", u"/F/a_.._b_.jpg"},
       {u"noslash.png", u"/F/noslash.png"},
   };
-  for (auto& c : cases) EXPECT_EQ(stored_image_name(c.address, u"/F"), c.name) << u8(c.address);
+  for (auto& c : cases) EXPECT_EQ(stored_image_name(c.address, u"/F"), c.name) << u16_to_utf8(c.address);
   std::u16string longname = u"http://p.example/" + std::u16string(300, u'\u00E9');
-  EXPECT_LE(u8(stored_image_name(longname, u"/F")).size(), 3u + 255u);
+  EXPECT_LE(u16_to_utf8(stored_image_name(longname, u"/F")).size(), 3u + 255u);
 }
 
 TEST_F(DetailReaders, AddressKindsAndKey) {
@@ -195,8 +195,8 @@ TEST_F(DetailReaders, AddressKindsAndKey) {
   };
   for (auto& c : cases) {
     ClassifiedImage i = classify_image_address(c.address);
-    EXPECT_EQ(i.kind, c.kind) << u8(c.address);
-    EXPECT_EQ(i.fetchable, c.fetchable) << u8(c.address);
+    EXPECT_EQ(i.kind, c.kind) << u16_to_utf8(c.address);
+    EXPECT_EQ(i.fetchable, c.fetchable) << u16_to_utf8(c.address);
   }
   EXPECT_EQ(classify_image_address(u"/images/stars/stars2.gif").address, u"https://site.test/images/stars/stars2.gif");
 

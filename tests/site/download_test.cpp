@@ -66,7 +66,7 @@ class DownloadTest : public test::SiteClientTest {
     read_file(data_.upath() + u"/Cache_DB/" + std::u16string(code) + u"/" + std::u16string(code) + u".xml", bytes);
     return bytes;
   }
-  bool file(const std::string& rel) { return path_is_file(data_.upath() + u"/" + u16(rel)); }
+  bool file(const std::string& rel) { return path_is_file(data_.upath() + u"/" + utf8_to_u16(rel)); }
 
   RecordingSink sink_;
 };
@@ -111,7 +111,7 @@ TEST_F(DownloadTest, OpeningACacheReadsTheWholePage) {
   EXPECT_LT(gpx, attrs);
   EXPECT_LT(attrs, maps);
   EXPECT_LT(maps, spoiler);
-  EXPECT_NE(d.find(u16(site_->https_url()) + u"/images/attributes/dogs-yes.gif"), std::u16string_view::npos);
+  EXPECT_NE(d.find(utf8_to_u16(site_->https_url()) + u"/images/attributes/dogs-yes.gif"), std::u16string_view::npos);
   EXPECT_EQ(d.find(u"key="), std::u16string_view::npos);
   EXPECT_EQ(read_favourite_points(kNoOwner, u"GC3VWRT"), 0);  // the first fixture cache has none
   // Its pictures, area maps and the site's icons are in their folders.
@@ -212,11 +212,12 @@ TEST_F(DownloadTest, DownloadAllStoresEveryRecordWithImagesAndMaps) {
   EXPECT_GT(download_counters.image_bytes.load(), 0);
   for (int i = 0; i < 40; ++i) {
     const CacheSummary& s = cache_list.summaries[static_cast<std::size_t>(i)];
-    ASSERT_TRUE(load_cache_record(console_owner(), s.cache_code)) << u8(s.cache_code);
-    EXPECT_EQ(current_cache.log_count, 20) << u8(s.cache_code);
-    EXPECT_TRUE(file("Cache_DB/" + u8(s.cache_code) + "/photo1.jpg"));
-    EXPECT_TRUE(file("Cache_DB/" + u8(s.cache_code) + "/staticmap_c=" + u8(current_cache.latitude_decimal) + "," +
-                     u8(current_cache.longitude_decimal) + "_z=16_t=m.jpg"));
+    ASSERT_TRUE(load_cache_record(console_owner(), s.cache_code)) << u16_to_utf8(s.cache_code);
+    EXPECT_EQ(current_cache.log_count, 20) << u16_to_utf8(s.cache_code);
+    EXPECT_TRUE(file("Cache_DB/" + u16_to_utf8(s.cache_code) + "/photo1.jpg"));
+    EXPECT_TRUE(file("Cache_DB/" + u16_to_utf8(s.cache_code) +
+                     "/staticmap_c=" + u16_to_utf8(current_cache.latitude_decimal) + "," +
+                     u16_to_utf8(current_cache.longitude_decimal) + "_z=16_t=m.jpg"));
     // The entry was refreshed from the record.
     EXPECT_EQ(s.latitude, current_cache.latitude_decimal);
   }
@@ -271,13 +272,13 @@ TEST_F(DownloadTest, BrokenImagesLeaveNoFileAndBrokenMapsAreFetchedAgain) {
   std::string half("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x02\x80\0\0\x01\x40", 24);
   std::string map = "Cache_DB/GC3VWRT/staticmap_c=35.69488,139.83012_z=14_t=m.jpg";
   ASSERT_TRUE(make_folders(data_.upath() + u"/Cache_DB/GC3VWRT"));
-  ASSERT_TRUE(write_file_atomic(data_.upath() + u"/" + u16(map), half));
+  ASSERT_TRUE(write_file_atomic(data_.upath() + u"/" + utf8_to_u16(map), half));
   site_->set_fault("/media/GC3VWRT/photo1.jpg", "close");
   site_->set_fault("/media/GC3VWRT/sketch.gif", "404");
   ASSERT_TRUE(open_cache(console_owner(), i, true));
   EXPECT_EQ(requests_under("/staticmap"), 1);
   EXPECT_EQ(requests_under("/media/"), 0);
-  EXPECT_EQ(image_file_size(data_.upath() + u"/" + u16(map)), (ImageSize{640, 640}));
+  EXPECT_EQ(image_file_size(data_.upath() + u"/" + utf8_to_u16(map)), (ImageSize{640, 640}));
 
   download_options = {false, false, false, false};
   reset_download_counters();
@@ -305,7 +306,7 @@ TEST_F(DownloadTest, HostileAddressesStayInTheirFolder) {
 TEST_F(DownloadTest, ProfileOverviews) {
   std::u16string doc;
   ASSERT_TRUE(profile_overview(console_owner(), false, false, doc));
-  std::u16string base = u16(site_->https_url());
+  std::u16string base = utf8_to_u16(site_->https_url());
   EXPECT_NE(doc.find(u"<hr><table "), std::u16string::npos);
   EXPECT_NE(doc.find(u"<a href=\"" + base + u"/seek/cache_details.aspx"), std::u16string::npos);
   EXPECT_NE(doc.find(u"<img src=\"" + base + u"/images/WptTypes/"), std::u16string::npos);
@@ -388,7 +389,7 @@ TEST(CliDownload, DownloadThenReparse) {
   std::string record = home.file("data/tovik/Cache_DB/GC3VWRT/GC3VWRT.xml");
   std::string first = test::read_text_file(record);
   ASSERT_FALSE(first.empty());
-  ASSERT_TRUE(remove_file(u16(record)));
+  ASSERT_TRUE(remove_file(utf8_to_u16(record)));
   auto again = cli({"reparse", home.file("data/tovik/HTTP_Log/09_CacheDetail.html"), "--code", "GC3VWRT"});
   ASSERT_EQ(again.exit_code, 0) << again.err;
   EXPECT_EQ(test::read_text_file(record), first);

@@ -15,7 +15,7 @@ namespace {
 
 std::u16string decode(std::string_view bytes, std::size_t capacity = 64) {
   std::vector<char16_t> buf(capacity + 1, u'#');
-  std::size_t n = utf8_to_utf16(buf.data(), capacity, bytes, false, true);
+  std::size_t n = decode_page_text(buf.data(), capacity, bytes, false, true);
   EXPECT_EQ(buf[n], u'\0');
   EXPECT_EQ(buf[capacity], u'#') << "wrote past the capacity";
   return std::u16string(buf.data(), n);
@@ -42,15 +42,15 @@ TEST(Utf8ToUtf16, DecodesByThePageRule) {
 }
 
 TEST(Utf8ToUtf16, CountOnlySwapAndCapacity) {
-  EXPECT_EQ(utf8_to_utf16(nullptr, 0, "a\xF0\x9F\x98\x80", true, true), 3u);
+  EXPECT_EQ(decode_page_text(nullptr, 0, "a\xF0\x9F\x98\x80", true, true), 3u);
   char16_t swapped[4];
-  ASSERT_EQ(utf8_to_utf16(swapped, 4, "\xC3\xA9", false, false), 1u);
+  ASSERT_EQ(decode_page_text(swapped, 4, "\xC3\xA9", false, false), 1u);
   EXPECT_EQ(swapped[0], 0xE900);
   // A pair is never split: with room for two units, "a" and the emoji's pair
   // do not both fit, so only "a" is stored.
   EXPECT_EQ(decode("a\xF0\x9F\x98\x80", 3), u"a");
   EXPECT_EQ(decode("abcdef", 4), u"abc");
-  EXPECT_EQ(utf8_to_utf16(nullptr, 4, "abc", false, true), 0u);
+  EXPECT_EQ(decode_page_text(nullptr, 4, "abc", false, true), 0u);
 }
 
 TEST(Utf8ToUtf16, AgreesWithTheProgramDecoderOnRandomBytes) {
@@ -60,7 +60,7 @@ TEST(Utf8ToUtf16, AgreesWithTheProgramDecoderOnRandomBytes) {
     for (char& b : bytes) b = static_cast<char>(1 + rng() % 255);  // no NUL
     std::u16string want = utf8_to_u16(bytes);
     std::vector<char16_t> buf(want.size() + 1);
-    ASSERT_EQ(utf8_to_utf16(buf.data(), buf.size(), bytes, false, true), want.size());
+    ASSERT_EQ(decode_page_text(buf.data(), buf.size(), bytes, false, true), want.size());
     ASSERT_EQ(std::u16string(buf.data(), want.size()), want);
   }
 }
@@ -68,22 +68,22 @@ TEST(Utf8ToUtf16, AgreesWithTheProgramDecoderOnRandomBytes) {
 TEST(Utf16ToUtf8, StopsBeforeACharacterThatDoesNotFit) {
   char out[8] = {};
   // a (1) + é (2) fit in 5, € (3 more) does not.
-  EXPECT_EQ(utf16_to_utf8(out, 5, u"a\u00E9\u20AC"), 3u);
+  EXPECT_EQ(encode_utf8_into(out, 5, u"a\u00E9\u20AC"), 3u);
   EXPECT_EQ(std::string(out, 3), "a\xC3\xA9");
-  EXPECT_EQ(utf16_to_utf8(nullptr, 0, u"a\u00E9\u20AC"), 6u);
-  EXPECT_EQ(utf16_to_utf8(nullptr, 5, u"abc"), 0u);
+  EXPECT_EQ(encode_utf8_into(nullptr, 0, u"a\u00E9\u20AC"), 6u);
+  EXPECT_EQ(encode_utf8_into(nullptr, 5, u"abc"), 0u);
   // A pair is one four-byte character; three bytes of room hold none of it.
-  EXPECT_EQ(utf16_to_utf8(out, 3, u"\U0001F600"), 0u);
-  ASSERT_EQ(utf16_to_utf8(out, 8, u"\U0001F600"), 4u);
+  EXPECT_EQ(encode_utf8_into(out, 3, u"\U0001F600"), 0u);
+  ASSERT_EQ(encode_utf8_into(out, 8, u"\U0001F600"), 4u);
   EXPECT_EQ(std::string(out, 4), "\xF0\x9F\x98\x80");
-  ASSERT_EQ(utf16_to_utf8(out, 8, std::u16string(1, char16_t(0xDC00))), 3u);
+  ASSERT_EQ(encode_utf8_into(out, 8, std::u16string(1, char16_t(0xDC00))), 3u);
   EXPECT_EQ(std::string(out, 3), "\xEF\xBF\xBD");
 }
 
 TEST(Utf16ToUtf8, RoundTripsEmoji) {
   std::u16string text = u"Found it \U0001F600 \u00E9\u20AC";
   char bytes[64];
-  std::size_t n = utf16_to_utf8(bytes, sizeof bytes, text);
+  std::size_t n = encode_utf8_into(bytes, sizeof bytes, text);
   EXPECT_EQ(decode(std::string_view(bytes, n)), text);
 }
 

@@ -49,7 +49,7 @@ class ImageDownloadTest : public test::SiteClientTest {
     SiteClientTest::TearDown();
   }
   std::u16string media(std::string_view name) {
-    return u16(site_->https_url()) + u"/media/GC3VWRT/" + std::u16string(u16(std::string(name)));
+    return utf8_to_u16(site_->https_url()) + u"/media/GC3VWRT/" + std::u16string(utf8_to_u16(std::string(name)));
   }
   // Downloads the images of a text into GC3VWRT's folder on a new handle.
   void fetch(std::u16string_view text) {
@@ -102,10 +102,10 @@ TEST_F(ImageDownloadTest, ImagesNamedAfterTheStoreFilesNeverReplaceThem) {
   EXPECT_EQ(download_counters.images, 11);
   EXPECT_EQ(stored(u"GC3VWRT.xml"), record);
   for (const char* ext : {"idx", "wpt", "txt", "fnd", "dnf", "fit", "dis", "fav"})
-    EXPECT_FALSE(path_is_file(folder_ + u"/GC3VWRT." + u16(ext))) << ext;
+    EXPECT_FALSE(path_is_file(folder_ + u"/GC3VWRT." + utf8_to_u16(ext))) << ext;
   // The images lie under names of their own, found again from the address.
   for (const char* n : names) {
-    std::u16string path = folder_ + u"/img_" + u16(n);
+    std::u16string path = folder_ + u"/img_" + utf8_to_u16(n);
     if (path.find(u".tmp") != std::u16string::npos) path += u"_";  // no temporary file's name either
     EXPECT_TRUE(path_is_file(path)) << n;
     StoredImage located = locate_stored_image(media(n), u"GC3VWRT", 1);
@@ -174,7 +174,7 @@ TEST_F(ImageDownloadTest, OnlyAWholeCheckedImageReplacesTheStoredOne) {
 // as such, and the stored map stays as it was.
 TEST_F(ImageDownloadTest, MapsThatCannotBeWrittenAreCounted) {
   std::u16string map =
-      u16(site_->https_url()) + u"/staticmap?center=35.69488,139.83012&zoom=15&size=640x640&maptype=mobile&format=jpg";
+      utf8_to_u16(site_->https_url()) + u"/staticmap?center=35.69488,139.83012&zoom=15&size=640x640&maptype=mobile&format=jpg";
   std::u16string text = u"<img src='" + map + u"'><img src=\"" + media("photo1.jpg") + u"\">";
   ASSERT_TRUE(write_file_atomic(folder_ + u"/staticmap_c=35.69488,139.83012_z=15_t=m.jpg", "old"));
   {
@@ -193,7 +193,7 @@ TEST_F(ImageDownloadTest, AProxyAskingForCredentialsGetsThemForImages) {
   set_install_setting("network.proxy_user", "puser");
   set_install_setting("network.proxy_password", "ppass");
   ASSERT_TRUE(site_->set_fault("/media/GC3VWRT/photo1.jpg", "407"));
-  std::u16string address = u16(site_->http_url()) + u"/media/GC3VWRT/photo1.jpg";
+  std::u16string address = utf8_to_u16(site_->http_url()) + u"/media/GC3VWRT/photo1.jpg";
   fetch(u"<img src=\"" + address + u"\">");
   EXPECT_EQ(download_counters.images, 1);
   EXPECT_TRUE(is_image_body(stored(u"photo1.jpg")));
@@ -207,10 +207,10 @@ TEST_F(ImageDownloadTest, FailedImagesAreCountedInTheResult) {
   search();
   cache_list.cache_count = 2;
   for (int i = 0; i < 2; ++i) {
-    std::string code = u8(cache_list.summaries[static_cast<std::size_t>(i)].cache_code);
+    std::string code = u16_to_utf8(cache_list.summaries[static_cast<std::size_t>(i)].cache_code);
     ASSERT_TRUE(site_->set_fault("/media/" + code + "/photo1.jpg", "500"));
   }
-  ASSERT_TRUE(site_->set_fault("/media/" + u8(cache_list.summaries[0].cache_code) + "/sketch.gif", "close"));
+  ASSERT_TRUE(site_->set_fault("/media/" + u16_to_utf8(cache_list.summaries[0].cache_code) + "/sketch.gif", "close"));
   download_options = {false, false, false, true};
   run_download_all();
   EXPECT_EQ(download_counters.caches_downloaded, 2);  // the caches still count
@@ -219,7 +219,7 @@ TEST_F(ImageDownloadTest, FailedImagesAreCountedInTheResult) {
   EXPECT_GT(download_counters.images, 10);
   EXPECT_NE(download_result_text().find(format_int16(download_counters.images_failed) + u" image(s) failed"),
             std::u16string::npos)
-      << u8(download_result_text());
+      << u16_to_utf8(download_result_text());
 }
 
 TEST_F(ImageDownloadTest, TooManyRequestsStopsTheRunAndKeepsWhatCame) {
@@ -227,12 +227,12 @@ TEST_F(ImageDownloadTest, TooManyRequestsStopsTheRunAndKeepsWhatCame) {
   cache_list.cache_count = 6;
   // The second cache's picture answers 429: its record is kept, the run ends.
   const int second = 1;
-  std::string code = u8(cache_list.summaries[static_cast<std::size_t>(second)].cache_code);
+  std::string code = u16_to_utf8(cache_list.summaries[static_cast<std::size_t>(second)].cache_code);
   ASSERT_TRUE(site_->set_fault("/media/" + code + "/photo1.jpg", "429"));
   download_options = {false, false, false, true};
   run_download_all();
   EXPECT_EQ(download_counters.caches_downloaded, 2);
-  EXPECT_TRUE(cache_file_exists(u16(code), u"xml"));
+  EXPECT_TRUE(cache_file_exists(utf8_to_u16(code), u"xml"));
   EXPECT_EQ(download_counters.current_index, second + 1);
   auto messages = sink_.messages();
   ASSERT_EQ(messages.size(), 1u);
@@ -299,7 +299,8 @@ TEST_F(ImageDownloadTest, LoginServerErrorsAreNamedNotTakenForARefusal) {
     establish_connection(console_owner());
     EXPECT_FALSE(log_in(console_owner()));
     ASSERT_EQ(sink_.numbers(), std::vector<int>{1081});
-    EXPECT_EQ(sink_.messages()[0].text, u"Internet URL open failed. [HTTP " + u16(status) + u" 01_LoginAuth.html]");
+    EXPECT_EQ(sink_.messages()[0].text,
+              u"Internet URL open failed. [HTTP " + utf8_to_u16(status) + u" 01_LoginAuth.html]");
   }
   // The site's own refusal is the one that asks to check the account.
   site_->clear_faults();

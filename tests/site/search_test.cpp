@@ -408,20 +408,13 @@ namespace {
 // Lists of hundreds of caches: the tenth page turn fetches the next group of
 // ten pages with a fresh view state, and the state's second part is taken the
 // same way on every page (absent on these pages).
-TEST(SearchPaging, PastTheTenthPage) {
-  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-  test::FakeSite site({"--caches", "320"});
-  ASSERT_TRUE(site.running());
-  ASSERT_TRUE(site.use_config());
-  test::TempDir data;
-  set_data_root_override(data.upath());
-  set_registry_file_path(data.upath() + u"/registry");
-  settings = Settings();
-  settings.REG_LOGIN_ID = u"tovik-demo";
-  settings.REG_LOGIN_PW = u"demo-pass-42";
+class LongListSearch : public test::SiteClientTest {
+ protected:
+  static void SetUpTestSuite() { start_site({"--caches", "320"}); }
+};
+
+TEST_F(LongListSearch, PastTheTenthPage) {
   settings.REG_CACHE_DOWNLOAD_MAX = 6;  // 15 pages
-  ASSERT_TRUE(allocate_cache_list(settings.REG_CACHE_LIST_MAX));
-  clear_http_cookies();
   RecordingSink sink;
   SearchRequest request;
   request.origin = SearchOrigin{u"35.69397", u"139.82838"};
@@ -433,7 +426,7 @@ TEST(SearchPaging, PastTheTenthPage) {
   EXPECT_EQ(cache_list.list_title, u"N35.69397 E139.82838");
   // The eleventh page came with the group turn.
   int group_turns = 0;
-  for (auto& r : site.requests())
+  for (auto& r : site_->requests())
     if (r.body.find("pgrBottom%24ctl06") != std::string::npos) ++group_turns;
   EXPECT_EQ(group_turns, 1);
   // One more page from the list view, then the last.
@@ -441,10 +434,6 @@ TEST(SearchPaging, PastTheTenthPage) {
   EXPECT_TRUE(next_result_page(console_owner()));
   EXPECT_EQ(cache_list.cache_count, 320);
   EXPECT_FALSE(more_result_pages());
-  set_data_root_override(u"");
-  set_registry_file_path(u"");
-  settings = Settings();
-  reset_install_config();
 }
 
 // The header row of the result table is skipped, not read as a cache.

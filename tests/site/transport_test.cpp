@@ -13,6 +13,7 @@
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
 #include "support/fake_site_runner.hpp"
+#include "support/site_client.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -402,6 +403,37 @@ TEST_F(TransportTest, CliFetch) {
   EXPECT_EQ(full_disk.exit_code, 1);
   EXPECT_EQ(full_disk.err, "Tovik: 1084 HTTP log file write failed. [" + log_file("03_CacheList.html") + "]\n");
   EXPECT_EQ(stored("03_CacheList.html").size(), 12345u);
+}
+
+}  // namespace
+}  // namespace tovik
+
+namespace tovik {
+namespace {
+
+// The test site's request log is JSON that any reader takes as it stands:
+// UTF-8 text stays text (not one escape per byte), and bytes that are not
+// UTF-8 still come back whole.
+class RequestLog : public test::SiteClientTest {};
+
+TEST_F(RequestLog, KeepsTextAndEveryByte) {
+  ASSERT_TRUE(establish_connection(console_owner()));
+  InternetHandle internet = open_internet(console_owner());
+  ASSERT_TRUE(internet);
+  const std::string text = "note=Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x98\x95";
+  const std::string bytes =
+      "raw=\xFF\xFE\x80"
+      "end";
+  post_form(kNoOwner, internet.get(), u"/seek/nearest.aspx", text, u"a.html");
+  post_form(kNoOwner, internet.get(), u"/seek/nearest.aspx", bytes, u"b.html");
+  std::string log = test::read_text_file(site_->state_dir() + "/requests.jsonl");
+  EXPECT_NE(log.find("\"body\":\"" + text + "\""), std::string::npos) << log;
+  std::vector<std::string> bodies;
+  for (auto& r : site_->requests())
+    if (r.method == "POST") bodies.push_back(r.body);
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[0], text);
+  EXPECT_EQ(bodies[1], bytes);
 }
 
 }  // namespace

@@ -104,9 +104,9 @@ TEST_F(StoreTest, ListRoundTripInArrayAndSortOrder) {
   for (int i = 0; i < 3; ++i)
     for (const auto& f : summary_fields()) {
       if (f.text)
-        EXPECT_EQ(cache_list.summaries[i].*f.text, before[i].*f.text) << u8(f.tag);
+        EXPECT_EQ(cache_list.summaries[i].*f.text, before[i].*f.text) << u16_to_utf8(f.tag);
       else
-        EXPECT_EQ(cache_list.summaries[i].*f.number, before[i].*f.number) << u8(f.tag);
+        EXPECT_EQ(cache_list.summaries[i].*f.number, before[i].*f.number) << u16_to_utf8(f.tag);
     }
 
   // In sort order, numbered from 1 in the new order.

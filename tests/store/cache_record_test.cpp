@@ -112,9 +112,9 @@ TEST_F(StoreTest, RecordRoundTripGivesEveryFieldBack) {
   ASSERT_TRUE(load_cache_record(console_owner(), u"GC3VWRT"));
   for (const auto& f : record_fields()) {
     if (f.text)
-      EXPECT_EQ(current_cache.*f.text, saved.*f.text) << u8(f.tag);
+      EXPECT_EQ(current_cache.*f.text, saved.*f.text) << u16_to_utf8(f.tag);
     else
-      EXPECT_EQ(current_cache.*f.number, saved.*f.number) << u8(f.tag);
+      EXPECT_EQ(current_cache.*f.number, saved.*f.number) << u16_to_utf8(f.tag);
   }
   ASSERT_EQ(current_cache.log_count, 1);
   EXPECT_EQ(current_cache.logs[0].log_post_type, 1);
@@ -267,10 +267,10 @@ TEST_F(StoreTest, HostileRecordsAndCodes) {
                                       std::u16string(1, char16_t(0xD800))};
   for (const auto& code : bad_codes) {
     current_cache.cache_code = code;
-    EXPECT_FALSE(save_cache_record(console_owner(), kCacheDbFolder, code)) << u8(code);
-    EXPECT_FALSE(load_cache_record(console_owner(), code)) << u8(code);
-    EXPECT_FALSE(set_cache_marker(console_owner(), code, u"fnd", true)) << u8(code);
-    EXPECT_FALSE(write_favourite_points(console_owner(), code, 3)) << u8(code);
+    EXPECT_FALSE(save_cache_record(console_owner(), kCacheDbFolder, code)) << u16_to_utf8(code);
+    EXPECT_FALSE(load_cache_record(console_owner(), code)) << u16_to_utf8(code);
+    EXPECT_FALSE(set_cache_marker(console_owner(), code, u"fnd", true)) << u16_to_utf8(code);
+    EXPECT_FALSE(write_favourite_points(console_owner(), code, 3)) << u16_to_utf8(code);
   }
   for (int n : sink.numbers()) EXPECT_EQ(n, 1130);
   EXPECT_EQ(sink.messages().size(), std::size(bad_codes) * 4);

@@ -91,11 +91,11 @@ TEST(ClipboardCoordinates, PairsOfHemispheresInTheirOrder) {
   };
   for (auto& c : cases) {
     auto r = scan_clipboard_coordinates(c.text);
-    ASSERT_EQ(r.has_value(), c.found) << u8(c.text);
+    ASSERT_EQ(r.has_value(), c.found) << u16_to_utf8(c.text);
     if (!r) continue;
-    EXPECT_EQ(r->north_index, c.north) << u8(c.text);
-    EXPECT_EQ(r->east_index, c.east) << u8(c.text);
-    EXPECT_EQ(r->latitude, c.lat) << u8(c.text);
-    EXPECT_EQ(r->longitude, c.lon) << u8(c.text);
+    EXPECT_EQ(r->north_index, c.north) << u16_to_utf8(c.text);
+    EXPECT_EQ(r->east_index, c.east) << u16_to_utf8(c.text);
+    EXPECT_EQ(r->latitude, c.lat) << u16_to_utf8(c.text);
+    EXPECT_EQ(r->longitude, c.lon) << u16_to_utf8(c.text);
   }
 }

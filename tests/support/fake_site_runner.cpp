@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
 
@@ -29,56 +31,36 @@ bool same_nocase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// Reads the JSON string at text[pos] (a '"'); \u00XX gives back the byte XX.
-bool read_json_string(const std::string& text, std::size_t& pos, std::string& out) {
-  out.clear();
-  if (pos >= text.size() || text[pos] != '"') return false;
-  for (++pos; pos < text.size(); ++pos) {
-    char c = text[pos];
-    if (c == '"') {
-      ++pos;
-      return true;
-    }
-    if (c != '\\') {
-      out.push_back(c);
-      continue;
-    }
-    if (++pos >= text.size()) return false;
-    char e = text[pos];
-    if (e == 'u') {
-      if (pos + 4 >= text.size()) return false;
-      out.push_back(static_cast<char>(std::stoi(text.substr(pos + 1, 4), nullptr, 16)));
-      pos += 4;
-    } else if (e == 'n') {
-      out.push_back('\n');
-    } else {
-      out.push_back(e);
-    }
+// A text of the request log: a string, or {"hex": "…"} for bytes that are
+// not UTF-8.
+bool bytes_of(const nlohmann::json& value, std::string& out) {
+  if (value.is_string()) {
+    out = value.get<std::string>();
+    return true;
   }
-  return false;
-}
-
-bool expect(const std::string& text, std::size_t& pos, const std::string& token) {
-  if (text.compare(pos, token.size(), token) != 0) return false;
-  pos += token.size();
+  if (!value.is_object() || !value.contains("hex") || !value["hex"].is_string()) return false;
+  const std::string hex = value["hex"].get<std::string>();
+  if (hex.size() % 2) return false;
+  out.clear();
+  for (std::size_t i = 0; i < hex.size(); i += 2)
+    out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return true;
 }
 
 // One line as the site writes it: {"method":…,"path":…,"headers":[[k,v],…],"body":…}
 bool parse_request_line(const std::string& line, RecordedRequest& r) {
-  std::size_t pos = 0;
-  if (!expect(line, pos, "{\"method\":") || !read_json_string(line, pos, r.method)) return false;
-  if (!expect(line, pos, ",\"path\":") || !read_json_string(line, pos, r.path)) return false;
-  if (!expect(line, pos, ",\"headers\":[")) return false;
-  while (pos < line.size() && line[pos] != ']') {
+  nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+  if (entry.is_discarded() || !entry.is_object() || !entry.contains("headers") || !entry["headers"].is_array())
+    return false;
+  if (!bytes_of(entry["method"], r.method) || !bytes_of(entry["path"], r.path) || !bytes_of(entry["body"], r.body))
+    return false;
+  for (const auto& header : entry["headers"]) {
     std::string name, value;
-    if (line[pos] == ',') ++pos;
-    if (!expect(line, pos, "[") || !read_json_string(line, pos, name) || !expect(line, pos, ",") ||
-        !read_json_string(line, pos, value) || !expect(line, pos, "]"))
+    if (!header.is_array() || header.size() != 2 || !bytes_of(header[0], name) || !bytes_of(header[1], value))
       return false;
-    r.headers.emplace_back(name, value);
+    r.headers.emplace_back(std::move(name), std::move(value));
   }
-  return expect(line, pos, "],\"body\":") && read_json_string(line, pos, r.body);
+  return true;
 }
 
 std::string query_escape(const std::string& s) {

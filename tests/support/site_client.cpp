@@ -12,10 +12,12 @@ namespace tovik::test {
 
 FakeSite* SiteClientTest::site_ = nullptr;
 
-void SiteClientTest::SetUpTestSuite() {
+void SiteClientTest::SetUpTestSuite() { start_site({}); }
+
+void SiteClientTest::start_site(const std::vector<std::string>& site_args) {
   // A proxy of the machine's environment must never see loopback requests.
   ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-  site_ = new FakeSite();
+  site_ = new FakeSite(site_args);
 }
 
 void SiteClientTest::TearDownTestSuite() {

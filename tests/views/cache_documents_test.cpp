@@ -44,7 +44,7 @@ TEST(CacheDocuments, AgeTextAndSiteAddresses) {
   settings.REG_LOG_COUNT = 7;
   settings.REG_LOG_DECRYPT = 0;
   std::u16string url = cache_details_page_url(u"GC1");
-  EXPECT_TRUE(ends_with(url, u"/seek/cache_details.aspx?wp=GC1&log=y&numlogs=")) << u8(url);
+  EXPECT_TRUE(ends_with(url, u"/seek/cache_details.aspx?wp=GC1&log=y&numlogs=")) << u16_to_utf8(url);
   settings.REG_LOG_COUNT = 2;
   settings.REG_LOG_DECRYPT = 1;
   EXPECT_TRUE(ends_with(cache_details_page_url(u"GC1"), u"numlogs=15&decrypt=y"));
@@ -59,7 +59,7 @@ TEST(HtmlLinks, OnlyWebAddressesLeaveTheProgram) {
   } cases[] = {{u"http://example.org/a", true}, {u"HTTPS://example.org", true},  {u"https://", false},
                {u"file:///etc/passwd", false},  {u"javascript:alert(1)", false}, {u"ftp://host/x", false},
                {u"http://a b", false},          {u"/relative/page", false},      {u"#anchor", false}};
-  for (auto c : cases) EXPECT_EQ(is_web_link(c.link), c.web) << u8(c.link);
+  for (auto c : cases) EXPECT_EQ(is_web_link(c.link), c.web) << u16_to_utf8(c.link);
 
   std::u16string link = u"http://127.0.0.1/img/Tvk_IMAGE-http://img.example/p/photo.jpg";
   EXPECT_TRUE(is_image_link(link));

@@ -56,7 +56,7 @@ TEST(SiteDate, BecomesAnIsoKeyOrStaysAsItIs) {
     std::u16string_view in, out;
   } cases[] = {{u"4 Jan 09", u"2009-01-04"},   {u"25 Dec 08", u"2008-12-25"}, {u" Mar 10", u"2010-03-01"},
                {u"12/25/2008", u"12/25/2008"}, {u"4 Jan", u"4 Jan"},          {u"", u""}};
-  for (auto c : cases) EXPECT_EQ(site_date_to_iso(c.in), c.out) << u8(c.in);
+  for (auto c : cases) EXPECT_EQ(site_date_to_iso(c.in), c.out) << u16_to_utf8(c.in);
 }
 
 TEST_F(CacheSortTest, DistanceSortMeasuresWritesTextsAndPersistsTheOrder) {
@@ -182,12 +182,12 @@ TEST_F(CacheSortTest, RowIconsFollowTheMarkerFiles) {
     auto path = cache_path(kNoOwner, u"GCR", u"xml");
     ASSERT_TRUE(path);
     utimbuf today{now, now};
-    ASSERT_EQ(utime(u8(*path).c_str(), &today), 0);
+    ASSERT_EQ(utime(u16_to_utf8(*path).c_str(), &today), 0);
     EXPECT_EQ(record_age_days(*path, now), 1);
     EXPECT_EQ(stored_state_cell(s, now), 2) << days_max;
     std::time_t then = now - static_cast<std::time_t>(days_max + 1) * 86400;
     utimbuf old{then, then};
-    ASSERT_EQ(utime(u8(*path).c_str(), &old), 0);
+    ASSERT_EQ(utime(u16_to_utf8(*path).c_str(), &old), 0);
     EXPECT_EQ(record_age_days(*path, now), static_cast<int>(days_max) + 2);
     EXPECT_EQ(stored_state_cell(s, now), 3) << days_max;
   }

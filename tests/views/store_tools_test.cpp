@@ -54,7 +54,7 @@ class StoreToolsTest : public test::StoreTest {
   const CacheFolderEntry& row(std::u16string_view code) const {
     for (auto& e : cache_db.entries)
       if (e.code == code) return e;
-    ADD_FAILURE() << "no row " << u8(code);
+    ADD_FAILURE() << "no row " << u16_to_utf8(code);
     return cache_db.entries.front();
   }
   // The <Tvk_idx> numbers of a list file, in order.
@@ -183,7 +183,7 @@ TEST_F(StoreToolsTest, DeletingNeverFollowsLinksOrLeavesTheStore) {
 
   // Codes that are no plain folder name of Cache_DB are refused.
   for (std::u16string_view bad : {u"..", u"../data", u"GC/..", u""})
-    EXPECT_FALSE(delete_cache_folder(kNoOwner, bad)) << u8(bad);
+    EXPECT_FALSE(delete_cache_folder(kNoOwner, bad)) << u16_to_utf8(bad);
   EXPECT_TRUE(fs::exists(data("Cache_DB/GCSTAY")));
 
   // Deleting the last folder leaves an empty store: the scan says so.
@@ -304,7 +304,7 @@ TEST_F(StoreToolsTest, SettingsFileRoundTripAndPartialImports) {
   EXPECT_NE(text.find(u"<Tvk_HISTORY_01_01>Tokyo</Tvk_HISTORY_01_01>\r\n"), text.npos);
   EXPECT_NE(text.find(u"<Tvk_HISTORY_09_15>last</Tvk_HISTORY_09_15>\r\n"), text.npos);
   for (std::u16string_view absent : {u"REG_LOGIN_PW", u"secret", u"REG_SEARCH_EXCLUDE_MEMBER_ONLY", u"HISTORY_03_"})
-    EXPECT_EQ(text.find(absent), text.npos) << u8(absent);
+    EXPECT_EQ(text.find(absent), text.npos) << u16_to_utf8(absent);
   EXPECT_TRUE(ends_with(text, u"<Tvk_HISTORY_09_15>last</Tvk_HISTORY_09_15>\r\n"));
 
   // Export then import changes nothing.
@@ -374,7 +374,7 @@ TEST_F(StoreToolsTest, SettingsImportReadsAFileAndSavesTheRegistry) {
 }
 
 TEST_F(StoreToolsTest, CameraCommandRunsWithoutAShellAndKeepsOnlyPhotos) {
-  set_install_setting("camera.folder", u8(root.upath() + u"/photos"));
+  set_install_setting("camera.folder", u16_to_utf8(root.upath() + u"/photos"));
   std::string jpeg("\xFF\xD8\xFF\xE0 fake jpeg", 14);
   test::write_text_file(root.file("shot.jpg"), jpeg);
   test::write_text_file(root.file("text.txt"), "hello");
@@ -386,7 +386,7 @@ TEST_F(StoreToolsTest, CameraCommandRunsWithoutAShellAndKeepsOnlyPhotos) {
   std::u16string kept;
   ASSERT_EQ(capture_with_command(&kept), CaptureResult::Kept);
   EXPECT_TRUE(ends_with(kept, u".jpg"));
-  EXPECT_EQ(file_bytes(u8(kept)), jpeg);
+  EXPECT_EQ(file_bytes(u16_to_utf8(kept)), jpeg);
 
   // Words are arguments: a ";" reaches cp as part of a file name.
   set_install_setting("camera.command", "cp " + root.file("text.txt") + ";touch " + root.file("pwned") + " %s");

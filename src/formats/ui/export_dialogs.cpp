@@ -39,6 +39,7 @@ bool ExportOziDialog::accept_values() {
 FolderSettingDialog::FolderSettingDialog(Kind kind)
     : DialogBase(kind == Kind::Ozi   ? 166
                  : kind == Kind::Poi ? 164
+                 : kind == Kind::Gpx ? 165
                                      : 130),
       kind_(kind) {
   switch (kind) {
@@ -51,6 +52,10 @@ FolderSettingDialog::FolderSettingDialog(Kind kind)
       path_ = add_line_edit("folder_1046", qs(settings.REG_POI_DIRECTORY), 256);
       merge_ = add_check_box("merge_1062", QStringLiteral("Merge all caches into a POI."),
                              settings.REG_POI_MERGE_ALL_CACHE_IN_ONE == 1);
+      break;
+    case Kind::Gpx:
+      add_label(QStringLiteral("Export GPX Folder"));
+      path_ = add_line_edit("folder_1046", qs(settings.REG_GPX_DIRECTORY), 256);
       break;
     case Kind::MapProgram:
       add_label(QStringLiteral("Google Map"));
@@ -78,6 +83,7 @@ bool FolderSettingDialog::accept_values() {
       settings.REG_POI_MERGE_ALL_CACHE_IN_ONE = merge_->isChecked() ? 1 : 0;
       break;
     case Kind::MapProgram: settings.REG_GOOGLE_MAP_PATH = value; break;
+    case Kind::Gpx: settings.REG_GPX_DIRECTORY = value; break;
   }
   save_settings(false);
   return true;

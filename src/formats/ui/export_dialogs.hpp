@@ -29,11 +29,12 @@ class ExportOziDialog : public DialogBase {
 };
 
 // Dialog 166 (REG_OZIEXPLORER_DIRECTORY), 164 (REG_POI_DIRECTORY and the
-// merge option), 130 (REG_GOOGLE_MAP_PATH with a "File" button).
+// merge option), 130 (REG_GOOGLE_MAP_PATH with a "File" button), 165
+// (REG_GPX_DIRECTORY).
 class FolderSettingDialog : public DialogBase {
   Q_OBJECT
  public:
-  enum class Kind { Ozi, Poi, MapProgram };
+  enum class Kind { Ozi, Poi, MapProgram, Gpx };
   explicit FolderSettingDialog(Kind kind);
   QLineEdit* path() const { return path_; }
   QCheckBox* merge() const { return merge_; }

@@ -5,13 +5,13 @@
 
 #include "formats/gpx_export.hpp"
 #include "formats/gpx_import.hpp"
+#include "formats/ui/export_dialogs.hpp"
 #include "platform/fs.hpp"
 #include "platform/ui/dialog_base.hpp"
 #include "platform/ui/file_choice.hpp"
 #include "platform/ui/progress_window.hpp"
 #include "platform/ui/wait_cursor.hpp"
 #include "shell/paths.hpp"
-#include "shell/settings.hpp"
 #include "store/cache_list.hpp"
 
 namespace tovik {
@@ -46,27 +46,6 @@ class ExportTitleDialog : public DialogBase {
   QLineEdit* title_;
 };
 
-class ExportFolderDialog : public DialogBase {
- public:
-  ExportFolderDialog(int dialog_id, const QString& label, std::u16string* setting)
-      : DialogBase(dialog_id), setting_(setting) {
-    add_label(label, "label");
-    folder_ = add_line_edit("folder_1046", qs(*setting), kTitleCapacity);
-    add_stretch();
-  }
-
- protected:
-  bool accept_values() override {
-    *setting_ = folder_->text().toStdU16String();
-    save_settings(false);
-    return true;
-  }
-
- private:
-  std::u16string* setting_;
-  QLineEdit* folder_;
-};
-
 }  // namespace
 
 DialogBase* new_export_title_dialog(ExportKind kind) { return new ExportTitleDialog(std::move(kind)); }
@@ -78,23 +57,21 @@ int export_gpx_dialog(DeviceFrame* frame) {
   return new_export_title_dialog(std::move(kind))->exec(frame);
 }
 
-DialogBase* new_export_folder_dialog(int dialog_id, const QString& label, std::u16string* setting) {
-  return new ExportFolderDialog(dialog_id, label, setting);
-}
-
 int gpx_folder_dialog(DeviceFrame* frame) {
-  return new_export_folder_dialog(165, QStringLiteral("Export GPX Folder"), &settings.REG_GPX_DIRECTORY)->exec(frame);
+  return (new FolderSettingDialog(FolderSettingDialog::Kind::Gpx))->exec(frame);
 }
 
-void gpx_import_progress_window(QWidget* owner) {
+ProgressSource gpx_import_progress_source() {
   ProgressSource source;
   source.running = [] { return gpx_import_running(); };
   source.text = [] { return gpx_import_progress_text(); };
   source.position = [] { return gpx_import_progress_position(); };
   source.range = [] { return gpx_import_progress_range(); };
   source.abort = [] { request_gpx_import_abort(); };
-  run_progress_window(owner, std::move(source));
+  return source;
 }
+
+void gpx_import_progress_window(QWidget* owner) { run_progress_window(owner, gpx_import_progress_source()); }
 
 bool import_gpx_command(QWidget* owner) {
   if (!create_data_folder(owner, kGpxFolder)) return false;

@@ -1,6 +1,6 @@
-// The windows of the exchange files: the title dialog of an export (dialog
-// 140), the folder dialog of an export kind (dialogs 164-166), and the "Import
-// GPX" command with its file dialog and the progress window (dialog 157).
+// The windows of the GPX files: the title dialog of an export (dialog 140),
+// the GPX folder (dialog 165), and the "Import GPX" command with its file
+// dialog and the progress window (dialog 157).
 #pragma once
 
 #include <functional>
@@ -29,10 +29,8 @@ struct ExportKind {
 DialogBase* new_export_title_dialog(ExportKind kind);
 int export_gpx_dialog(DeviceFrame* frame);
 
-// A folder setting of an export kind: field 1046 showing the setting; OK
-// stores it (at most 255 characters) and saves the settings.
-DialogBase* new_export_folder_dialog(int dialog_id, const QString& label, std::u16string* setting);
-// Dialog 165, "Export GPX Folder" (REG_GPX_DIRECTORY).
+// Dialog 165, "Export GPX Folder" (REG_GPX_DIRECTORY): field 1046; OK stores
+// it (at most 255 characters) and saves the settings.
 int gpx_folder_dialog(DeviceFrame* frame);
 
 // "Import GPX": the file dialog in the GPX folder, the import on its worker
@@ -40,7 +38,10 @@ int gpx_folder_dialog(DeviceFrame* frame);
 // result". True when caches were imported: the caller opens the list view.
 bool import_gpx_command(QWidget* owner);
 
-// Dialog 157 over `owner` until the GPX import worker has ended.
+// Dialog 157 over `owner` until the GPX import worker has ended, and what it
+// polls.
 void gpx_import_progress_window(QWidget* owner);
+struct ProgressSource;
+ProgressSource gpx_import_progress_source();
 
 }  // namespace tovik

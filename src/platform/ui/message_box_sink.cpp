@@ -1,5 +1,7 @@
 #include "platform/ui/message_box_sink.hpp"
 
+#include <future>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -51,10 +53,14 @@ BoxResult MessageBoxSink::show(Owner owner, int, BoxStyle style, const std::u16s
   QString qtext = QString::fromStdU16String(text);
   QString qcaption = QString::fromStdU16String(caption);
   if (QThread::currentThread() == thread()) return show_here(owner, style, qtext, qcaption);
-  BoxResult result = BoxResult::No;
+  // The worker waits for the answer given on the UI thread. The hand-over is a
+  // promise rather than a blocking queued call, so the answer is passed
+  // through the standard library, where the thread sanitizer sees it.
+  std::promise<BoxResult> answer;
+  std::future<BoxResult> result = answer.get_future();
   QMetaObject::invokeMethod(
-      this, [&] { result = show_here(owner, style, qtext, qcaption); }, Qt::BlockingQueuedConnection);
-  return result;
+      this, [&] { answer.set_value(show_here(owner, style, qtext, qcaption)); }, Qt::QueuedConnection);
+  return result.get();
 }
 
 }  // namespace tovik

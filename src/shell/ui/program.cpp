@@ -36,6 +36,7 @@
 #include "shell/ui/search_screen.hpp"
 #include "shell/window_state.hpp"
 #include "views/core_startup.hpp"
+#include "views/ui/log_pages.hpp"
 #include "views/ui/trackable_pages.hpp"
 
 namespace tovik {
@@ -219,6 +220,7 @@ int program_main(int argc, char** argv) {
     return 0;
   }
   install_results_opener();
+  install_log_page_opener();
   install_trackable_html_opener();
   install_monitor_navigation_commands();
   install_map_commands();

@@ -21,18 +21,23 @@
 #include "shell/settings.hpp"
 #include "site/download.hpp"
 #include "site/search.hpp"
+#include "site/ui/log_dialog.hpp"
+#include "site/ui/log_viewer.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
-#include "store/user_waypoints.hpp"
+#include "store/log_entries.hpp"
 #include "store/ui/note_editor.hpp"
+#include "store/user_waypoints.hpp"
 #include "trackables/ui/trackable_detail_view.hpp"
 #include "trackables/ui/trackable_select_list.hpp"
 #include "views/cache_documents.hpp"
 #include "views/cache_sort.hpp"
+#include "views/field_notes.hpp"
 #include "views/html_links.hpp"
 #include "views/ui/cache_list_view.hpp"
 #include "views/ui/download_dialogs.hpp"
+#include "views/ui/field_notes_list.hpp"
 #include "views/ui/html_view.hpp"
 
 namespace tovik {
@@ -134,17 +139,6 @@ int moved_focus(int key, int f, bool three) {
 
 }  // namespace
 
-std::u16string logs_document() {
-  std::u16string doc;
-  int n = std::clamp(current_cache.log_count, 0, static_cast<int>(kMaxLogs));
-  for (int i = 0; i < n; ++i) {
-    const CacheLog& log = current_cache.logs[i];
-    doc += u"<b>" + html_escape(log_type_name(log.log_post_type)) + u" " + html_escape(log.log_post_date) + u" " +
-           html_escape(log.log_post_byWhom) + u"</b><br>\r\n" + log.log_post_comment + u"<hr>\r\n";
-  }
-  return doc;
-}
-
 CacheDetailView::CacheDetailView(int entry, QWidget* parent) : DeviceScreen(parent), entry_(entry) {
   setObjectName("TOVIK_CACHE_DETAIL_WND_CLASS");
   setFocusPolicy(Qt::StrongFocus);
@@ -220,8 +214,7 @@ bool CacheDetailView::button_enabled(int focus) const {
     // The Note button only when the cache has a note (the menu's Note always).
     case 7: return note_exists(NoteSubject::Cache, current_cache.cache_code);
     case 3: return true;  // the waypoint list, where own waypoints are added
-    case 6:
-      return true;  // the GPS monitor on this cache
+    case 6: return true;  // the GPS monitor on this cache
     default: return false;
   }
 }
@@ -404,13 +397,10 @@ CommandState CacheDetailView::command_state(int id) const {
     case GalleryImages: st.enabled = !offline() && current_cache.log_cnt_gallery != 0; break;
     case StaticMap: break;
     // Their windows come with later work.
+    case PostLog: st.enabled = !offline(); break;
     case Note: st.enabled = !current_cache.cache_code.empty(); break;
     case Camera:
     case Waypoints: break;
-    case FoundIt:
-    case DidNotFind:
-    case PostLog:
-    case FieldNotes: st.enabled = false; break;
     default: break;
   }
   return st;
@@ -428,9 +418,21 @@ void CacheDetailView::on_command(int id) {
     case Description: show_html(f, detail_document_); return;
     case Hint: show_html(f, current_cache.hint); return;
     case Logs:
-      if (current_cache.log_count > 0) show_html(f, logs_document());
+      if (current_cache.log_count > 0)
+        open_log_viewer(f, {log_entries_of(current_cache), log_counts_text(current_cache), 1, 1});
       return;
     case StaticMap: show_html(f, static_map_document_); return;
+    case FoundIt:
+    case DidNotFind:
+      quick_mark(this, current_cache.cache_code, id == FoundIt);
+      update();
+      return;
+    case FieldNotes: open_field_notes_list(f, current_cache.cache_code); return;
+    case PostLog:
+      if (!command_state(id).enabled) return;
+      if (open_log_dialog(f, 0, -1) == kDialogOk) build_documents();
+      update();
+      return;
     case Inventory:
       // One trackable opens at once when it can be fetched; else the list.
       if (current_cache.inventory_count == 1 && !offline())

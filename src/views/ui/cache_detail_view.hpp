@@ -93,8 +93,4 @@ class CacheDetailView : public DeviceScreen {
 CacheDetailView* open_cache_detail_view(DeviceFrame* frame, int entry);
 CacheDetailView* cache_detail_view();
 
-// The stored logs of the current cache as one document (type, date, author
-// and text of each).
-std::u16string logs_document();
-
 }  // namespace tovik

@@ -22,13 +22,16 @@
 #include "site/download.hpp"
 #include "site/search.hpp"
 #include "site/search_history.hpp"
+#include "site/ui/log_dialog.hpp"
 #include "store/cache_list_files.hpp"
 #include "store/cache_record.hpp"
 #include "views/cache_sort.hpp"
+#include "views/field_notes.hpp"
 #include "views/ui/cache_detail_view.hpp"
 #include "views/ui/cache_list_dialogs.hpp"
 #include "views/ui/cache_list_row.hpp"
 #include "views/ui/download_dialogs.hpp"
+#include "views/ui/field_notes_list.hpp"
 
 namespace tovik {
 
@@ -180,17 +183,17 @@ CommandState CacheListView::command_state(int id) const {
     // Their windows come with later work: greyed, never a silent no-op.
     case ExportPoi: st.enabled = !settings.REG_POI_DIRECTORY.empty(); return st;
     case ExportOzi: return st;
-    case FoundIt:
-    case DidNotFind:
-    case PostLog:
-    case FieldNotes: st.enabled = false; return st;
     case GoogleMap: return st;
     case Camera: break;
     case SelectedCache:
     case FindNearby: st.enabled = cache_row && row_has_position(row); break;
     case AddToFavourites: st.enabled = cache_row && !cache_list.showing_favourites; break;
     case Remove:
-    case MoveTo: st.enabled = cache_row; break;
+    case MoveTo:
+    case FoundIt:
+    case DidNotFind:
+    case FieldNotes: st.enabled = cache_row; break;
+    case PostLog: st.enabled = cache_row && !offline(); break;
     default: break;
   }
   const bool needs_two = id == CurrentLocation || id == ManualLocation || id == SelectedCache || id == MoveTo ||
@@ -260,6 +263,15 @@ void CacheListView::on_command(int id) {
     }
     case Remove: remove_entries(false); return;
     case RemoveAll: remove_entries(true); return;
+    case FoundIt:
+    case DidNotFind:
+      quick_mark(this, cache_list.summaries[selected_row()].cache_code, id == FoundIt);
+      list_->viewport()->update();
+      return;
+    case FieldNotes:
+      if (DeviceFrame* f = frame()) open_field_notes_list(f, cache_list.summaries[selected_row()].cache_code);
+      return;
+    case PostLog: post_log(selected_row()); return;
     case MoveTo:
       list_view_state.move_source = selected_row();
       list_view_state.move_mode = true;
@@ -362,6 +374,19 @@ void CacheListView::open_row(int row) {
   list_->viewport()->update();
   soft_keys_changed();
   if (DeviceFrame* f = frame()) open_cache_detail_view(f, row);
+}
+
+void CacheListView::post_log(int row) {
+  if (row < 0 || row >= list_size()) return;
+  set_single_open_options();
+  bool ok;
+  {
+    WaitCursor wait;
+    ok = open_cache(this, row, false);
+  }
+  if (!ok) return;
+  if (DeviceFrame* f = frame()) open_log_dialog(f, 0, -1);
+  list_->viewport()->update();
 }
 
 void CacheListView::find_nearby(int row) {

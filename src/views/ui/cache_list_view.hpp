@@ -117,6 +117,7 @@ class CacheListView : public DeviceScreen {
   void row_action(int row);
   void open_row(int row);
   void find_nearby(int row);
+  void post_log(int row);
   void remove_entries(bool all);
   void add_to_favourites(int row);
   void download_all();

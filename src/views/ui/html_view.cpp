@@ -1,6 +1,7 @@
 #include "views/ui/html_view.hpp"
 
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -176,6 +177,7 @@ HtmlView::HtmlView(std::u16string document, HtmlOptions options, QWidget* parent
   install_tap_and_hold(browser_->viewport(), kHtmlContextMenu, [this](int command) {
     if (command == html_cmd::Copy) copy_selection();
   });
+  browser_->installEventFilter(this);
   open_viewer = this;
 }
 
@@ -186,7 +188,22 @@ void HtmlView::resizeEvent(QResizeEvent* event) {
   DeviceScreen::resizeEvent(event);
 }
 
-bool HtmlView::eventFilter(QObject* watched, QEvent* event) { return DeviceScreen::eventFilter(watched, event); }
+bool HtmlView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == browser_ && event->type() == QEvent::KeyPress && browse_key(static_cast<QKeyEvent*>(event)->key()))
+    return true;
+  return DeviceScreen::eventFilter(watched, event);
+}
+
+bool HtmlView::browse_key(int qt_key) {
+  if (options_.browse_mode == 0 || !options_.step) return false;
+  if (qt_key != Qt::Key_Left && qt_key != Qt::Key_Right) return false;
+  std::u16string next;
+  if (options_.step(qt_key == Qt::Key_Right, next)) {
+    document_ = std::move(next);
+    render();
+  }
+  return true;
+}
 
 void HtmlView::render(const std::u16string& anchor) { render_html(browser_, document_, anchor); }
 

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QTextBrowser>
+#include <functional>
 #include <string>
 
 #include "platform/ui/device_frame.hpp"
@@ -35,6 +36,9 @@ struct HtmlOptions {
   int static_map = 0;        // 0 plain; else area map number + 1 (menu 168)
   int browse_mode = 0;       // 0 none; 1 logs, 2 trackable logs, 3 waypoints
   int area_map_focus = 0;    // what an area map of the page centres on: 0 the cache, n waypoint n-1
+  // With a browse mode: the owner's step for the Left (forward false) and
+  // Right keys; it writes the next page and says whether it moved.
+  std::function<bool(bool forward, std::u16string& document)> step;
 };
 
 // The text browser: answers image requests from the store, nothing else.
@@ -91,6 +95,9 @@ class HtmlView : public DeviceScreen {
   // Clears the control and shows the page text again, scrolled to an anchor.
   void render(const std::u16string& anchor = {});
   void copy_selection();
+  // The Left and Right keys of a browse mode; true when the key was taken.
+  bool browse_key(int qt_key);
+  const std::u16string& document() const { return document_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include "formats/gpx_export.hpp"
 #include "formats/gpx_import.hpp"
+#include "formats/ui/export_dialogs.hpp"
 #include "formats/ui/gpx_dialogs.hpp"
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
@@ -78,8 +79,9 @@ TEST_F(GpxDialogsTest, ExportDialogRefusesAnEmptyTitleAsksBeforeReplacingAndWrit
 }
 
 TEST_F(GpxDialogsTest, FolderDialogStoresTheSetting) {
-  DialogBase* d = new_export_folder_dialog(165, QStringLiteral("Export GPX Folder"), &settings.REG_GPX_DIRECTORY);
+  DialogBase* d = new FolderSettingDialog(FolderSettingDialog::Kind::Gpx);
   d->open(frame.get());
+  EXPECT_EQ(d->dialog_id(), 165);
   d->findChild<QLineEdit*>("folder_1046")->setText("/tmp/tovik-gpx");
   save_shot(d, "gpx_folder_dialog");
   EXPECT_TRUE(d->accept());
@@ -110,14 +112,14 @@ TEST_F(GpxDialogsTest, ImportFromTheMainMenuRunsBehindTheProgressWindowAndOpensT
   ASSERT_FALSE(msgs.empty());
   EXPECT_EQ(msgs.back().number, 109);
   EXPECT_EQ(msgs.back().caption, u"GPX import result");
-  EXPECT_EQ(msgs.back().text.find(u"40/40 cache(s) ["), 0u) << u8(msgs.back().text);
+  EXPECT_EQ(msgs.back().text.find(u"40/40 cache(s) ["), 0u) << u16_to_utf8(msgs.back().text);
   EXPECT_EQ(cache_list.cache_count, 40);
   EXPECT_EQ(cache_list.list_title, u"Weekend");
   EXPECT_TRUE(qobject_cast<CacheListView*>(main_frame->top_view()));
   main_frame.reset();
 }
 
-TEST_F(GpxDialogsTest, EveryMainMenuCommandReachesItsWindowOrSaysSo) {
+TEST_F(GpxDialogsTest, MainMenuCommandsCanBeChosenAndTheOnesStillToComeSaySo) {
   std::unique_ptr<DeviceFrame> main_frame = std::make_unique<DeviceFrame>(QSize(480, 640));
   auto* screen = new MainScreen;
   main_frame->open_view(screen);
@@ -134,6 +136,14 @@ TEST_F(GpxDialogsTest, EveryMainMenuCommandReachesItsWindowOrSaysSo) {
   };
   ASSERT_TRUE(menu_resource(screen->menu_resource_id()));
   each(menu_resource(screen->menu_resource_id())->items);
+  // Every command of the menu can be chosen; one whose window comes later
+  // says so (1192) and does nothing else.
+  for (int id : {kCommandImportGpx, kCommandGpxSettings, 33302, 33376, 32888, 32772})
+    EXPECT_TRUE(screen->command_state(id).enabled) << id;
+  sink.clear();
+  screen->on_command(49999);
+  EXPECT_EQ(sink.numbers(), std::vector<int>{1192});
+  EXPECT_EQ(main_frame->top_view(), screen);
   // Import GPX cancelled in its file dialog: nothing happens, nothing is said.
   set_file_chooser([](std::u16string&) { return false; });
   sink.clear();
@@ -151,7 +161,7 @@ TEST_F(GpxDialogsTest, TheDialogsAndTheProgressWindowAtEveryScreenClass) {
     d->open(frame.get());
     save_shot(d, "export_title");
     d->reject();
-    d = new_export_folder_dialog(165, QStringLiteral("Export GPX Folder"), &settings.REG_GPX_DIRECTORY);
+    d = new FolderSettingDialog(FolderSettingDialog::Kind::Gpx);
     d->open(frame.get());
     save_shot(d, "gpx_folder");
     d->reject();
@@ -160,13 +170,7 @@ TEST_F(GpxDialogsTest, TheDialogsAndTheProgressWindowAtEveryScreenClass) {
     gpx_import_counters.caches_imported = 120;
     gpx_import_counters.characters = 300000;
     gpx_import_counters.file_size = 900000;
-    ProgressSource source;
-    source.running = [] { return gpx_import_running(); };
-    source.text = [] { return gpx_import_progress_text(); };
-    source.position = [] { return gpx_import_progress_position(); };
-    source.range = [] { return gpx_import_progress_range(); };
-    source.abort = [] { request_gpx_import_abort(); };
-    ProgressWindow window(source, frame.get());
+    ProgressWindow window(gpx_import_progress_source(), frame.get());
     window.show();
     window.poll();
     QTest::qWait(10);

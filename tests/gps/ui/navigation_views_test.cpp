@@ -123,7 +123,7 @@ TEST_F(NavigationViewsTest, TargetDialogRefusesASignedTextBesideItsHemisphere) {
 TEST_F(NavigationViewsTest, DestinationOfAMileEastAndTheAveragingDialog) {
   DestinationResult r;
   std::u16string label = destination_label({0, u"35 0.0", 0, u"139 0.0"}, u"90", u"1", 3, &r);
-  EXPECT_TRUE(starts_with(label, u"=> N 34 59.")) << u8(label);
+  EXPECT_TRUE(starts_with(label, u"=> N 34 59.")) << u16_to_utf8(label);
   EXPECT_NEAR(parse_coordinate_text(r.longitude) - 139.0, 0.0176, 0.0002);
   EXPECT_EQ(destination_label({0, u"35 0.0", 0, u"139 0.0"}, u"45", u"0", 0, &r), u"=> N 35 0.0  E 139 0.0");
   EXPECT_EQ(destination_label({0, u"", 0, u"139 0.0"}, u"45", u"10", 0, nullptr), u"");

@@ -88,7 +88,7 @@ TEST_F(ShippedSkin, LoadsEveryImageOfEverySizeClassWithoutAMessage) {
       auto role = static_cast<SkinRole>(r);
       const SkinImage& img = skin.image(role);
       CellGrid g = skin_role_grid(role);
-      SCOPED_TRACE(u8(skin_image_file(role, skin.size_class, skin_file_exists).name));
+      SCOPED_TRACE(u16_to_utf8(skin_image_file(role, skin.size_class, skin_file_exists).name));
       ASSERT_FALSE(img.empty());
       EXPECT_EQ(img.width % g.columns, 0);
       EXPECT_EQ(img.height % g.rows, 0);

@@ -133,8 +133,11 @@ TEST_F(CacheDetailViewTest, MenuGreysWhatOfflineModeAndLaterWorkCannotDo) {
                  detail_cmd::PostLog})
     EXPECT_FALSE(action(id)->isEnabled()) << id;
   EXPECT_TRUE(action(detail_cmd::StaticMap)->isEnabled());
+  for (int id : {detail_cmd::FoundIt, detail_cmd::DidNotFind, detail_cmd::FieldNotes})
+    EXPECT_TRUE(action(id)->isEnabled()) << id;
   settings.REG_OFFLINE_MODE = 0;
   EXPECT_TRUE(action(detail_cmd::OpenWebBrowser)->isEnabled());
+  EXPECT_TRUE(action(detail_cmd::PostLog)->isEnabled());
   EXPECT_FALSE(action(detail_cmd::GalleryImages)->isEnabled());  // no gallery images
 }
 

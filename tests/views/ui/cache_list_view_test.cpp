@@ -112,17 +112,19 @@ TEST_F(CacheListViewTest, MenuStateFollowsTheSelectionAndTheListSize) {
   EXPECT_TRUE(action(list_cmd::DownloadAll)->isEnabled());
   // The footer row greys the commands of a selected cache.
   view->select_row(1);
-  for (int id : {list_cmd::AddToFavourites, list_cmd::Remove, list_cmd::SelectedCache, list_cmd::FindNearby})
+  for (int id : {list_cmd::AddToFavourites, list_cmd::Remove, list_cmd::SelectedCache, list_cmd::FindNearby,
+                 list_cmd::FoundIt, list_cmd::DidNotFind, list_cmd::PostLog, list_cmd::FieldNotes})
     EXPECT_FALSE(action(id)->isEnabled()) << id;
-  // Commands whose windows come later stay greyed.
   view->select_row(0);
-  EXPECT_FALSE(action(list_cmd::PostLog)->isEnabled());
   EXPECT_TRUE(action(list_cmd::Camera)->isEnabled());
   EXPECT_TRUE(action(list_cmd::GoogleMap)->isEnabled());
   EXPECT_TRUE(action(list_cmd::ExportGpx)->isEnabled());
+  for (int id : {list_cmd::FoundIt, list_cmd::DidNotFind, list_cmd::PostLog, list_cmd::FieldNotes})
+    EXPECT_TRUE(action(id)->isEnabled()) << id;
   settings.REG_OFFLINE_MODE = 1;
   EXPECT_FALSE(action(list_cmd::DownloadAll)->isEnabled());
   EXPECT_FALSE(action(list_cmd::FindNearby)->isEnabled());
+  EXPECT_FALSE(action(list_cmd::PostLog)->isEnabled());
 }
 
 TEST_F(CacheListViewTest, SortingFromTheMenu) {

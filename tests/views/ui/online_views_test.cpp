@@ -85,7 +85,7 @@ TEST_F(OnlineViewsTest, OpeningACacheDownloadsItAndATappedImageIsFetched) {
   EXPECT_TRUE(sink.numbers().empty()) << ::testing::PrintToString(sink.numbers());
   EXPECT_TRUE(path_is_file(path));
   EXPECT_GT(html->browser()->answered(), answered);
-  EXPECT_FALSE(stored_image_for(image_link_address(link)).isNull()) << u8(link);
+  EXPECT_FALSE(stored_image_for(image_link_address(link)).isNull()) << u16_to_utf8(link);
   QTest::qWait(20);
   save_shot(html, "html_view_downloaded");
 }
@@ -110,7 +110,7 @@ TEST_F(OnlineViewsTest, DownloadAllRunsUnderTheDialogAndTheProgressWindow) {
   int stored = 0;
   for (int i = 0; i < cache_list.cache_count; ++i)
     stored += cache_file_exists(cache_list.summaries[i].cache_code, u"xml");
-  EXPECT_EQ(stored + download_counters.member_only, cache_list.cache_count) << u8(msgs.back().text);
+  EXPECT_EQ(stored + download_counters.member_only, cache_list.cache_count) << u16_to_utf8(msgs.back().text);
   EXPECT_EQ(stored, download_counters.caches_downloaded);
   EXPECT_TRUE(path_is_file(root.upath() + u"/data/Cache_List/Nearby.xml"));
   EXPECT_EQ(frame->top_view(), list);

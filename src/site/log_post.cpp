@@ -1,0 +1,234 @@
+#include "site/log_post.hpp"
+
+#include "platform/text.hpp"
+#include "platform/text_scan.hpp"
+#include "shell/paths.hpp"
+#include "shell/settings.hpp"
+#include "site/details_page.hpp"
+#include "site/download.hpp"
+#include "site/images.hpp"
+#include "site/log_form.hpp"
+#include "site/page_text.hpp"
+#include "site/transport.hpp"
+#include "store/cache_list.hpp"
+#include "store/cache_list_files.hpp"
+#include "store/cache_paths.hpp"
+#include "store/cache_record.hpp"
+
+namespace tovik {
+
+LogForm log_form;
+
+namespace {
+
+struct ValueText {
+  int value;
+  std::u16string_view text;
+};
+constexpr ValueText kValues[] = {
+    {2, u"Found it"},        {3, u"Didn't find it"},     {4, u"Write note"},
+    {9, u"Will Attend"},     {10, u"Attended"},          {22, u"Temporarily Disable Listing"},
+    {23, u"Enable Listing"}, {45, u"Needs Maintenance"}, {46, u"Owner Maintenance"},
+};
+
+constexpr std::u16string_view kTypeListStart = u"<select name=\"ctl00$ContentBody$LogBookPanel1$ddLogType\" ";
+constexpr std::u16string_view kInventoryStart = u"<table id=\"tblTravelBugs\"";
+constexpr std::u16string_view kInventoryRow = u"<tr id=\"ctl00_ContentBody_LogBookPanel1_";
+constexpr std::u16string_view kTrackerLink = u"<a href=\"/track/details.aspx?tracker=";
+constexpr std::u16string_view kItemNameStart = u"</a></td>\r\n\t\t\t<td>";
+constexpr std::u16string_view kOptionValue = u"<option value=\"";
+
+constexpr std::u16string_view kLogFormFile = u"10_PostLog.html";
+constexpr std::u16string_view kSubmitFile = u"11_SubmitLog.html";
+constexpr std::u16string_view kConfirmFile = u"12_ConfirmLog.html";
+constexpr std::u16string_view kDetailFile = u"09_CacheDetail.html";
+
+std::u16string log_form_path(std::u16string_view log_id) { return u"/seek/log.aspx?ID=" + std::u16string(log_id); }
+
+// "%2F", "+" and "=" are the only escapes a view state carries; the capture
+// made them.
+std::string state_prefix(const FormState& state) {
+  return "__EVENTTARGET=&__EVENTARGUMENT=&__LASTFOCUS=&__VIEWSTATEFIELDCOUNT=2&__VIEWSTATE=" + state.viewstate +
+         "&__VIEWSTATE1=" + state.viewstate1;
+}
+
+// The current list shows the new state of the cache: its entry is refreshed
+// and the list's file written again.
+void rewrite_current_list(Owner owner, std::u16string_view code) {
+  bool found = false;
+  for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i)
+    if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == code) {
+      refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(i)]);
+      found = true;
+    }
+  if (!found) return;
+  if (!cache_list.named_list) {
+    write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false);
+  } else if (saved_list_path(kNoOwner, cache_list.list_title)) {
+    write_cache_list(owner, kCacheListFolder, cache_list.list_title + u".xml", false);
+  }
+}
+
+}  // namespace
+
+std::u16string_view log_value_text(int value) {
+  for (const ValueText& v : kValues)
+    if (v.value == value) return v.text;
+  return u"Unknown log type";
+}
+
+bool is_known_log_value(int value) {
+  for (const ValueText& v : kValues)
+    if (v.value == value) return true;
+  return false;
+}
+
+int LogForm::actions_chosen() const {
+  int n = 0;
+  for (const LogFormItem& item : inventory)
+    if (item.action != TrackableAction::None) ++n;
+  return n;
+}
+
+void reset_log_form(int mode, int field_note) {
+  log_form.mode = mode;
+  log_form.field_note = field_note;
+  log_form.types.clear();
+  log_form.inventory.clear();
+}
+
+bool read_log_form(Owner owner, std::u16string_view page, LogForm& form) {
+  form.types.clear();
+  form.inventory.clear();
+  std::u16string list;
+  if (extract_between(page, kTypeListStart, u"</select>", list, kFieldExtractionCapacity)) {
+    std::size_t at = 0;
+    while (static_cast<int>(form.types.size()) < kMaxLogFormTypes) {
+      at = find_text(list, kOptionValue, at);
+      if (at == std::u16string::npos) break;
+      at += kOptionValue.size();
+      std::size_t quote = list.find(u'"', at);
+      if (quote == std::u16string::npos) break;
+      int value = static_cast<int>(leading_int(std::u16string_view(list).substr(at, quote - at)));
+      if (is_known_log_value(value)) form.types.push_back(value);
+      at = quote;
+    }
+  }
+  if (form.types.empty()) return fail(owner, 1130, u"LOG TYPE");
+
+  std::u16string table;
+  if (extract_between(page, kInventoryStart, u"</table>", table, kFieldExtractionCapacity)) {
+    std::size_t at = 0;
+    for (int rows = 0; rows < kMaxLogFormInventory; ++rows) {
+      auto row = find_between(table, kInventoryRow, u"</tr>", at);
+      if (!row) break;
+      at = row->next;
+      std::u16string_view text = std::u16string_view(table).substr(row->begin, row->end - row->begin);
+      LogFormItem item;
+      std::u16string name, value;
+      if (!extract_between(text, kTrackerLink, u"\">", item.tracking_code, 256)) continue;
+      if (!extract_between(text, kItemNameStart, u"</td>", name, 256)) continue;
+      if (!extract_between(text, kOptionValue, u"\">", value, 256)) continue;
+      decode_entities(kNoOwner, name, item.name, 256);
+      item.value = value.substr(0, 9);
+      form.inventory.push_back(std::move(item));
+    }
+  }
+  return true;
+}
+
+bool fetch_log_form(Owner owner, std::u16string_view log_id) {
+  // The id goes into an address: only what the site writes there.
+  if (!is_numeric_id(log_id)) return fail(owner, 1130, u"LOG ID");
+  if (!establish_connection(owner)) return false;
+  InternetHandle internet = log_in(owner);
+  if (!internet) return false;
+  if (!fetch_url(owner, internet.get(), site_base_address() + log_form_path(log_id), kHttpLogFolder, kLogFormFile,
+                 false))
+    return false;
+  return read_log_form(owner, page_text_view(), log_form);
+}
+
+std::string build_log_body(const FormState& state, const LogForm& form, std::string_view encoded_comment) {
+  std::string body = state_prefix(state);
+  append_log_type_and_date(body, form.type, form.year, form.month, form.day);
+  append_log_comment(body, encoded_comment);
+  if (form.actions_chosen() > 0) {
+    body += "&";
+    body += kLogFieldPrefix;
+    body += "uxTrackables%24hdnSelectedActions=";
+    for (const LogFormItem& item : form.inventory) {
+      if (item.action == TrackableAction::None) continue;
+      body += form_escape(item.value);
+      body += item.action == TrackableAction::DroppedOff ? "_DroppedOff%2C" : "_Visited%2C";
+    }
+  }
+  append_log_button(body);
+  return body;
+}
+
+std::string build_confirm_body(const FormState& state, std::string_view encoded_comment) {
+  std::string body = state_prefix(state);
+  body += "&";
+  body += kLogFieldPrefix;
+  body += "btnConfirm=Yes";
+  append_log_comment(body, encoded_comment);
+  return body;
+}
+
+LogPostResult submit_log(Owner owner, std::u16string_view code, std::u16string_view log_id) {
+  if (!is_numeric_id(log_id)) return fail(owner, 1130, u"LOG ID"), LogPostResult::Failed;
+  std::string comment;
+  if (!encode_log_comment(log_form.comment, UrlEncoding::ncr, comment)) {
+    show_message(owner, 1153, BoxStyle::Warning, u"%d", {static_cast<long long>(kLogCommentMax + 1)});
+    return LogPostResult::Failed;
+  }
+  if (!establish_connection(owner)) return LogPostResult::Failed;
+  InternetHandle internet = log_in(owner);
+  if (!internet) return LogPostResult::Failed;
+  const std::u16string path = log_form_path(log_id);
+  if (!fetch_url(owner, internet.get(), site_base_address() + path, kHttpLogFolder, kLogFormFile, false))
+    return LogPostResult::Failed;
+  if (!capture_form_state(owner, page_bytes_view(), search_form_state)) return LogPostResult::Failed;
+
+  // From here on a post may have reached the site even when no answer came
+  // back: it is never sent again by itself.
+  auto uncertain = [&] {
+    fail(owner, 1155, code);
+    return LogPostResult::Uncertain;
+  };
+  if (!post_form(owner, internet.get(), path, build_log_body(search_form_state, log_form, comment), kSubmitFile))
+    return uncertain();
+  if (log_form.type == log_value::NeedsMaintenance) {
+    if (page_text_view().find(kLogConfirmMarker) == std::u16string_view::npos)
+      return fail(owner, 1154, code), LogPostResult::Failed;
+    FormState confirm;
+    if (!capture_viewstate(owner, page_bytes_view(), confirm.viewstate))
+      return fail(owner, 1130, u"VIEWSTATE"), LogPostResult::Failed;
+    if (!capture_viewstate1(owner, page_bytes_view(), confirm.viewstate1))
+      return fail(owner, 1130, u"VIEWSTATE1"), LogPostResult::Failed;
+    search_form_state = confirm;
+    if (!post_form(owner, internet.get(), path, build_confirm_body(confirm, comment), kConfirmFile)) return uncertain();
+  }
+  if (!log_post_accepted(page_text_view())) return fail(owner, 1154, code), LogPostResult::Failed;
+
+  // The log is in. What follows only brings the stored copy up to date; a
+  // failure there is a warning, never a reason to post again.
+  // The code goes into the address escaped: it came from a record or a user.
+  std::u16string url = site_base_address() + u"/seek/cache_details.aspx?wp=" + utf8_to_u16(form_escape(code)) +
+                       u"&log=y&decrypt=y&numlogs=" + format_int16(log_count_for_setting(settings.REG_CACHE_LOG_MAX));
+  bool reread = fetch_url(kNoOwner, internet.get(), url, kHttpLogFolder, kDetailFile, false) &&
+                !is_member_only_page(kNoOwner, page_text_view()) && take_cache_page(owner, page_text_view(), code);
+  if (!reread) {
+    fail(owner, 1130, u"Cache");
+    return LogPostResult::PostedStale;
+  }
+  if (!save_cache_record(owner, kCacheDbFolder, code)) return LogPostResult::PostedStale;
+  if (log_form.type == log_value::FoundIt) set_cache_marker(owner, code, u"fit", true);
+  rewrite_current_list(owner, code);
+  set_single_open_options();
+  download_cache_images(internet.get(), false);
+  return LogPostResult::Posted;
+}
+
+}  // namespace tovik
