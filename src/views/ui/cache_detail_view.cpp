@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
 #include "formats/kml_export.hpp"
 #include "formats/map_handoff.hpp"
@@ -54,6 +55,21 @@ void open_cache_waypoints(DeviceFrame* frame) {
     HtmlOptions options;
     options.browse_mode = 3;
     options.area_map_focus = index + 1;
+    // Right steps to the next page and wraps from the last to the first;
+    // Left stops at the first.
+    auto at = std::make_shared<int>(index);
+    options.step = [at](bool forward, std::u16string& page) {
+      int total = waypoint_total(current_cache);
+      if (total <= 1) return false;
+      if (forward)
+        *at = (*at + 1) % total;
+      else if (*at > 0)
+        --*at;
+      else
+        return false;
+      page = waypoint_page_html(current_cache, *at);
+      return true;
+    };
     show_html(f, waypoint_page_html(current_cache, index), options);
   };
   // All waypoints, or one, go to the map program as placemarks.

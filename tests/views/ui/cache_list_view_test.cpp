@@ -115,9 +115,10 @@ TEST_F(CacheListViewTest, MenuStateFollowsTheSelectionAndTheListSize) {
   for (int id : {list_cmd::AddToFavourites, list_cmd::Remove, list_cmd::SelectedCache, list_cmd::FindNearby,
                  list_cmd::FoundIt, list_cmd::DidNotFind, list_cmd::PostLog, list_cmd::FieldNotes})
     EXPECT_FALSE(action(id)->isEnabled()) << id;
+  // The commands of a cache row.
   view->select_row(0);
-  EXPECT_TRUE(action(list_cmd::Camera)->isEnabled());
   EXPECT_TRUE(action(list_cmd::GoogleMap)->isEnabled());
+  EXPECT_TRUE(action(list_cmd::Camera)->isEnabled());
   EXPECT_TRUE(action(list_cmd::ExportGpx)->isEnabled());
   for (int id : {list_cmd::FoundIt, list_cmd::DidNotFind, list_cmd::PostLog, list_cmd::FieldNotes})
     EXPECT_TRUE(action(id)->isEnabled()) << id;

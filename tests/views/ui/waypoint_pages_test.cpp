@@ -1,0 +1,44 @@
+// The waypoint list from the detail view: its pages in the HTML viewer, stepped
+// with Left and Right.
+#include <QListView>
+
+#include "gps/ui/waypoint_list_view.hpp"
+#include "platform/ui/owner_drawn_list.hpp"
+#include "views/ui/cache_detail_view.hpp"
+#include "views/ui/html_view.hpp"
+#include "views_fixture.hpp"
+
+using namespace tovik;
+
+namespace {
+class WaypointPagesTest : public test::ViewsTest {};
+}  // namespace
+
+TEST_F(WaypointPagesTest, RightWrapsAndLeftStopsAtTheFirst) {
+  frame->open_view(new DeviceScreen);
+  add_cache(u"GCWPG1", u"Paged", u"35.69396", u"139.82838", true);
+  write_list();
+  ASSERT_TRUE(load_cache_record(&sink, u"GCWPG1"));
+  current_cache.waypoint_cnt = 1;
+  current_cache.waypoints[0] = {u"Parking", u"35 41.700", u"139 49.700", u""};
+  current_cache.user_waypoint_count = 1;
+  current_cache.user_waypoints[0] = {u"Stage", u"35 41.600", u"139 49.600", u"note"};
+  CacheDetailView* detail = open_cache_detail_view(frame.get(), 0);
+  detail->on_command(detail_cmd::Waypoints);
+  auto* list = qobject_cast<WaypointListView*>(frame->top_view());
+  ASSERT_TRUE(list);
+  list->select_row(0);
+  QTest::keyClick(list->list(), Qt::Key_Return);
+  auto* page = qobject_cast<HtmlView*>(frame->top_view());
+  ASSERT_TRUE(page);
+  auto shown = [&] { return page->browser()->toPlainText(); };
+  EXPECT_TRUE(shown().contains("1/2")) << shown().toStdString();
+  EXPECT_TRUE(shown().contains("Parking"));
+  QTest::keyClick(page->browser(), Qt::Key_Right);
+  EXPECT_TRUE(shown().contains("2/2"));
+  EXPECT_TRUE(shown().contains("Stage"));
+  QTest::keyClick(page->browser(), Qt::Key_Right);  // wraps
+  EXPECT_TRUE(shown().contains("1/2"));
+  QTest::keyClick(page->browser(), Qt::Key_Left);  // the first: stays
+  EXPECT_TRUE(shown().contains("1/2"));
+}
