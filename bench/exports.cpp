@@ -1,6 +1,6 @@
 // The exchange files of a list of 3,000 stored caches (each with a hint,
 // three additional waypoints, a user waypoint, logs and a description), in a
-// throw-away data root: the OziExplorer file and the POI files.
+// throw-away data root: the OziExplorer file, the POI files and the KML file.
 //
 // TOVIK_BENCH_DATA_ROOT=DIR keeps the data root in DIR (with the list as the
 // previous list), for bench/exports_vs_gpsbabel.sh; --benchmark_filter=Prepare
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "formats/kml_export.hpp"
 #include "formats/ozi_export.hpp"
 #include "formats/poi_export.hpp"
 #include "platform/fs.hpp"
@@ -124,5 +125,14 @@ void BM_ExportPoi3000(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(write_poi(kNoOwner));
 }
 BENCHMARK(BM_ExportPoi3000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ExportKml3000(benchmark::State& state) {
+  fixture();
+  for (auto _ : state) {
+    int placemarks = 0;
+    benchmark::DoNotOptimize(write_kml(kNoOwner, compose_list_kml(placemarks)));
+  }
+}
+BENCHMARK(BM_ExportKml3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

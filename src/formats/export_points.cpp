@@ -42,7 +42,14 @@ void load_entry_for_export(Owner owner, int i) {
   current_cache.hint.clear();
   current_cache.waypoint_cnt = 0;
   current_cache.user_waypoint_count = 0;
-  load_cache_for_entry(owner, i);
+  if (i < 0 || i >= cache_list.cache_count || static_cast<std::size_t>(i) >= cache_list.capacity()) return;
+  const std::u16string& code = cache_list.summaries[static_cast<std::size_t>(i)].cache_code;
+  load_user_waypoints(owner, code);
+  // The exporters need the fields and the waypoints, not the logs.
+  if (load_cache_record_fields(owner, code))
+    current_cache.waypoint_cnt = parse_waypoint_blocks(current_cache.waypoint, current_cache.waypoints);
+  else
+    current_cache.waypoint_cnt = 0;
 }
 
 bool write_export_file(Owner owner, std::u16string_view path, std::string_view bytes) {

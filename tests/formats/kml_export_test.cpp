@@ -76,9 +76,10 @@ TEST_F(KmlExport, WellFormedAndReadByGpsbabel) {
   EXPECT_EQ(placemarks, 4);
   const std::string path = data("HTTP_Log/GoogleMap.kml");
   TempDir t;
-  if (run_on_path({"xmllint", "--version"}, t.file("out"), t.file("err")) == 0)
+  if (run_on_path({"xmllint", "--version"}, t.file("out"), t.file("err")) == 0) {
     EXPECT_EQ(run_on_path({"xmllint", "--noout", path}, t.file("out"), t.file("err")), 0)
         << read_text_file(t.file("err"));
+  }
   if (!gpsbabel_available()) GTEST_SKIP() << "gpsbabel is not installed";
   std::string error;
   auto rows = gpsbabel_read("kml", path, &error);
