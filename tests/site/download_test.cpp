@@ -260,7 +260,10 @@ TEST_F(DownloadTest, AbortKeepsWhatWasDownloaded) {
   for (int i : {0, 2})
     if (cache_list.summaries[static_cast<std::size_t>(i)].member_only) --expected;
   EXPECT_EQ(download_counters.caches_downloaded, expected);
-  EXPECT_EQ(requests_under("/seek/cache_details.aspx"), 2);
+  // The next wanted page may already be on its way when the abort comes (it is
+  // fetched while a cache is stored); it is never stored.
+  EXPECT_GE(requests_under("/seek/cache_details.aspx"), 2);
+  EXPECT_LE(requests_under("/seek/cache_details.aspx"), 3);
   EXPECT_TRUE(record_text(cache_list.summaries[3].cache_code).empty());
 }
 
