@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -323,13 +325,16 @@ TEST(SharedFix, SnapshotsNeverSeeHalfAnUpdate) {
   // snapshot must lie on it.
   std::atomic<bool> stop{false};
   std::thread writer([&] {
-    for (int i = 0; !stop && i < 20000; ++i) {
+    for (int i = 0; !stop; ++i) {
       double lat = 10.0 + (i % 500) * 0.001;
       parse_nmea_sentence(gga_at(lat, 100.0 + lat));
     }
   });
+  // A loaded machine may start the writer late: read until enough snapshots
+  // had a position, by the clock.
   int checked = 0;
-  for (int i = 0; i < 2000; ++i) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (checked < 2000 && std::chrono::steady_clock::now() < until) {
     GpsState snap = gps_snapshot();
     if (snap.fix.latitude == 0.0) continue;
     ASSERT_NEAR(snap.fix.longitude - snap.fix.latitude, 100.0, 1e-6);

@@ -394,19 +394,24 @@ void CacheListView::find_nearby(int row) {
   CacheSummary c = cache_list.summaries[row];
   cache_list.showing_favourites = cache_list.showing_saved_list = cache_list.named_list = false;
   cache_list.list_from_file = false;
-  cache_list.list_title = u"Find nearby";
+  // The site finds the caches near one of its own by its code; any other
+  // entry is searched around its position.
+  SearchRequest request;
+  if (c.cache_code.size() > 2 && starts_with(c.cache_code, u"GC")) {
+    request.mode = SearchMode::Code;
+    request.text = c.cache_code;
+  } else {
+    request.mode = SearchMode::Coordinates;
+    request.origin = SearchOrigin{c.latitude, c.longitude};
+  }
   bool ok;
   {
     WaitCursor wait;
-    if (c.cache_code.size() > 2 && starts_with(c.cache_code, u"GC")) {
-      settings.REG_MAIN_TXT[1] = c.cache_code;
-      ok = search_by_code(this, kCodeMode);
-    } else {
-      search_state.origins[0] = {c.latitude, c.longitude};
-      ok = search_near(this, 0, kCoordinateMode);
-    }
+    ok = run_search(this, request);
   }
-  if (ok) list_changed(0);
+  if (!ok) return;
+  cache_list.list_title = u"Find nearby";
+  list_changed(0);
 }
 
 void CacheListView::add_to_favourites(int row) {

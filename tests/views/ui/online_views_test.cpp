@@ -115,3 +115,20 @@ TEST_F(OnlineViewsTest, DownloadAllRunsUnderTheDialogAndTheProgressWindow) {
   EXPECT_TRUE(path_is_file(root.upath() + u"/data/Cache_List/Nearby.xml"));
   EXPECT_EQ(frame->top_view(), list);
 }
+
+TEST_F(OnlineViewsTest, FindNearbySearchesAroundTheChosenCache) {
+  frame->open_view(new DeviceScreen);
+  CacheListView* view = open_cache_list_view(frame.get(), false, false);
+  view->select_row(0);
+  std::u16string code = cache_list.summaries[0].cache_code;
+  site_->clear_requests();
+  view->on_command(list_cmd::FindNearby);
+  EXPECT_EQ(cache_list.list_title, u"Find nearby");
+  EXPECT_GT(cache_list.cache_count, 0);
+  bool asked = false;
+  for (auto& r : site_->requests())
+    asked = asked || r.path.find(u16_to_utf8(code)) != std::string::npos ||
+            r.body.find(u16_to_utf8(code)) != std::string::npos;
+  EXPECT_TRUE(asked) << u16_to_utf8(code);
+  EXPECT_TRUE(sink.numbers().empty());
+}
