@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/text.hpp"
+#include "platform/text_scan.hpp"
 
 namespace tovik {
 
@@ -36,15 +37,6 @@ constexpr double kLongitudeDpp[22] = {0,
                                       1.341104507446289e-06,
                                       6.705522537231445e-07};
 
-std::optional<std::u16string_view> between(std::u16string_view text, std::u16string_view start, char16_t end) {
-  auto s = text.find(start);
-  if (s == std::u16string_view::npos) return std::nullopt;
-  s += start.size();
-  auto e = text.find(end, s);
-  if (e == std::u16string_view::npos) return std::nullopt;
-  return text.substr(s, e - s);
-}
-
 }  // namespace
 
 bool AreaMapGeometry::placeable() const {
@@ -53,17 +45,19 @@ bool AreaMapGeometry::placeable() const {
 
 AreaMapGeometry read_area_map_name(std::u16string_view name) {
   AreaMapGeometry g;
-  if (auto c = between(name, u"c=", u'_')) {
-    auto comma = c->find(u',');
+  if (auto span = find_between(name, u"c=", u"_")) {
+    std::u16string_view c = name.substr(span->begin, span->end - span->begin);
+    auto comma = c.find(u',');
     if (comma != std::u16string_view::npos) {
-      g.center_latitude = parse_double(c->substr(0, comma)).value_or(0.0);
-      g.center_longitude = parse_double(c->substr(comma + 1)).value_or(0.0);
+      g.center_latitude = parse_double(c.substr(0, comma)).value_or(0.0);
+      g.center_longitude = parse_double(c.substr(comma + 1)).value_or(0.0);
       if (!std::isfinite(g.center_latitude) || std::fabs(g.center_latitude) > 85.0 ||
           !std::isfinite(g.center_longitude) || std::fabs(g.center_longitude) > 180.0)
         g.center_latitude = g.center_longitude = 0.0;
     }
   }
-  if (auto z = between(name, u"z=", u'_')) g.zoom_level = static_cast<int>(parse_int(*z).value_or(0));
+  if (auto z = find_between(name, u"z=", u"_"))
+    g.zoom_level = static_cast<int>(parse_int(name.substr(z->begin, z->end - z->begin)).value_or(0));
   return g;
 }
 

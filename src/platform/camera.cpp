@@ -1,7 +1,5 @@
 #include "platform/camera.hpp"
 
-#include <ctime>
-
 #include "platform/environment.hpp"
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
@@ -16,18 +14,7 @@ namespace {
 constexpr int kCaptureTimeoutMs = 60000;
 
 std::u16string new_photo_path(std::u16string_view ext) {
-  std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  std::u16string stem = photo_folder() + u"/Tovik_" +
-                        format_text(u"%04d-%02d-%02d_%02d-%02d-%02d",
-                                    {t.tm_year + 1900LL, t.tm_mon + 1LL, static_cast<long long>(t.tm_mday),
-                                     static_cast<long long>(t.tm_hour), static_cast<long long>(t.tm_min),
-                                     static_cast<long long>(t.tm_sec)});
-  std::u16string path = stem + u"." + std::u16string(ext);
-  for (int n = 2; path_is_file(path) || path_is_folder(path); ++n)
-    path = stem + u"_" + format_int16(n) + u"." + std::u16string(ext);
-  return path;
+  return new_time_stamped_path(photo_folder() + u"/Tovik_", ext);
 }
 
 // Keeps `bytes` as a photo of the folder when they are one.

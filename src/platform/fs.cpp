@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 #include "platform/text.hpp"
@@ -304,6 +305,21 @@ bool remove_file(std::u16string_view path) {
 long long file_mtime(std::u16string_view path) {
   struct stat st;
   return stat_path(path, st) ? static_cast<long long>(st.st_mtime) : -1;
+}
+
+std::u16string new_time_stamped_path(std::u16string_view stem, std::u16string_view ext) {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  std::u16string base =
+      std::u16string(stem) + format_text(u"%04d-%02d-%02d_%02d-%02d-%02d",
+                                         {t.tm_year + 1900LL, t.tm_mon + 1LL, static_cast<long long>(t.tm_mday),
+                                          static_cast<long long>(t.tm_hour), static_cast<long long>(t.tm_min),
+                                          static_cast<long long>(t.tm_sec)});
+  std::u16string path = base + u"." + std::u16string(ext);
+  for (int n = 2; path_is_file(path) || path_is_folder(path); ++n)
+    path = base + u"_" + format_int16(n) + u"." + std::u16string(ext);
+  return path;
 }
 
 long long file_size(std::u16string_view path) {

@@ -104,6 +104,10 @@ ReadResult read_file(std::u16string_view path, std::string& out, std::size_t max
 bool remove_file(std::u16string_view path);
 // Last modification time in seconds since the epoch, or -1.
 long long file_mtime(std::u16string_view path);
+// A path for a new file named by the local time: stem + "YYYY-MM-DD_hh-mm-ss"
+// + "." + ext, with "_2", "_3" … before the dot while that name is taken, so
+// two files made in the same second never replace each other.
+std::u16string new_time_stamped_path(std::u16string_view stem, std::u16string_view ext);
 // Size in bytes, or -1.
 long long file_size(std::u16string_view path);
 // Names (not paths) of the entries of a folder, sorted; folders only or files only.

@@ -88,6 +88,11 @@ BoxResult show_message(Owner owner, int number, BoxStyle style, std::u16string_v
   return message_sink()->show(owner, number, style, text, caption);
 }
 
+BoxResult show_plain_text(Owner owner, BoxStyle style, std::u16string_view text) {
+  if (owner == kNoOwner) return style == BoxStyle::Question ? BoxResult::No : BoxResult::Ok;
+  return message_sink()->show(owner, 0, style, std::u16string(text), load_catalogue_text(1, kMessageCapacity));
+}
+
 BoxResult StderrSink::show(Owner, int number, BoxStyle style, const std::u16string& text,
                            const std::u16string& caption) {
   // "Tovik: 1081 Internet URL open failed. [...]": the number lets a script

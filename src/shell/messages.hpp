@@ -50,6 +50,11 @@ MessageSink* message_sink();
 BoxResult show_message(Owner owner, int number, BoxStyle style, std::u16string_view arg_format,
                        std::initializer_list<FormatArg> args);
 
+// A box with a text of its own, not from the catalogue (counts, results),
+// under the caption text 1; shown as number 0. Without an owner nothing is
+// shown.
+BoxResult show_plain_text(Owner owner, BoxStyle style, std::u16string_view text);
+
 // The text show_message would show (for tovik-cli message and tests).
 std::u16string compose_message(int number, std::u16string_view arg_format, std::initializer_list<FormatArg> args);
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <tuple>
 
 #include "platform/fs.hpp"
@@ -34,12 +33,6 @@ std::u16string first_chars(std::u16string_view text, std::size_t n) { return std
 void update_any_ticked() {
   cache_db.any_ticked =
       std::any_of(cache_db.entries.begin(), cache_db.entries.end(), [](const CacheFolderEntry& e) { return e.ticked; });
-}
-
-// A message box whose text is not in the catalogue.
-void show_plain_warning(Owner owner, const std::u16string& text) {
-  if (owner == kNoOwner) return;
-  message_sink()->show(owner, 0, BoxStyle::Warning, text, load_catalogue_text(1));
 }
 
 // nftw walks one tree at a time on this thread; these carry its state.
@@ -210,8 +203,9 @@ bool delete_cache_folder(Owner owner, std::u16string_view code) {
       walk_failed_folder = path;
     }
   }
-  show_plain_warning(owner, format_text(u"Directory Remove Failed [%s] %s",
-                                        {utf8_to_u16(walk_failed_folder), utf8_to_u16(std::strerror(walk_errno))}));
+  show_plain_text(owner, BoxStyle::Warning,
+                  format_text(u"Directory Remove Failed [%s] %s",
+                              {utf8_to_u16(walk_failed_folder), utf8_to_u16(std::strerror(walk_errno))}));
   return false;
 }
 
@@ -229,18 +223,7 @@ int delete_ticked_folders(Owner owner) {
 
 std::u16string new_dated_list_path(Owner owner) {
   if (!create_data_folder(owner, kCacheListFolder)) return {};
-  std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  std::u16string stem = format_text(
-      u"%04d-%02d-%02d_%02d-%02d-%02d",
-      {t.tm_year + 1900LL, t.tm_mon + 1LL, static_cast<long long>(t.tm_mday), static_cast<long long>(t.tm_hour),
-       static_cast<long long>(t.tm_min), static_cast<long long>(t.tm_sec)});
-  // Two lists made in the same second must not overwrite each other.
-  std::u16string path = data_file_path_ext(kCacheListFolder, stem, u"xml");
-  for (int n = 2; path_exists(path, false) || path_exists(path, true); ++n)
-    path = data_file_path_ext(kCacheListFolder, stem + u"_" + format_int16(n), u"xml");
-  return path;
+  return new_time_stamped_path(data_path(kCacheListFolder) + u"/", u"xml");
 }
 
 int create_list_from_ticked(Owner owner, std::u16string* written) {

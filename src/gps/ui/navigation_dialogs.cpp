@@ -45,10 +45,6 @@ QPushButton* add_button(DialogBase* d, const char* name, const QString& text) {
   return b;
 }
 
-void show_info(Owner owner, const std::u16string& text) {
-  message_sink()->show(owner, 0, BoxStyle::Information, text, load_catalogue_text(1));
-}
-
 // A start value of one axis: the averaged position, the target, else the fix.
 struct StartPoint {
   double latitude = 0.0;
@@ -162,7 +158,7 @@ class AveragingDialog : public DialogBase {
     if (lat_text_.empty()) return;
     std::u16string text = lat_text_ + u"\n" + lon_text_;
     set_clipboard_text(text);
-    show_info(this, text);
+    show_plain_text(this, BoxStyle::Information, text);
   }
   void cancelled() override { stop_averaging(); }
   bool accept_values() override {

@@ -194,17 +194,8 @@ void WaypointListView::rows_changed(int select) {
 QImage WaypointListView::render_row(int row, int width) const { return list_->render_row(row, width); }
 
 void WaypointListView::paint_row(QPainter& p, const QRect& box, int row, bool selected) const {
-  const QPalette pal = list_->palette();
   const int s = scale(), m = 2 * s, W = box.width(), H = box.height();
-  if (selected) {
-    p.fillRect(box, pal.color(QPalette::Highlight));
-    p.setPen(pal.color(QPalette::HighlightedText));
-  } else {
-    p.fillRect(box, pal.color(QPalette::Base));
-    p.setPen(pal.color(QPalette::Highlight));
-    p.drawLine(0, H - 1, W - 1, H - 1);
-    p.setPen(pal.color(QPalette::Text));
-  }
+  p.setPen(OwnerDrawnList::paint_background(p, box, selected, list_->palette()));
   p.setFont(font_at_pixels(11 * s));
   const CacheWaypoint* w = waypoint_at(current_cache, row);
   if (!w) {

@@ -12,7 +12,8 @@ bool capture_photo(QWidget* owner, std::u16string* kept) {
   std::u16string path;
   CaptureResult r;
   std::u16string source;
-  if (capture_command().empty()) {
+  const std::vector<std::string> command = capture_command();
+  if (command.empty()) {
     // No capture program on this machine: take a photo that is already here.
     source = photo_folder();
     if (!choose_file(owner, source, u"jpg", {{u"Image File (*.jpg;*.jpeg;*.png)", u"*.jpg *.jpeg *.png"}}))
@@ -21,7 +22,7 @@ bool capture_photo(QWidget* owner, std::u16string* kept) {
   } else {
     WaitCursor wait;
     r = capture_with_command(&path);
-    source = utf8_to_u16(capture_command().front());
+    source = utf8_to_u16(command.front());
   }
   switch (r) {
     case CaptureResult::Kept:

@@ -75,23 +75,22 @@ void OwnerDrawnList::rows_changed() {
   viewport()->update();
 }
 
+QColor OwnerDrawnList::paint_background(QPainter& p, const QRect& box, bool selected, const QPalette& palette) {
+  if (selected) {
+    p.fillRect(box, palette.color(QPalette::Highlight));
+    return palette.color(QPalette::HighlightedText);
+  }
+  p.fillRect(box, palette.color(QPalette::Base));
+  p.setPen(palette.color(QPalette::Highlight));
+  p.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
+  return palette.color(QPalette::Text);
+}
+
 QImage OwnerDrawnList::render_row(int row, int width) const {
   QImage image(width, row_height(), QImage::Format_ARGB32_Premultiplied);
   QPainter p(&image);
   paint_row(p, image.rect(), row, row == selected_row());
   return image;
-}
-
-void OwnerDrawnList::paint_row_background(QPainter& p, const QRect& box, bool selected, const QPalette& pal) {
-  if (selected) {
-    p.fillRect(box, pal.color(QPalette::Highlight));
-    p.setPen(pal.color(QPalette::HighlightedText));
-    return;
-  }
-  p.fillRect(box, pal.color(QPalette::Base));
-  p.setPen(pal.color(QPalette::Highlight));
-  p.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
-  p.setPen(pal.color(QPalette::Text));
 }
 
 }  // namespace tovik

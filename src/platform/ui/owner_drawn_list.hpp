@@ -27,10 +27,9 @@ class OwnerDrawnList : public QListView {
   // The row as the list draws it (tests and screenshots look at it).
   QImage render_row(int row, int width) const;
   void paint_row(QPainter& p, const QRect& box, int row, bool selected) const { painter_(p, box, row, selected); }
-  // A row's background: the highlight for the selected row, else the list's
-  // background with a line in the highlight colour along the bottom. The
-  // painter is left with the row's text colour.
-  static void paint_row_background(QPainter& p, const QRect& box, bool selected, const QPalette& palette);
+  // The background of a row: the highlight when selected, else the base with
+  // a rule in the highlight colour along its bottom. Returns the text colour.
+  static QColor paint_background(QPainter& p, const QRect& box, bool selected, const QPalette& palette);
 
  private:
   class Model;

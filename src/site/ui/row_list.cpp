@@ -44,17 +44,6 @@ void RowList::select_row(int row) {
   setFocus();
 }
 
-QColor RowList::paint_background(QPainter& p, const QRect& box, bool selected, const QPalette& palette) {
-  if (selected) {
-    p.fillRect(box, palette.color(QPalette::Highlight));
-    return palette.color(QPalette::HighlightedText);
-  }
-  p.fillRect(box, palette.color(QPalette::Base));
-  p.setPen(palette.color(QPalette::Highlight));
-  p.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
-  return palette.color(QPalette::Text);
-}
-
 void RowList::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     int row = selected_row();

@@ -25,8 +25,6 @@ class RowList : public OwnerDrawnList {
   QImage render_row(int row, int width) const;
   // Selects, focuses and scrolls the row into view (-1: no selection).
   void select_row(int row);
-  // The background, rule and text colour of the list's rows.
-  static QColor paint_background(QPainter& p, const QRect& box, bool selected, const QPalette& palette);
 
  signals:
   void activated_row(int row);

@@ -19,8 +19,7 @@ namespace {
 QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 void show_count(Owner owner, std::u16string_view format, int n) {
-  message_sink()->show(owner, 0, BoxStyle::Information, format_text(format, {static_cast<long long>(n)}),
-                       load_catalogue_text(1));
+  show_plain_text(owner, BoxStyle::Information, format_text(format, {static_cast<long long>(n)}));
 }
 
 }  // namespace
@@ -59,16 +58,7 @@ void TickListWindow::redraw() {
 QImage TickListWindow::render_row(int row, int width) const { return list_->render_row(row, width); }
 
 void TickListWindow::paint_framed_row(QPainter& p, const QRect& box, int row, bool selected) const {
-  const QPalette pal = list_->palette();
-  if (selected) {
-    p.fillRect(box, pal.color(QPalette::Highlight));
-    p.setPen(pal.color(QPalette::HighlightedText));
-  } else {
-    p.fillRect(box, pal.color(QPalette::Base));
-    p.setPen(pal.color(QPalette::Highlight));
-    p.drawLine(0, box.height() - 1, box.width() - 1, box.height() - 1);
-    p.setPen(pal.color(QPalette::Text));
-  }
+  p.setPen(OwnerDrawnList::paint_background(p, box, selected, list_->palette()));
   p.setFont(font_at_pixels(11 * scale()));
   if (row >= 0 && row < row_count()) paint_row(p, box, row);
 }
