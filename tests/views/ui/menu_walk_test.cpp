@@ -150,6 +150,7 @@ class MenuWalk : public test::ViewsTest {
       }
     });
     closer.start();
+    program_.arguments(std::chrono::milliseconds(0));  // nothing left from the entry before
     act(view);
     QTest::qWait(30);
     closer.stop();
@@ -163,12 +164,13 @@ class MenuWalk : public test::ViewsTest {
         frame && std::find(frame->views().begin(), frame->views().end(), view) == frame->views().end();
     const bool store_changed = store_snapshot(root.path()) != store_before;
     const bool menu_changed = !view_closed && frame && menu_state(*frame) != menu_before;
-    // A started program writes its arguments a moment later.
-    const bool started = !message && !view_opened && !window_opened && !program_.arguments(std::chrono::seconds(2)).empty();
     seen = std::string(message ? " message" : "") + (view_opened ? " view" : "") + (window_opened ? " window" : "") +
            (list_reset ? " list" : "") + (settings_changed ? " settings" : "") + (closing ? " exit" : "") +
            (copied ? " clipboard" : "") + (view_closed ? " closed" : "") + (store_changed ? " store" : "") +
-           (menu_changed ? " menu" : "") + (page_rendered ? " page" : "") + (started ? " program" : "");
+           (menu_changed ? " menu" : "") + (page_rendered ? " page" : "");
+    // A started program writes its arguments a moment later: waited for only
+    // when the entry showed nothing else.
+    if (seen.empty() && !program_.arguments(std::chrono::seconds(2)).empty()) seen = " program";
     return !seen.empty();
   }
 
