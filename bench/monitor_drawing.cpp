@@ -7,8 +7,8 @@
 
 #include "gps/geodesy.hpp"
 #include "gps/monitor_state.hpp"
-#include "gps/ui/monitor_drawing.hpp"
-#include "platform/ui/skin.hpp"
+#include "ui/gps/monitor_drawing.hpp"
+#include "ui/platform/skin.hpp"
 #include "shell/messages.hpp"
 
 namespace {

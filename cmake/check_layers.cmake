@@ -2,11 +2,14 @@
 #
 # The toolkit-free folders form one order; each may include itself and the
 # folders before it. `site` and `formats` stand side by side and do not include
-# each other. The ui/ folders sit above every toolkit-free folder and keep the
-# same order among themselves, with shell/ui (the program and the main window,
-# which open every view) last. src/app is the top and may include anything.
-# Only ui/ folders and src/app may include a Qt header. resources/ holds data
-# tables that any folder may include.
+# each other. The folders of src/ui/ sit above every toolkit-free folder and
+# keep the same order among themselves, with ui/shell (the program and the main
+# window, which open every view) last. src/app is the top and may include
+# anything. Only src/ui/ and src/app may include a Qt header. resources/ holds
+# data tables that any folder may include.
+#
+# Every spelling of an include is checked: "gps/fix.hpp", <gps/fix.hpp> and
+# "../gps/fix.hpp" name the same folder.
 #
 # Run as: cmake -DSOURCE_DIR=<top> -P check_layers.cmake
 
@@ -28,12 +31,12 @@ set(ui_rank_trackables 5)
 set(ui_rank_views 6)
 set(ui_rank_shell 7)
 
-# Layer of a folder name such as "gps" or "gps/ui": sets <out>_kind (core, ui,
+# Layer of a folder name such as "gps" or "ui/gps": sets <out>_kind (core, ui,
 # app, data or unknown) and <out>_rank.
 function(layer_of folder out)
   set(kind unknown)
   set(rank "")
-  if(folder MATCHES "^([a-z_]+)/ui$")
+  if(folder MATCHES "^ui/([a-z_]+)$")
     set(name ${CMAKE_MATCH_1})
     if(DEFINED ui_rank_${name})
       set(kind ui)
@@ -66,17 +69,23 @@ foreach(f IN LISTS files)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" inc "${line}")
     if(inc MATCHES "^(Q[A-Za-z]|Qt)")
       if(NOT from_kind STREQUAL "ui" AND NOT from_kind STREQUAL "app")
-        list(APPEND bad "src/${rel}: includes the Qt header <${inc}> outside a ui/ folder")
+        list(APPEND bad "src/${rel}: includes the Qt header <${inc}> outside src/ui")
       endif()
       continue()
     endif()
-    if(NOT line MATCHES "\"" OR NOT inc MATCHES "/")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"][^>\"]*[>\"]).*$" "\\1" spelled "${line}")
+    if(NOT inc MATCHES "/")
       continue()  # a system header, or a file of the same folder
+    endif()
+    if(inc MATCHES "^\\.\\.?/")
+      # A relative path: resolve it against the including file's folder.
+      get_filename_component(abs "${SOURCE_DIR}/src/${from_folder}/${inc}" ABSOLUTE)
+      file(RELATIVE_PATH inc ${SOURCE_DIR}/src ${abs})
     endif()
     get_filename_component(to_folder ${inc} DIRECTORY)
     layer_of("${to_folder}" to)
     if(to_kind STREQUAL "unknown")
-      continue()  # not one of our folders (a library's own path)
+      continue()  # not one of our folders (a library's own path, <sys/stat.h>)
     endif()
     if(from_kind STREQUAL "app" OR to_kind STREQUAL "data" OR from_folder STREQUAL to_folder)
       continue()
@@ -92,7 +101,7 @@ foreach(f IN LISTS files)
       set(allowed TRUE)
     endif()
     if(NOT allowed)
-      list(APPEND bad "src/${rel}: includes \"${inc}\", but src/${from_folder} may not see src/${to_folder}")
+      list(APPEND bad "src/${rel}: includes ${spelled}, but src/${from_folder} may not see src/${to_folder}")
     endif()
   endforeach()
 endforeach()

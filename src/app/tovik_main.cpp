@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "gps/ui/area_map_picture.hpp"
-#include "shell/ui/program.hpp"
+#include "ui/gps/area_map_picture.hpp"
+#include "ui/shell/program.hpp"
 
 int main(int argc, char** argv) {
   // tovik-cli areamap draws the viewer's picture through the window program.

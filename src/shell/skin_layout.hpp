@@ -6,7 +6,7 @@
 // The skin lives under the program folder: Skin/COMMON holds the layout files,
 // TargetCursor.txt and most images; Skin/<REG_SKIN_LOCALE> (ENG by default)
 // holds the images that carry words (the search mode header strip and the
-// cache detail buttons). The images themselves are loaded by platform/ui/skin.hpp.
+// cache detail buttons). The images themselves are loaded by ui/platform/skin.hpp.
 #pragma once
 
 #include <array>

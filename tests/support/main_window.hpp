@@ -6,10 +6,10 @@
 #include <QTest>
 #include <memory>
 
-#include "platform/ui/device_frame.hpp"
-#include "platform/ui/skin.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/skin.hpp"
 #include "shell/messages.hpp"
-#include "shell/ui/main_screen.hpp"
+#include "ui/shell/main_screen.hpp"
 #include "support/qt_app.hpp"
 
 namespace tovik::test {

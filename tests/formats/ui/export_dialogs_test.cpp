@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "formats/ui/export_dialogs.hpp"
-#include "formats/ui/map_commands.hpp"
+#include "ui/formats/export_dialogs.hpp"
+#include "ui/formats/map_commands.hpp"
 #include "gps/gps_fix.hpp"
-#include "gps/ui/gps_monitor.hpp"
+#include "ui/gps/gps_monitor.hpp"
 #include "platform/fs.hpp"
-#include "platform/ui/file_choice.hpp"
+#include "ui/platform/file_choice.hpp"
 #include "support/recording_program.hpp"
-#include "views/ui/cache_list_view.hpp"
+#include "ui/views/cache_list_view.hpp"
 #include "views/ui/views_fixture.hpp"
 
 namespace tovik::test {

@@ -5,16 +5,16 @@
 
 #include "formats/gpx_export.hpp"
 #include "formats/gpx_import.hpp"
-#include "formats/ui/export_dialogs.hpp"
-#include "formats/ui/gpx_dialogs.hpp"
+#include "ui/formats/export_dialogs.hpp"
+#include "ui/formats/gpx_dialogs.hpp"
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
-#include "platform/ui/dialog_base.hpp"
-#include "platform/ui/file_choice.hpp"
-#include "platform/ui/progress_window.hpp"
+#include "ui/platform/dialog_base.hpp"
+#include "ui/platform/file_choice.hpp"
+#include "ui/platform/progress_window.hpp"
 #include "shell/menus.hpp"
-#include "shell/ui/main_screen.hpp"
-#include "views/ui/cache_list_view.hpp"
+#include "ui/shell/main_screen.hpp"
+#include "ui/views/cache_list_view.hpp"
 #include "views/ui/views_fixture.hpp"
 
 using namespace tovik;

@@ -8,12 +8,12 @@
 #include <QTimer>
 
 #include "gps/gps_fix.hpp"
-#include "gps/ui/area_map_view.hpp"
-#include "gps/ui/gps_monitor.hpp"
-#include "gps/ui/navigation_dialogs.hpp"
-#include "gps/ui/waypoint_list_view.hpp"
+#include "ui/gps/area_map_view.hpp"
+#include "ui/gps/gps_monitor.hpp"
+#include "ui/gps/navigation_dialogs.hpp"
+#include "ui/gps/waypoint_list_view.hpp"
 #include "platform/fs.hpp"
-#include "platform/ui/dialog_base.hpp"
+#include "ui/platform/dialog_base.hpp"
 #include "store/cache_paths.hpp"
 #include "store/user_waypoints.hpp"
 #include "views/ui/views_fixture.hpp"

@@ -8,8 +8,8 @@
 #include <QStyle>
 #include <QTest>
 
-#include "platform/ui/device_frame.hpp"
-#include "platform/ui/skin.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/skin.hpp"
 #include "shell/messages.hpp"
 #include "support/qt_app.hpp"
 

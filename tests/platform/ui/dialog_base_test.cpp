@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/ui/device_frame.hpp"
-#include "platform/ui/dialog_base.hpp"
-#include "platform/ui/tap_and_hold.hpp"
-#include "platform/ui/wait_cursor.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/dialog_base.hpp"
+#include "ui/platform/tap_and_hold.hpp"
+#include "ui/platform/wait_cursor.hpp"
 #include "shell/messages.hpp"
 #include "support/qt_app.hpp"
 #include "support/test_support.hpp"

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/ui/message_box_sink.hpp"
+#include "ui/platform/message_box_sink.hpp"
 #include "shell/messages.hpp"
 #include "support/qt_app.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/skin.hpp"
+#include "ui/platform/skin.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include <QTest>
 
-#include "platform/ui/device_frame.hpp"
-#include "platform/ui/zoom_window.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/zoom_window.hpp"
 #include "support/qt_app.hpp"
 
 using namespace tovik;

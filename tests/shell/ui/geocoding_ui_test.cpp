@@ -13,21 +13,21 @@
 #include <QTimer>
 
 #include "platform/install_config.hpp"
-#include "platform/ui/skin.hpp"
+#include "ui/platform/skin.hpp"
 #include "shell/settings.hpp"
-#include "shell/ui/geocoding_settings_dialog.hpp"
-#include "shell/ui/history_dialogs.hpp"
-#include "shell/ui/main_screen.hpp"
-#include "shell/ui/search_screen.hpp"
+#include "ui/shell/geocoding_settings_dialog.hpp"
+#include "ui/shell/history_dialogs.hpp"
+#include "ui/shell/main_screen.hpp"
+#include "ui/shell/search_screen.hpp"
 #include "site/geocoding.hpp"
 #include "site/search.hpp"
-#include "site/ui/geocoding_results_view.hpp"
+#include "ui/site/geocoding_results_view.hpp"
 #include "store/cache_list.hpp"
 #include "support/main_window.hpp"
 #include "support/qt_app.hpp"
 #include "support/site_client.hpp"
 #include "support/test_support.hpp"
-#include "views/ui/cache_list_view.hpp"
+#include "ui/views/cache_list_view.hpp"
 
 using namespace tovik;
 

@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/ui/device_frame.hpp"
-#include "platform/ui/tap_and_hold.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/tap_and_hold.hpp"
 #include "shell/settings.hpp"
-#include "shell/ui/login_dialog.hpp"
-#include "shell/ui/main_screen.hpp"
+#include "ui/shell/login_dialog.hpp"
+#include "ui/shell/main_screen.hpp"
 #include "support/main_window.hpp"
 #include "support/qt_app.hpp"
 #include "support/test_support.hpp"

@@ -9,19 +9,19 @@
 
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
-#include "platform/ui/device_frame.hpp"
-#include "platform/ui/dialog_base.hpp"
-#include "platform/ui/file_choice.hpp"
-#include "platform/ui/skin.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/dialog_base.hpp"
+#include "ui/platform/file_choice.hpp"
+#include "ui/platform/skin.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
-#include "shell/ui/main_screen.hpp"
+#include "ui/shell/main_screen.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_list_files.hpp"
 #include "support/main_window.hpp"
 #include "support/qt_app.hpp"
 #include "support/test_support.hpp"
-#include "views/ui/cache_list_view.hpp"
+#include "ui/views/cache_list_view.hpp"
 
 using namespace tovik;
 

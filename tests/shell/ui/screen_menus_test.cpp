@@ -7,10 +7,10 @@
 #include <QMenu>
 #include <QTest>
 
-#include "platform/ui/device_frame.hpp"
-#include "platform/ui/fonts.hpp"
-#include "platform/ui/skin.hpp"
-#include "platform/ui/zoom_window.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/fonts.hpp"
+#include "ui/platform/skin.hpp"
+#include "ui/platform/zoom_window.hpp"
 #include "shell/settings.hpp"
 #include "support/main_window.hpp"
 #include "support/test_support.hpp"

@@ -12,11 +12,11 @@
 #include "platform/http_client.hpp"
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
-#include "platform/ui/skin.hpp"
+#include "ui/platform/skin.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
-#include "shell/ui/main_screen.hpp"
-#include "shell/ui/search_screen.hpp"
+#include "ui/shell/main_screen.hpp"
+#include "ui/shell/search_screen.hpp"
 #include "site/search.hpp"
 #include "store/cache_list.hpp"
 #include "support/fake_site_runner.hpp"
@@ -24,8 +24,8 @@
 #include "support/qt_app.hpp"
 #include "support/site_client.hpp"
 #include "support/test_support.hpp"
-#include "views/ui/cache_list_view.hpp"
-#include "views/ui/html_view.hpp"
+#include "ui/views/cache_list_view.hpp"
+#include "ui/views/html_view.hpp"
 
 using namespace tovik;
 using tovik::test::FakeSite;

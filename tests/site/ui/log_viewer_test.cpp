@@ -1,13 +1,13 @@
 // The log viewer's list and stepping, and the smiley picker's grid, picks and
 // insertion into a comment.
-#include "site/ui/log_viewer.hpp"
+#include "ui/site/log_viewer.hpp"
 
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "site/ui/row_list.hpp"
-#include "site/ui/smiley_picker.hpp"
+#include "ui/site/row_list.hpp"
+#include "ui/site/smiley_picker.hpp"
 #include "views/ui/views_fixture.hpp"
 
 namespace tovik {

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "trackables/trackable_record.hpp"
-#include "trackables/ui/trackable_log_dialog.hpp"
+#include "ui/trackables/trackable_log_dialog.hpp"
 #include "views/ui/views_fixture.hpp"
 
 namespace tovik::test {

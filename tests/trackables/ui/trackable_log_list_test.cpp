@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "site/ui/log_viewer.hpp"
-#include "site/ui/row_list.hpp"
-#include "site/ui/smiley_picker.hpp"
+#include "ui/site/log_viewer.hpp"
+#include "ui/site/row_list.hpp"
+#include "ui/site/smiley_picker.hpp"
 #include "trackables/trackable_record.hpp"
-#include "trackables/ui/trackable_log_dialog.hpp"
-#include "trackables/ui/trackable_log_list.hpp"
+#include "ui/trackables/trackable_log_dialog.hpp"
+#include "ui/trackables/trackable_log_list.hpp"
 #include "views/ui/views_fixture.hpp"
 
 namespace tovik::test {

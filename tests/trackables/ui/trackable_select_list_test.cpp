@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "site/ui/row_list.hpp"
+#include "ui/site/row_list.hpp"
 #include "trackables/trackable_record.hpp"
-#include "trackables/ui/trackable_select_list.hpp"
+#include "ui/trackables/trackable_select_list.hpp"
 #include "views/ui/views_fixture.hpp"
 
 namespace tovik::test {

@@ -10,7 +10,7 @@
 #include "platform/fs.hpp"
 #include "shell/paths.hpp"
 #include "trackables/trackable_record.hpp"
-#include "trackables/ui/trackable_detail_view.hpp"
+#include "ui/trackables/trackable_detail_view.hpp"
 #include "views/ui/views_fixture.hpp"
 
 namespace tovik::test {

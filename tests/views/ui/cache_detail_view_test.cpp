@@ -8,12 +8,12 @@
 #include <thread>
 
 #include "platform/fs.hpp"
-#include "platform/ui/progress_window.hpp"
+#include "ui/platform/progress_window.hpp"
 #include "site/images.hpp"
 #include "store/cache_paths.hpp"
-#include "views/ui/cache_detail_view.hpp"
-#include "views/ui/cache_list_view.hpp"
-#include "views/ui/html_view.hpp"
+#include "ui/views/cache_detail_view.hpp"
+#include "ui/views/cache_list_view.hpp"
+#include "ui/views/html_view.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;

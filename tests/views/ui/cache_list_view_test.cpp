@@ -3,12 +3,12 @@
 #include <ctime>
 
 #include "gps/gps_fix.hpp"
-#include "platform/ui/fonts.hpp"
+#include "ui/platform/fonts.hpp"
 #include "views/cache_sort.hpp"
-#include "views/ui/cache_detail_view.hpp"
-#include "views/ui/cache_list_row.hpp"
-#include "views/ui/cache_list_view.hpp"
-#include "views/ui/html_view.hpp"
+#include "ui/views/cache_detail_view.hpp"
+#include "ui/views/cache_list_row.hpp"
+#include "ui/views/cache_list_view.hpp"
+#include "ui/views/html_view.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;

@@ -3,10 +3,10 @@
 #include <QLineEdit>
 
 #include "platform/fs.hpp"
-#include "platform/ui/dialog_base.hpp"
-#include "platform/ui/progress_window.hpp"
+#include "ui/platform/dialog_base.hpp"
+#include "ui/platform/progress_window.hpp"
 #include "store/cache_paths.hpp"
-#include "views/ui/download_dialogs.hpp"
+#include "ui/views/download_dialogs.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;

@@ -14,13 +14,13 @@
 #include <set>
 
 #include "platform/fs.hpp"
-#include "platform/ui/dialog_base.hpp"
-#include "shell/ui/main_screen.hpp"
+#include "ui/platform/dialog_base.hpp"
+#include "ui/shell/main_screen.hpp"
 #include "store/cache_paths.hpp"
 #include "support/recording_program.hpp"
-#include "views/ui/cache_detail_view.hpp"
-#include "views/ui/cache_list_view.hpp"
-#include "views/ui/html_view.hpp"
+#include "ui/views/cache_detail_view.hpp"
+#include "ui/views/cache_list_view.hpp"
+#include "ui/views/html_view.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/ui/dialog_base.hpp"
-#include "platform/ui/file_choice.hpp"
-#include "views/ui/settings_dialogs.hpp"
+#include "ui/platform/dialog_base.hpp"
+#include "ui/platform/file_choice.hpp"
+#include "ui/views/settings_dialogs.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;

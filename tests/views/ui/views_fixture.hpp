@@ -14,8 +14,8 @@
 
 #include "platform/registry.hpp"
 #include "platform/text.hpp"
-#include "platform/ui/device_frame.hpp"
-#include "platform/ui/skin.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/skin.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "shell/skin_layout.hpp"

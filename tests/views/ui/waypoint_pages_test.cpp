@@ -2,10 +2,10 @@
 // with Left and Right.
 #include <QListView>
 
-#include "gps/ui/waypoint_list_view.hpp"
-#include "platform/ui/owner_drawn_list.hpp"
-#include "views/ui/cache_detail_view.hpp"
-#include "views/ui/html_view.hpp"
+#include "ui/gps/waypoint_list_view.hpp"
+#include "ui/platform/owner_drawn_list.hpp"
+#include "ui/views/cache_detail_view.hpp"
+#include "ui/views/html_view.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;

@@ -1,0 +1,30 @@
+#include "ui/platform/fonts.hpp"
+
+#include <QStringList>
+
+#include "shell/skin_layout.hpp"
+
+namespace tovik {
+
+namespace {
+void register_substitutes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  QFont::insertSubstitutions(QString::fromLatin1(kUiFontFamily),
+                             {"Noto Sans CJK JP", "Noto Sans", "DejaVu Sans", "Liberation Sans", "Sans Serif"});
+}
+}  // namespace
+
+QFont font_at_pixels(int pixel_size, bool bold) {
+  register_substitutes();
+  QFont f(QString::fromLatin1(kUiFontFamily));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(pixel_size > 0 ? pixel_size : 1);
+  f.setBold(bold);
+  return f;
+}
+
+QFont ui_font(int unit_size, bool bold) { return font_at_pixels(unit_size * scale(), bold); }
+
+}  // namespace tovik

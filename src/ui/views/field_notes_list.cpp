@@ -1,0 +1,168 @@
+#include "ui/views/field_notes_list.hpp"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "platform/text.hpp"
+#include "ui/platform/fonts.hpp"
+#include "ui/platform/skin.hpp"
+#include "shell/settings.hpp"
+#include "ui/site/log_dialog.hpp"
+#include "ui/site/row_list.hpp"
+#include "store/cache_record.hpp"
+#include "views/field_notes.hpp"
+
+namespace tovik {
+
+namespace {
+
+QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+FieldNoteValues values_of_form() {
+  return {log_form.type, log_form.year, log_form.month, log_form.day, log_form.comment};
+}
+
+LogDialogStart start_of(int slot) {
+  LogDialogStart s;
+  if (slot < 0 || slot >= field_notes.note_count) return s;
+  const FieldNote& n = field_notes.notes[static_cast<std::size_t>(slot)];
+  s.from_note = true;
+  s.icon = n.icon;
+  s.year = n.year;
+  s.month = n.month;
+  s.day = n.day;
+  s.comment = n.comment;
+  return s;
+}
+
+}  // namespace
+
+FieldNotesList::FieldNotesList(std::u16string code, QWidget* parent) : DeviceScreen(parent), code_(std::move(code)) {
+  setObjectName("TOVIK_FIELD_NOTE_LIST_WND_CLASS");
+  list_ = new RowList(
+      [this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); }, this);
+  list_->setObjectName("field_notes_list");
+  connect(list_, &RowList::activated_row, this, [this](int) {
+    if (field_notes.note_count > 0) on_command(notes_cmd::Edit);
+  });
+  connect(list_, &RowList::selection_moved, this, [this](int) { soft_keys_changed(); });
+  setFocusProxy(list_);
+  reload(-1);
+}
+
+void FieldNotesList::resizeEvent(QResizeEvent* event) {
+  list_->setGeometry(rect());
+  DeviceScreen::resizeEvent(event);
+}
+
+void FieldNotesList::reload(int row) {
+  load_field_notes(this, code_);
+  int n = field_notes.note_count;
+  list_->set_count(n > 0 ? n : 1);
+  if (n == 0)
+    list_->select_row(-1);
+  else if (row >= 0)
+    list_->select_row(std::min(row, n - 1));
+  soft_keys_changed();
+}
+
+int FieldNotesList::selected_note() const {
+  int row = list_->selected_row();
+  return row >= 0 && row < field_notes.note_count ? row : -1;
+}
+
+CommandState FieldNotesList::command_state(int id) const {
+  using namespace notes_cmd;
+  CommandState st;
+  const bool any = field_notes.note_count > 0;
+  switch (id) {
+    case Add:
+    case FoundIt:
+    case DidNotFind: st.enabled = field_notes.note_count < kMaxFieldNoteSlots; break;
+    case Edit:
+    case Delete: st.enabled = any && selected_note() >= 0; break;
+    case PostLog: st.enabled = any && selected_note() >= 0 && settings.REG_OFFLINE_MODE != 1; break;
+    default: break;
+  }
+  return st;
+}
+
+void FieldNotesList::on_command(int id) {
+  using namespace notes_cmd;
+  if (id == kCommandBack) {
+    close_view();
+    return;
+  }
+  DeviceFrame* f = frame();
+  if (!f || !command_state(id).enabled) return;
+  switch (id) {
+    case Add:
+      if (open_log_dialog(f, 1, -1) == kDialogOk && add_field_note(this, code_, values_of_form()))
+        reload(field_notes.note_count - 1);
+      return;
+    case Edit: {
+      int slot = selected_note();
+      if (open_log_dialog(f, 1, slot, start_of(slot)) == kDialogOk) edit_field_note(this, slot, values_of_form());
+      reload(slot);
+      return;
+    }
+    case Delete: {
+      int slot = selected_note();
+      delete_field_note(this, slot);
+      reload(slot);
+      return;
+    }
+    case FoundIt:
+    case DidNotFind:
+      quick_mark(this, code_, id == FoundIt);
+      reload(field_notes.note_count - 1);
+      return;
+    case PostLog: {
+      load_field_notes(this, code_);
+      int slot = selected_note();
+      if (field_notes.note_count == 0 || slot < 0) return;
+      // The log goes to the cache's own record (its log id).
+      if (current_cache.cache_code != code_ && !load_cache_record(this, code_)) {
+        fail(this, 1130, u"Cache");
+        return;
+      }
+      open_log_dialog(f, 0, slot, start_of(slot));
+      reload(slot);
+      return;
+    }
+    default: return;
+  }
+}
+
+void FieldNotesList::paint_row(QPainter& p, const QRect& box, int row, bool selected) const {
+  const int s = scale();
+  const int m = 2 * s, H = box.height();
+  QColor text = RowList::paint_background(p, box, selected, list_->palette());
+  p.setPen(text);
+  p.setFont(font_at_pixels(11 * s));
+  const int single = Qt::TextSingleLine;
+  if (field_notes.note_count == 0) {
+    p.drawText(box, Qt::AlignCenter | single, qs(load_catalogue_text(114)));
+    return;
+  }
+  if (row < 0 || row >= field_notes.note_count) return;
+  const FieldNote& n = field_notes.notes[static_cast<std::size_t>(row)];
+  const QSize cell = skin.cell_size(SkinRole::CacheTypeIcon);
+  draw_skin_cell(p, m, m, SkinRole::CacheTypeIcon, checked_code(n.icon, 24));
+  QRect inner(QPoint(cell.width() + 3 * s + m, m), QPoint(box.width() - m - 1, H - m - 1));
+  p.drawText(inner, Qt::AlignLeft | Qt::AlignTop | single, qs(n.type_text));
+  p.drawText(inner, Qt::AlignRight | Qt::AlignTop | single,
+             QString::asprintf("%04d-%02d-%02d", n.year, n.month, n.day));
+  QString comment = n.comment.empty() ? qs(load_catalogue_text(105)) : qs(n.comment);
+  comment.replace(QStringLiteral("[br]"), QStringLiteral(" "));
+  p.drawText(inner, Qt::AlignLeft | Qt::AlignBottom | single, comment);
+}
+
+FieldNotesList* open_field_notes_list(DeviceFrame* frame, std::u16string code) {
+  auto* view = new FieldNotesList(std::move(code));
+  frame->open_view(view);
+  view->list()->setFocus();
+  return view;
+}
+
+}  // namespace tovik

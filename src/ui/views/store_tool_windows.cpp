@@ -1,0 +1,259 @@
+#include "ui/views/store_tool_windows.hpp"
+
+#include <QKeyEvent>
+#include <QListView>
+#include <QPainter>
+
+#include "platform/text.hpp"
+#include "platform/text_scan.hpp"
+#include "ui/platform/fonts.hpp"
+#include "ui/platform/owner_drawn_list.hpp"
+#include "ui/platform/skin.hpp"
+#include "ui/platform/wait_cursor.hpp"
+#include "views/cache_db.hpp"
+
+namespace tovik {
+
+namespace {
+
+QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+void show_count(Owner owner, std::u16string_view format, int n) {
+  show_plain_text(owner, BoxStyle::Information, format_text(format, {static_cast<long long>(n)}));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ the list
+
+TickListWindow::TickListWindow(QWidget* parent) : DeviceScreen(parent) {
+  list_ = new OwnerDrawnList(
+      [this] { return row_count(); },
+      [this](QPainter& p, const QRect& box, int row, bool selected) { paint_framed_row(p, box, row, selected); }, this);
+  list_->installEventFilter(this);
+  list_->viewport()->installEventFilter(this);
+  // A tap on the row already selected ticks it; a tap elsewhere selects.
+  connect(list_, &QListView::clicked, this, [this](const QModelIndex& i) {
+    if (i.row() == row_before_press_) toggle_row(i.row()), redraw();
+  });
+  connect(list_, &QListView::doubleClicked, this, [this](const QModelIndex& i) { toggle_row(i.row()), redraw(); });
+  connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { soft_keys_changed(); });
+}
+
+int TickListWindow::selected_row() const { return list_->selected_row(); }
+
+void TickListWindow::select_row(int row) { list_->select_row(row); }
+
+void TickListWindow::rows_changed() {
+  list_->rows_changed();
+  if (row_count() > 0) select_row(0);
+  redraw();
+}
+
+void TickListWindow::redraw() {
+  list_->viewport()->update();
+  soft_keys_changed();
+}
+
+QImage TickListWindow::render_row(int row, int width) const { return list_->render_row(row, width); }
+
+void TickListWindow::paint_framed_row(QPainter& p, const QRect& box, int row, bool selected) const {
+  p.setPen(OwnerDrawnList::paint_background(p, box, selected, list_->palette()));
+  p.setFont(font_at_pixels(11 * scale()));
+  if (row >= 0 && row < row_count()) paint_row(p, box, row);
+}
+
+void TickListWindow::resizeEvent(QResizeEvent* event) {
+  list_->setGeometry(rect());
+  DeviceScreen::resizeEvent(event);
+}
+
+bool TickListWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) row_before_press_ = selected_row();
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && selected_row() >= 0) {
+      toggle_row(selected_row());
+      redraw();
+      return true;
+    }
+  }
+  return DeviceScreen::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------ cache database
+
+CacheDbWindow::CacheDbWindow(QWidget* parent) : TickListWindow(parent) {
+  setObjectName("TOVIK_CACHE_DB_WND_CLASS");
+  list()->setObjectName("cache_db_list");
+}
+
+CacheDbWindow::~CacheDbWindow() { cache_db.entries.clear(); }
+
+int CacheDbWindow::menu_resource_id() const { return cache_db.removal_mode ? kCacheDbRemoveMenu : kCacheDbListMenu; }
+
+int CacheDbWindow::row_count() const { return static_cast<int>(cache_db.entries.size()); }
+
+void CacheDbWindow::toggle_row(int row) { toggle_tick(static_cast<std::size_t>(row)); }
+
+CommandState CacheDbWindow::command_state(int id) const {
+  using namespace db_cmd;
+  CommandState st;
+  switch (id) {
+    case SortCode:
+    case SortName:
+    case SortType:
+    case SortFound:
+    case SortOwner:
+      st.enabled = cache_db.entries.size() > 1;
+      st.checkable = true;
+      st.checked = cache_db.sort_command == id;
+      break;
+    case DeleteChecked:
+    case CreateList: st.enabled = cache_db.any_ticked; break;
+    default: break;
+  }
+  return st;
+}
+
+void CacheDbWindow::on_command(int id) {
+  using namespace db_cmd;
+  switch (id) {
+    case kCommandBack: close_view(); return;
+    case SortCode:
+    case SortName:
+    case SortType:
+    case SortFound:
+    case SortOwner: {
+      WaitCursor wait;
+      sort_cache_db(id);
+      rows_changed();
+      return;
+    }
+    case DeleteChecked: {
+      {
+        WaitCursor wait;
+        delete_ticked_folders(this);
+      }
+      if (cache_db.entries.empty()) {
+        close_view();
+        return;
+      }
+      rows_changed();
+      return;
+    }
+    case CreateList: {
+      int n;
+      {
+        WaitCursor wait;
+        n = create_list_from_ticked(this);
+      }
+      if (n >= 0) show_count(this, u"%d Cache(s)", n);
+      redraw();
+      return;
+    }
+    default:
+      if (tick_by_command(id)) redraw();
+      return;
+  }
+}
+
+void CacheDbWindow::paint_row(QPainter& p, const QRect& box, int row) const {
+  const CacheFolderEntry& e = cache_db.entries[static_cast<std::size_t>(row)];
+  const int s = scale(), m = 2 * s, R = box.width();
+  const QSize ic = skin.cell_size(SkinRole::CacheIcon);
+  const QSize tc = skin.cell_size(SkinRole::CacheTypeIcon);
+  draw_skin_cell(p, m, m, SkinRole::CacheIcon, e.readable && e.has_summary ? 2 : 3);
+  p.drawText(QRect(QPoint(ic.width() + 2 * m, m), QPoint(R - m - 1, std::max(m, tc.height()) - 1)),
+             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("(") + qs(e.code) + QStringLiteral(")"));
+  if (e.readable) {
+    const int y = s == 2 ? m : 0;
+    draw_skin_cell(p, R - tc.width() - m, y, SkinRole::CacheTypeIcon, std::clamp(e.cache_type, 0, 14));
+    if (e.status != 0) draw_skin_cell(p, R - 2 * (m + tc.width()), y, SkinRole::CacheTypeIcon, e.status);
+    p.drawText(QRect(QPoint(2 * m + tc.width(), 2 * m + ic.height()), QPoint(R - m - 1, box.height() - 1)),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               qs(e.title) + QStringLiteral(" / ") + qs(e.owner_name));
+  }
+  if (e.ticked)
+    draw_skin_cell(p, m, box.height() - tc.height() - m, SkinRole::CacheTypeIcon, cache_db.removal_mode ? 22 : 21);
+}
+
+CacheDbWindow* open_cache_db_window(DeviceFrame* frame, bool removal_mode) {
+  cache_db.removal_mode = removal_mode;
+  {
+    WaitCursor wait;
+    if (!scan_cache_db(frame)) return nullptr;
+  }
+  cache_db.sort_command = db_cmd::SortCode;
+  auto* w = new CacheDbWindow;
+  frame->open_view(w);
+  w->rows_changed();
+  w->list()->setFocus();
+  return w;
+}
+
+// ------------------------------------------------------------------ merge
+
+ListMergeWindow::ListMergeWindow(QWidget* parent) : TickListWindow(parent) {
+  setObjectName("TOVIK_CACHE_MERGE_WND_CLASS");
+  list()->setObjectName("merge_list");
+}
+
+ListMergeWindow::~ListMergeWindow() { list_merge.entries.clear(); }
+
+int ListMergeWindow::row_count() const { return static_cast<int>(list_merge.entries.size()); }
+
+void ListMergeWindow::toggle_row(int row) { toggle_list_tick(static_cast<std::size_t>(row)); }
+
+CommandState ListMergeWindow::command_state(int id) const {
+  CommandState st;
+  if (id == kCommandMergeLists) st.enabled = list_merge.merge_ready;
+  return st;
+}
+
+void ListMergeWindow::on_command(int id) {
+  switch (id) {
+    case kCommandBack: close_view(); return;
+    case db_cmd::CheckAll: tick_all_lists(true); break;
+    case db_cmd::UncheckAll: tick_all_lists(false); break;
+    case kCommandMergeLists: {
+      if (!list_merge.merge_ready) return;
+      int n;
+      {
+        WaitCursor wait;
+        n = merge_ticked_lists(this);
+      }
+      if (n >= 0) show_count(this, u"%d Cache List(s)", n);
+      break;
+    }
+    default: return;
+  }
+  redraw();
+}
+
+void ListMergeWindow::paint_row(QPainter& p, const QRect& box, int row) const {
+  const ListFileEntry& e = list_merge.entries[static_cast<std::size_t>(row)];
+  const int m = 2 * scale();
+  const QSize ic = skin.cell_size(SkinRole::CacheIcon);
+  const QSize tc = skin.cell_size(SkinRole::CacheTypeIcon);
+  draw_skin_cell(p, m, m, SkinRole::CacheIcon, 2);
+  std::u16string title;
+  replace_all(e.file_name, u".xml", u"", title);
+  p.drawText(QRect(QPoint(ic.width() + 2 * m, m), QPoint(box.width() - m - 1, box.height() - m - 1)),
+             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, qs(title));
+  if (e.ticked) draw_skin_cell(p, m, box.height() - tc.height() - m, SkinRole::CacheTypeIcon, 21);
+}
+
+ListMergeWindow* open_merge_window(DeviceFrame* frame) {
+  {
+    WaitCursor wait;
+    if (!scan_cache_lists(frame)) return nullptr;
+  }
+  auto* w = new ListMergeWindow;
+  frame->open_view(w);
+  w->rows_changed();
+  w->list()->setFocus();
+  return w;
+}
+
+}  // namespace tovik

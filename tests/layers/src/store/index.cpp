@@ -1,0 +1,2 @@
+#include "../site/reader.hpp"
+#include "../gps/fix.hpp"

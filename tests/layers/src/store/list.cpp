@@ -1,0 +1,2 @@
+#include <site/reader.hpp>
+#include <sys/stat.h>
