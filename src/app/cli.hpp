@@ -8,10 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/outcome.hpp"
+
 namespace tovik::cli {
 
+// Exit statuses. Every command returns its Outcome and main() turns it into
+// one of these (exit_status), printing its message, in one place.
 inline constexpr int kOk = 0;
-inline constexpr int kFailed = 1;  // the numbered message went to standard error
+inline constexpr int kFailed = 1;  // failed or partial: the numbered message is on standard error
 inline constexpr int kUsage = 2;
 
 struct Context {
@@ -19,7 +23,7 @@ struct Context {
   bool json = false;              // --json: one JSON object a line
 };
 
-using Handler = int (*)(Context&);
+using Handler = Outcome (*)(Context&);
 
 struct Command {
   const char* name;
@@ -28,9 +32,14 @@ struct Command {
   Handler run;
 };
 
-// Prints "usage: tovik-cli NAME USAGE" to standard error and returns kUsage.
-int usage_error(const Command& command);
-int usage_error(const char* name);
+// Prints "usage: tovik-cli NAME USAGE" to standard error; a usage outcome.
+Outcome usage_error(const Command& command);
+Outcome usage_error(const char* name);
+
+// The one mapping from an outcome to what tovik-cli prints on standard error
+// and its exit status: done 0 (its message, if any, as information), failed
+// or partial 1 with the message and each named problem, usage 2.
+int exit_status(const Outcome& outcome);
 
 // The manual page tovik-cli.1 (`tovik-cli --man`), made from the command table.
 std::string cli_man_page(const Command* commands, std::size_t count);
@@ -48,42 +57,42 @@ std::string json_string(const std::string& utf8);
 std::string json_string(const std::u16string& text);
 
 // Command handlers (one group per topic file).
-int cmd_paths(Context&);
-int cmd_settings(Context&);
-int cmd_message(Context&);
-int cmd_geo(Context&);
-int cmd_sun(Context&);
-int cmd_nmea(Context&);
-int cmd_gps(Context&);
-int cmd_fetch(Context&);
-int cmd_show(Context&);
-int cmd_list(Context&);
-int cmd_lists(Context&);
-int cmd_favorites(Context&);
-int cmd_login(Context&);
-int cmd_search(Context&);
-int cmd_download(Context&);
-int cmd_reparse(Context&);
-int cmd_log(Context&);
-int cmd_logs(Context&);
-int cmd_fieldnotes(Context&);
-int cmd_mark(Context&);
-int cmd_reparse_log_form(Context&);
-int cmd_db(Context&);
-int cmd_merge(Context&);
-int cmd_note(Context&);
-int cmd_waypoints(Context&);
-int cmd_average(Context&);
-int cmd_areamap(Context&);
-int cmd_trackable(Context&);
-int cmd_export(Context&);
+Outcome cmd_paths(Context&);
+Outcome cmd_settings(Context&);
+Outcome cmd_message(Context&);
+Outcome cmd_geo(Context&);
+Outcome cmd_sun(Context&);
+Outcome cmd_nmea(Context&);
+Outcome cmd_gps(Context&);
+Outcome cmd_fetch(Context&);
+Outcome cmd_show(Context&);
+Outcome cmd_list(Context&);
+Outcome cmd_lists(Context&);
+Outcome cmd_favorites(Context&);
+Outcome cmd_login(Context&);
+Outcome cmd_search(Context&);
+Outcome cmd_download(Context&);
+Outcome cmd_reparse(Context&);
+Outcome cmd_log(Context&);
+Outcome cmd_logs(Context&);
+Outcome cmd_fieldnotes(Context&);
+Outcome cmd_mark(Context&);
+Outcome cmd_reparse_log_form(Context&);
+Outcome cmd_db(Context&);
+Outcome cmd_merge(Context&);
+Outcome cmd_note(Context&);
+Outcome cmd_waypoints(Context&);
+Outcome cmd_average(Context&);
+Outcome cmd_areamap(Context&);
+Outcome cmd_trackable(Context&);
+Outcome cmd_export(Context&);
 // The OziExplorer and OV2 forms of "export".
-int cmd_export_points(Context&);
-int cmd_geocode(Context&);
-int cmd_map(Context&);
+Outcome cmd_export_points(Context&);
+Outcome cmd_geocode(Context&);
+Outcome cmd_map(Context&);
 // The lookup of "search address TEXT --pick N": the places found, place N
 // checked and named on standard error. False after the message.
 bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick);
-int cmd_import(Context&);
+Outcome cmd_import(Context&);
 
 }  // namespace tovik::cli

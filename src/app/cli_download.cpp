@@ -77,9 +77,9 @@ void report_failed_images(Owner owner, std::u16string_view what) {
   fail(owner, 1087, text);
 }
 
-int download_all(Context& ctx) {
+Outcome download_all(Context& ctx) {
   Owner owner = console_owner();
-  if (!start_download_all(owner)) return kFailed;
+  if (!start_download_all(owner)) return Outcome::shown_failure();
   std::u16string last;
   while (download_running()) {
     std::u16string text = download_progress_text();
@@ -91,8 +91,8 @@ int download_all(Context& ctx) {
   }
   finish_download_all();
   if (!last.empty()) std::cerr << "\n";
-  if (!download_counters.logged_in) return kFailed;
-  if (!write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return kFailed;
+  if (!download_counters.logged_in) return Outcome::shown_failure();
+  if (!write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return Outcome::shown_failure();
   if (ctx.json) {
     print_json({{"caches", download_counters.caches_downloaded.load()},
                 {"entries", download_counters.entries.load()},
@@ -108,18 +108,18 @@ int download_all(Context& ctx) {
     std::cout << u16_to_utf8(download_result_text()) << "\n";
   }
   report_failed_images(owner, u"");
-  return kOk;
+  return Outcome::done();
 }
 
 }  // namespace
 
-int cmd_download(Context& ctx) {
+Outcome cmd_download(Context& ctx) {
   DownloadArgs args;
   if (!read_download_args(ctx, args)) return usage_error("download");
   Owner owner = console_owner();
-  if (!load_previous_list(owner)) return kFailed;
+  if (!load_previous_list(owner)) return Outcome::shown_failure();
   if (args.all) return download_all(ctx);
-  int status = kOk;
+  Outcome status = Outcome::done();
   for (const std::string& code : args.codes) {
     std::u16string wanted = utf8_to_u16(code);
     int entry = -1;
@@ -127,23 +127,23 @@ int cmd_download(Context& ctx) {
       if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == wanted) entry = i;
     if (entry < 0) {
       fail(owner, 1130, wanted);
-      status = kFailed;
+      status = Outcome::shown_failure();
       continue;
     }
     reset_download_counters();
     if (!open_cache(owner, entry, true)) {
-      status = kFailed;
+      status = Outcome::shown_failure();
       continue;
     }
     refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(entry)]);
     print_saved(ctx);
     report_failed_images(owner, wanted);
   }
-  if (!write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return kFailed;
+  if (!write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return Outcome::shown_failure();
   return status;
 }
 
-int cmd_reparse(Context& ctx) {
+Outcome cmd_reparse(Context& ctx) {
   std::string file, code;
   for (std::size_t i = 0; i < ctx.args.size(); ++i) {
     if (ctx.args[i] == "--code" && i + 1 < ctx.args.size())
@@ -157,10 +157,10 @@ int cmd_reparse(Context& ctx) {
   Owner owner = console_owner();
   // The list entry of the cache is refreshed as a download refreshes it.
   bool have_list = path_exists(previous_list_path(), false) && load_previous_list(kNoOwner);
-  if (!reparse_stored_page(owner, utf8_to_u16(file), utf8_to_u16(code))) return kFailed;
-  if (have_list && !write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return kFailed;
+  if (!reparse_stored_page(owner, utf8_to_u16(file), utf8_to_u16(code))) return Outcome::shown_failure();
+  if (have_list && !write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return Outcome::shown_failure();
   print_saved(ctx);
-  return kOk;
+  return Outcome::done();
 }
 
 }  // namespace tovik::cli

@@ -63,22 +63,22 @@ bool offline_refused() {
   return true;
 }
 
-int export_ozi(Context& ctx, const std::vector<std::string>& rest) {
+Outcome export_ozi(Context& ctx, const std::vector<std::string>& rest) {
   if (rest.size() != 2) return usage_error("export");
   std::u16string path;
   Owner owner = console_owner();
-  if (!ozi_file_path(owner, utf8_to_u16(rest[1]), path)) return kFailed;
+  if (!ozi_file_path(owner, utf8_to_u16(rest[1]), path)) return Outcome::shown_failure();
   OziCounts counts;
-  if (!write_ozi(owner, path, &counts)) return kFailed;
+  if (!write_ozi(owner, path, &counts)) return Outcome::shown_failure();
   if (ctx.json)
     std::cout << "{\"path\":" << json_string(path) << ",\"caches\":" << counts.caches
               << ",\"waypoints\":" << counts.waypoints << "}\n";
   else
     std::cout << u16_to_utf8(path) << "\n";
-  return kOk;
+  return Outcome::done();
 }
 
-int export_poi(Context& ctx, const std::vector<std::string>& rest) {
+Outcome export_poi(Context& ctx, const std::vector<std::string>& rest) {
   for (std::size_t i = 1; i < rest.size(); ++i) {
     if (rest[i] == "--merge") {
       settings.REG_POI_MERGE_ALL_CACHE_IN_ONE = 1;
@@ -90,29 +90,29 @@ int export_poi(Context& ctx, const std::vector<std::string>& rest) {
   }
   if (settings.REG_POI_DIRECTORY.empty()) {
     std::fprintf(stderr, "tovik-cli: no POI folder: set REG_POI_DIRECTORY or give --folder DIR\n");
-    return kFailed;
+    return Outcome::shown_failure();
   }
   PoiResult result;
-  if (!write_poi(console_owner(), &result)) return kFailed;
+  if (!write_poi(console_owner(), &result)) return Outcome::shown_failure();
   for (auto& f : result.files) {
     if (ctx.json)
       std::cout << "{\"path\":" << json_string(f) << "}\n";
     else
       std::cout << u16_to_utf8(f) << "\n";
   }
-  return kOk;
+  return Outcome::done();
 }
 
 // The list's caches as HTTP_Log/GoogleMap.kml, without starting the map.
-int export_kml(Context& ctx, const std::vector<std::string>& rest) {
+Outcome export_kml(Context& ctx, const std::vector<std::string>& rest) {
   if (rest.size() != 1) return usage_error("export");
   int placemarks = 0;
-  if (!write_kml(console_owner(), compose_list_kml(placemarks))) return kFailed;
+  if (!write_kml(console_owner(), compose_list_kml(placemarks))) return Outcome::shown_failure();
   if (ctx.json)
     std::cout << "{\"path\":" << json_string(kml_path()) << ",\"placemarks\":" << placemarks << "}\n";
   else
     std::cout << u16_to_utf8(kml_path()) << "\n";
-  return kOk;
+  return Outcome::done();
 }
 
 // A stored cache with its own waypoints as the current cache.
@@ -126,24 +126,24 @@ bool load_stored_cache(const std::string& code) {
 
 }  // namespace
 
-int cmd_export_points(Context& ctx) {
+Outcome cmd_export_points(Context& ctx) {
   std::vector<std::string> rest;
   bool usage = false;
   if (ctx.args.empty()) return usage_error("export");
   const std::string kind = ctx.args[0];
   if (kind != "ozi" && kind != "ov2" && kind != "poi" && kind != "kml") return usage_error("export");
-  if (!load_list_for(ctx, rest, usage)) return usage ? usage_error("export") : kFailed;
+  if (!load_list_for(ctx, rest, usage)) return usage ? usage_error("export") : Outcome::shown_failure();
   if (kind == "ozi") return export_ozi(ctx, rest);
   if (kind == "kml") return export_kml(ctx, rest);
   return export_poi(ctx, rest);
 }
 
-int cmd_geocode(Context& ctx) {
+Outcome cmd_geocode(Context& ctx) {
   if (ctx.args.size() != 1) return usage_error("geocode");
-  if (offline_refused()) return kFailed;
-  if (!geocode(console_owner(), utf8_to_u16(ctx.args[0]))) return kFailed;
+  if (offline_refused()) return Outcome::shown_failure();
+  if (!geocode(console_owner(), utf8_to_u16(ctx.args[0]))) return Outcome::shown_failure();
   print_places(ctx);
-  return kOk;
+  return Outcome::done();
 }
 
 bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick) {
@@ -158,7 +158,7 @@ bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick) 
   return true;
 }
 
-int cmd_map(Context& ctx) {
+Outcome cmd_map(Context& ctx) {
   Owner owner = console_owner();
   const auto& a = ctx.args;
   if (a.empty()) return usage_error("map");
@@ -166,28 +166,28 @@ int cmd_map(Context& ctx) {
     auto lat = parse_double(std::string_view(a[1])), lon = parse_double(std::string_view(a[2]));
     if (!lat || !lon) return usage_error("map");
     std::u16string title = a.size() == 4 ? utf8_to_u16(a[3]) : u"Target Location";
-    return map_position(owner, title, std::abs(*lat), *lat >= 0 ? 1 : 0, std::abs(*lon), *lon >= 0 ? 1 : 0) ? kOk
-                                                                                                            : kFailed;
+    return map_position(owner, title, std::abs(*lat), *lat >= 0 ? 1 : 0, std::abs(*lon), *lon >= 0 ? 1 : 0) ? Outcome::done()
+                                                                                                            : Outcome::shown_failure();
   }
   if (a[0] == "cache" && a.size() == 2) {
-    if (!load_stored_cache(a[1])) return kFailed;
-    return map_current_cache(owner) ? kOk : kFailed;
+    if (!load_stored_cache(a[1])) return Outcome::shown_failure();
+    return map_current_cache(owner) ? Outcome::done() : Outcome::shown_failure();
   }
   if (a[0] == "waypoints" && (a.size() == 2 || a.size() == 3)) {
     std::optional<long long> n;
     if (a.size() == 3 && (!(n = parse_int(std::string_view(a[2]))) || *n < 1)) return usage_error("map");
-    if (!load_stored_cache(a[1])) return kFailed;
+    if (!load_stored_cache(a[1])) return Outcome::shown_failure();
     bool ok = n ? map_waypoint(owner, static_cast<int>(*n - 1)) : map_waypoints(owner);
-    return ok ? kOk : kFailed;
+    return ok ? Outcome::done() : Outcome::shown_failure();
   }
   if (a[0] == "list") {
     std::vector<std::string> rest;
     bool usage = false;
     Context list_ctx = ctx;
     list_ctx.args.erase(list_ctx.args.begin());
-    if (!load_list_for(list_ctx, rest, usage)) return usage ? usage_error("map") : kFailed;
+    if (!load_list_for(list_ctx, rest, usage)) return usage ? usage_error("map") : Outcome::shown_failure();
     if (!rest.empty()) return usage_error("map");
-    return map_list(owner) ? kOk : kFailed;
+    return map_list(owner) ? Outcome::done() : Outcome::shown_failure();
   }
   return usage_error("map");
 }

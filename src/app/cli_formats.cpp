@@ -18,7 +18,7 @@ namespace {
 void put(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
 // export gpx TITLE [--list SAVED_TITLE] [--overwrite]
-int export_gpx(Context& ctx) {
+Outcome export_gpx(Context& ctx) {
   std::u16string title, saved;
   bool has_title = false, overwrite = false;
   for (std::size_t i = 1; i < ctx.args.size(); ++i) {
@@ -37,16 +37,16 @@ int export_gpx(Context& ctx) {
   if (!has_title) return usage_error("export");
   Owner owner = console_owner();
   bool loaded = saved.empty() ? load_previous_list(owner) : load_saved_list(owner, saved);
-  if (!loaded) return kFailed;
+  if (!loaded) return Outcome::shown_failure();
   auto path = gpx_export_path(owner, title);
-  if (!path) return kFailed;
+  if (!path) return Outcome::shown_failure();
   // The window asks before replacing a file; here --overwrite answers.
   if (path_is_file(*path) && !overwrite) {
     fail(owner, 1018, *path);
-    return kFailed;
+    return Outcome::shown_failure();
   }
   GpxExportCounts counts;
-  if (!write_gpx(owner, *path, &counts)) return kFailed;
+  if (!write_gpx(owner, *path, &counts)) return Outcome::shown_failure();
   auto companion = gpx_companion_path(*path);
   if (ctx.json) {
     put("{\"main\":" + json_string(*path) + ",\"companion\":" + json_string(companion ? *companion : u"") +
@@ -58,7 +58,7 @@ int export_gpx(Context& ctx) {
     if (counts.skipped > 0)
       std::fprintf(stderr, "tovik-cli: %d cache(s) without usable coordinates or record left out\n", counts.skipped);
   }
-  return kOk;
+  return Outcome::done();
 }
 
 void print_progress() {
@@ -70,12 +70,12 @@ void print_progress() {
 }
 
 // import gpx FILE
-int import_gpx(Context& ctx) {
+Outcome import_gpx(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("import");
   std::u16string path = utf8_to_u16(ctx.args[1]);
   Owner owner = console_owner();
   // The window's file dialog only offers files that exist.
-  if (!path_is_file(path)) return fail(owner, 1010, path), kFailed;
+  if (!path_is_file(path)) return fail(owner, 1010, path), Outcome::shown_failure();
   bool read = import_gpx_file(owner, path, print_progress);
   auto& c = gpx_import_counters;
   if (ctx.json) {
@@ -86,17 +86,17 @@ int import_gpx(Context& ctx) {
   } else {
     put(u16_to_utf8(gpx_import_result_text()));
   }
-  return read ? kOk : kFailed;
+  return read ? Outcome::done() : Outcome::shown_failure();
 }
 
 }  // namespace
 
-int cmd_export(Context& ctx) {
+Outcome cmd_export(Context& ctx) {
   if (!ctx.args.empty() && ctx.args[0] == "gpx") return export_gpx(ctx);
   return cmd_export_points(ctx);
 }
 
-int cmd_import(Context& ctx) {
+Outcome cmd_import(Context& ctx) {
   if (!ctx.args.empty() && ctx.args[0] == "gpx") return import_gpx(ctx);
   return usage_error("import");
 }

@@ -50,60 +50,60 @@ bool longitude_arg(const std::string& text, double& out) {
 
 std::string fixed(double v, int decimals) { return format_fixed(v, decimals); }
 
-int geo_pair(Context& ctx, bool bearing) {
+Outcome geo_pair(Context& ctx, bool bearing) {
   if (ctx.args.size() != 5) return usage_error("geo");
   PositionPair p;
   if (!latitude_arg(ctx.args[1], p.from_latitude) || !longitude_arg(ctx.args[2], p.from_longitude) ||
       !latitude_arg(ctx.args[3], p.to_latitude) || !longitude_arg(ctx.args[4], p.to_longitude))
-    return kFailed;
+    return Outcome::shown_failure();
   int v = bearing ? initial_bearing_deg(p) : hubeny_distance_m(p);
   if (ctx.json)
     std::cout << "{\"" << (bearing ? "degrees" : "metres") << "\":" << v << "}\n";
   else
     std::cout << v << "\n";
-  return kOk;
+  return Outcome::done();
 }
 
-int geo_destination(Context& ctx) {
+Outcome geo_destination(Context& ctx) {
   if (ctx.args.size() != 5) return usage_error("geo");
   double lat, lon, bearing, metres;
   if (!latitude_arg(ctx.args[1], lat) || !longitude_arg(ctx.args[2], lon) || !number_arg(ctx.args[3], bearing) ||
       !number_arg(ctx.args[4], metres))
-    return kFailed;
+    return Outcome::shown_failure();
   LatLon r = vincenty_destination(lat, lon, bearing, metres);
   if (ctx.json)
     std::cout << "{\"lat\":" << fixed(r.latitude, 6) << ",\"lon\":" << fixed(r.longitude, 6) << "}\n";
   else
     std::cout << fixed(r.latitude, 6) << " " << fixed(r.longitude, 6) << "\n";
-  return kOk;
+  return Outcome::done();
 }
 
-int geo_format(Context& ctx) {
+Outcome geo_format(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("geo");
   double v;
-  if (!number_arg(ctx.args[1], v)) return kFailed;
+  if (!number_arg(ctx.args[1], v)) return Outcome::shown_failure();
   std::string text = (v < 0 ? "-" : "") + u16_to_utf8(format_degrees_minutes(v, u"%d %d.%s"));
   if (ctx.json)
     std::cout << "{\"text\":" << json_string(text) << "}\n";
   else
     std::cout << text << "\n";
-  return kOk;
+  return Outcome::done();
 }
 
-int geo_parse(Context& ctx) {
+Outcome geo_parse(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("geo");
   std::u16string text = utf8_to_u16(ctx.args[1]);
   double v = parse_coordinate_text(text);
   // 0.0 is no position: an empty or unreadable text.
   if (v == 0.0 || std::fabs(v) > 180.0) {
     fail(console_owner(), 1042, text);
-    return kFailed;
+    return Outcome::shown_failure();
   }
   if (ctx.json)
     std::cout << "{\"degrees\":" << fixed(v, 6) << "}\n";
   else
     std::cout << fixed(v, 6) << "\n";
-  return kOk;
+  return Outcome::done();
 }
 
 // "YYYY-MM-DDTHH:MM:SS" as local calendar fields.
@@ -179,7 +179,7 @@ void print_state(const Context& ctx, const GpsState& s) {
 
 }  // namespace
 
-int cmd_geo(Context& ctx) {
+Outcome cmd_geo(Context& ctx) {
   if (ctx.args.empty()) return usage_error("geo");
   const std::string& what = ctx.args[0];
   if (what == "distance") return geo_pair(ctx, false);
@@ -190,7 +190,7 @@ int cmd_geo(Context& ctx) {
   return usage_error("geo");
 }
 
-int cmd_sun(Context& ctx) {
+Outcome cmd_sun(Context& ctx) {
   std::vector<std::string> pos;
   std::string at;
   for (std::size_t i = 0; i < ctx.args.size(); ++i) {
@@ -203,7 +203,7 @@ int cmd_sun(Context& ctx) {
   }
   if (pos.size() != 2) return usage_error("sun");
   double lat, lon;
-  if (!latitude_arg(pos[0], lat) || !longitude_arg(pos[1], lon)) return kFailed;
+  if (!latitude_arg(pos[0], lat) || !longitude_arg(pos[1], lon)) return Outcome::shown_failure();
   std::int64_t when;
   if (at.empty()) {
     when = current_utc_seconds();
@@ -214,17 +214,17 @@ int cmd_sun(Context& ctx) {
   }
   if (when < 0) {
     fail(console_owner(), 1042, utf8_to_u16(at));
-    return kFailed;
+    return Outcome::shown_failure();
   }
   SunPosition s = sun_position(lat, lon, when);
   if (ctx.json)
     std::cout << "{\"elevation\":" << s.elevation << ",\"azimuth\":" << s.azimuth << "}\n";
   else
     std::cout << s.elevation << " " << s.azimuth << "\n";
-  return kOk;
+  return Outcome::done();
 }
 
-int cmd_nmea(Context& ctx) {
+Outcome cmd_nmea(Context& ctx) {
   std::string file;
   bool each = false;
   for (auto& a : ctx.args) {
@@ -246,11 +246,11 @@ int cmd_nmea(Context& ctx) {
       case ReadResult::Ok: break;
       case ReadResult::NotFound: {
         fail(console_owner(), 1015, utf8_to_u16(file));
-        return kFailed;
+        return Outcome::shown_failure();
       }
       case ReadResult::Failed: {
         fail(console_owner(), 1012, utf8_to_u16(file));
-        return kFailed;
+        return Outcome::shown_failure();
       }
     }
   }
@@ -269,7 +269,7 @@ int cmd_nmea(Context& ctx) {
     start = end + 1;
   }
   if (!each) print_state(ctx, state);
-  return kOk;
+  return Outcome::done();
 }
 
 }  // namespace tovik::cli
@@ -283,7 +283,7 @@ std::atomic<bool> gps_interrupted{false};
 void on_gps_interrupt(int) { gps_interrupted.store(true); }
 }  // namespace
 
-int cmd_gps(Context& ctx) {
+Outcome cmd_gps(Context& ctx) {
   GpsReaderConfig config = gps_config_from_settings();
   config.replay_file.clear();
   int chosen = 0;
@@ -335,7 +335,7 @@ int cmd_gps(Context& ctx) {
   }
   if (!config.replay_file.empty() && !path_is_file(config.replay_file)) {
     fail(console_owner(), 1015, config.replay_file);
-    return kFailed;
+    return Outcome::shown_failure();
   }
 
   bool failed = false;
@@ -345,7 +345,7 @@ int cmd_gps(Context& ctx) {
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   set_nmea_logging(log);
-  if (!start_reader(console_owner(), config)) return kFailed;
+  if (!start_reader(console_owner(), config)) return Outcome::shown_failure();
 
   using clock = std::chrono::steady_clock;
   auto begin = clock::now();
@@ -366,7 +366,7 @@ int cmd_gps(Context& ctx) {
   finish_reader();
   drain_gps_posts();
   set_gps_failure_handler(nullptr);
-  if (failed) return kFailed;
+  if (failed) return Outcome::shown_failure();
   print_state(ctx, gps_snapshot());
   if (log) {
     std::string path = u16_to_utf8(last_nmea_log_path());
@@ -375,7 +375,7 @@ int cmd_gps(Context& ctx) {
     else
       std::cout << "log=" << (path.empty() ? "-" : path) << "\n";
   }
-  return kOk;
+  return Outcome::done();
 }
 
 }  // namespace tovik::cli

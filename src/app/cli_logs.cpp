@@ -133,7 +133,7 @@ bool check_note_values(Owner owner, const FieldNoteValues& v) {
   return true;
 }
 
-int fieldnotes_list(Context& ctx) {
+Outcome fieldnotes_list(Context& ctx) {
   Owner owner = console_owner();
   std::vector<std::u16string> codes;
   if (ctx.args.size() == 2) {
@@ -145,16 +145,16 @@ int fieldnotes_list(Context& ctx) {
     return usage_error("fieldnotes");
   }
   for (auto& code : codes) {
-    if (!load_field_notes(owner, code)) return kFailed;
+    if (!load_field_notes(owner, code)) return Outcome::shown_failure();
     for (int i = 0; i < field_notes.note_count; ++i)
       print_note(ctx, code, field_notes.notes[static_cast<std::size_t>(i)]);
   }
-  return kOk;
+  return Outcome::done();
 }
 
 }  // namespace
 
-int cmd_log(Context& ctx) {
+Outcome cmd_log(Context& ctx) {
   if (ctx.args.empty() || ctx.args[0].empty() || ctx.args[0][0] == '-') return usage_error("log");
   Owner owner = console_owner();
   std::u16string code = utf8_to_u16(ctx.args[0]);
@@ -182,17 +182,17 @@ int cmd_log(Context& ctx) {
     }
   }
   if (type < 0) return usage_error("log");
-  if (!load_cache_record(owner, code)) return fail(owner, 1130, u"Cache"), kFailed;
+  if (!load_cache_record(owner, code)) return fail(owner, 1130, u"Cache"), Outcome::shown_failure();
   std::u16string comment = read_stdin();
   // As the dialog: the types and trackables of the form, a real date, a comment.
   reset_log_form(0, -1);
-  if (!fetch_log_form(owner, current_cache.log_id)) return kFailed;
+  if (!fetch_log_form(owner, current_cache.log_id)) return Outcome::shown_failure();
   if (std::find(log_form.types.begin(), log_form.types.end(), type) == log_form.types.end())
-    return show_message(owner, 1161, BoxStyle::Warning, u"[%d]", {static_cast<long long>(type)}), kFailed;
-  if (!is_valid_log_date(y, m, d)) return show_message(owner, 1151, BoxStyle::Warning, u"%s", {u""}), kFailed;
-  if (comment.empty()) return show_message(owner, 1152, BoxStyle::Warning, u"%s", {u""}), kFailed;
+    return show_message(owner, 1161, BoxStyle::Warning, u"[%d]", {static_cast<long long>(type)}), Outcome::shown_failure();
+  if (!is_valid_log_date(y, m, d)) return show_message(owner, 1151, BoxStyle::Warning, u"%s", {u""}), Outcome::shown_failure();
+  if (comment.empty()) return show_message(owner, 1152, BoxStyle::Warning, u"%s", {u""}), Outcome::shown_failure();
   if (comment.size() > kLogCommentMax)
-    return show_message(owner, 1153, BoxStyle::Warning, u"%d", {static_cast<long long>(kLogCommentMax + 1)}), kFailed;
+    return show_message(owner, 1153, BoxStyle::Warning, u"%d", {static_cast<long long>(kLogCommentMax + 1)}), Outcome::shown_failure();
   for (auto& [tracking, action] : actions) {
     bool found = false;
     for (LogFormItem& item : log_form.inventory)
@@ -200,7 +200,7 @@ int cmd_log(Context& ctx) {
         item.action = action;
         found = true;
       }
-    if (!found) return fail(owner, 1160, tracking), kFailed;
+    if (!found) return fail(owner, 1160, tracking), Outcome::shown_failure();
   }
   log_form.type = type;
   log_form.year = y;
@@ -208,21 +208,21 @@ int cmd_log(Context& ctx) {
   log_form.day = d;
   log_form.comment = comment;
   LogPostResult r = submit_log(owner, code, current_cache.log_id);
-  if (!log_was_posted(r)) return kFailed;
+  if (!log_was_posted(r)) return Outcome::shown_failure();
   if (r == LogPostResult::Posted && current_cache.log_count > 0) print_log(ctx, 0, current_cache.logs[0]);
-  return kOk;
+  return Outcome::done();
 }
 
-int cmd_logs(Context& ctx) {
+Outcome cmd_logs(Context& ctx) {
   if (ctx.args.size() != 1) return usage_error("logs");
   Owner owner = console_owner();
-  if (!load_cache_record(owner, utf8_to_u16(ctx.args[0]))) return fail(owner, 1130, u"Cache"), kFailed;
+  if (!load_cache_record(owner, utf8_to_u16(ctx.args[0]))) return fail(owner, 1130, u"Cache"), Outcome::shown_failure();
   int n = checked_code(current_cache.log_count, static_cast<int>(kMaxLogs));
   for (int i = 0; i < n; ++i) print_log(ctx, i, current_cache.logs[static_cast<std::size_t>(i)]);
-  return kOk;
+  return Outcome::done();
 }
 
-int cmd_fieldnotes(Context& ctx) {
+Outcome cmd_fieldnotes(Context& ctx) {
   if (ctx.args.empty()) return usage_error("fieldnotes");
   Owner owner = console_owner();
   const std::string& sub = ctx.args[0];
@@ -231,23 +231,23 @@ int cmd_fieldnotes(Context& ctx) {
     if (ctx.args.size() < 2) return usage_error("fieldnotes");
     FieldNoteValues v;
     if (!note_options(ctx.args, 2, v, true)) return usage_error("fieldnotes");
-    if (!check_note_values(owner, v)) return kFailed;
+    if (!check_note_values(owner, v)) return Outcome::shown_failure();
     v.comment = read_stdin();
     std::u16string code = utf8_to_u16(ctx.args[1]);
-    if (!add_field_note(owner, code, v)) return kFailed;
+    if (!add_field_note(owner, code, v)) return Outcome::shown_failure();
     print_note(ctx, code, field_notes.notes[static_cast<std::size_t>(std::max(0, field_notes.note_count - 1))]);
-    return kOk;
+    return Outcome::done();
   }
   if (sub == "edit" || sub == "delete") {
     if (ctx.args.size() < 2) return usage_error("fieldnotes");
     auto index = parse_int(std::string_view(ctx.args[1]));
     if (!index) return usage_error("fieldnotes");
     int slot = slot_of_line(owner, *index);
-    if (slot < 0) return fail(owner, 1130, utf8_to_u16(ctx.args[1])), kFailed;
+    if (slot < 0) return fail(owner, 1130, utf8_to_u16(ctx.args[1])), Outcome::shown_failure();
     const FieldNote& n = field_notes.notes[static_cast<std::size_t>(slot)];
     if (sub == "delete") {
       if (ctx.args.size() != 2) return usage_error("fieldnotes");
-      return delete_field_note(owner, slot) ? kOk : kFailed;
+      return delete_field_note(owner, slot) ? Outcome::done() : Outcome::shown_failure();
     }
     FieldNoteValues v{field_note_type_of(n.type_text), n.year, n.month, n.day, {}};
     if (!note_options(ctx.args, 2, v, false)) return usage_error("fieldnotes");
@@ -256,37 +256,37 @@ int cmd_fieldnotes(Context& ctx) {
       v.month = n.month;
       v.day = n.day;
     }
-    if (!check_note_values(owner, v)) return kFailed;
+    if (!check_note_values(owner, v)) return Outcome::shown_failure();
     v.comment = read_stdin();
-    if (!edit_field_note(owner, slot, v)) return kFailed;
+    if (!edit_field_note(owner, slot, v)) return Outcome::shown_failure();
     print_note(ctx, field_notes.cache_code, field_notes.notes[static_cast<std::size_t>(slot)]);
-    return kOk;
+    return Outcome::done();
   }
   return usage_error("fieldnotes");
 }
 
-int cmd_mark(Context& ctx) {
+Outcome cmd_mark(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("mark");
   Owner owner = console_owner();
   std::u16string code = utf8_to_u16(ctx.args[0]);
   const std::string& what = ctx.args[1];
-  if (what == "found" || what == "dnf") return quick_mark(owner, code, what == "found") ? kOk : kFailed;
+  if (what == "found" || what == "dnf") return quick_mark(owner, code, what == "found") ? Outcome::done() : Outcome::shown_failure();
   if (what == "clear") {
     bool a = set_cache_marker(owner, code, u"fnd", false);
     bool b = set_cache_marker(owner, code, u"dnf", false);
-    return a && b ? kOk : kFailed;
+    return a && b ? Outcome::done() : Outcome::shown_failure();
   }
   return usage_error("mark");
 }
 
-int cmd_reparse_log_form(Context& ctx) {
+Outcome cmd_reparse_log_form(Context& ctx) {
   if (ctx.args.size() != 1) return usage_error("reparse-log-form");
   Owner owner = console_owner();
   std::u16string path = utf8_to_u16(ctx.args[0]);
   std::string bytes;
-  if (read_file(path, bytes, 500000 - 1) != ReadResult::Ok) return fail(owner, 1010, path), kFailed;
+  if (read_file(path, bytes, 500000 - 1) != ReadResult::Ok) return fail(owner, 1010, path), Outcome::shown_failure();
   LogForm form;
-  if (!read_log_form(owner, utf8_to_u16(bytes), form)) return kFailed;
+  if (!read_log_form(owner, utf8_to_u16(bytes), form)) return Outcome::shown_failure();
   for (int v : form.types) {
     if (ctx.json)
       put("{\"type\":" + format_int(v) + ",\"text\":" + json_string(std::u16string(log_value_text(v))) + "}");
@@ -301,7 +301,7 @@ int cmd_reparse_log_form(Context& ctx) {
       put("trackable\t" + u16_to_utf8(item.tracking_code) + "\t" + u16_to_utf8(item.name) + "\t" +
           u16_to_utf8(item.value));
   }
-  return kOk;
+  return Outcome::done();
 }
 
 }  // namespace tovik::cli

@@ -141,15 +141,37 @@ void print_help() {
 }
 }  // namespace
 
-int usage_error(const Command& command) {
+Outcome usage_error(const Command& command) {
   std::fprintf(stderr, "usage: tovik-cli %s %s\n", command.name, command.usage);
-  return kUsage;
+  return Outcome::usage();
 }
 
-int usage_error(const char* name) {
+Outcome usage_error(const char* name) {
   if (const Command* c = find_command(name)) return usage_error(*c);
   std::fprintf(stderr, "usage: tovik-cli %s\n", name);
-  return kUsage;
+  return Outcome::usage();
+}
+
+namespace {
+void print_message_line(const Message& message) {
+  // "Tovik: 1081 Internet URL open failed. [...]": the number lets a script
+  // tell the messages apart whatever their argument.
+  std::string line = u16_to_utf8(load_catalogue_text(1)) + ": " + std::to_string(message.number) + " " +
+                     u16_to_utf8(message.text()) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+}  // namespace
+
+int exit_status(const Outcome& outcome) {
+  if (outcome.status == OutcomeStatus::Usage) return kUsage;
+  if (!outcome.message_shown) {
+    if (outcome.message) print_message_line(outcome.message);
+    // The message is the first problem; the others follow it, each named.
+    for (std::size_t i = 0; i < outcome.problems.size(); ++i)
+      if (i > 0 || !(outcome.problems[i] == outcome.message)) print_message_line(outcome.problems[i]);
+  }
+  std::fflush(stderr);
+  return outcome.ok() ? kOk : kFailed;
 }
 
 std::string json_string(const std::string& s) { return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace); }
@@ -216,6 +238,5 @@ int main(int argc, char** argv) {
   // "paths" reads the installation and the settings only: no cache list arrays.
   const bool needs_cache_list = command->run != cmd_paths;
   if (!start_up_core(console_owner(), options, needs_cache_list)) return kFailed;
-  int rc = command->run(ctx);
-  return rc;
+  return exit_status(command->run(ctx));
 }

@@ -61,20 +61,20 @@ void print_waypoints(const Context& ctx) {
 
 }  // namespace
 
-int cmd_waypoints(Context& ctx) {
+Outcome cmd_waypoints(Context& ctx) {
   auto& a = ctx.args;
   if (a.empty()) return usage_error("waypoints");
-  if (!load_cache(a[0])) return kFailed;
+  if (!load_cache(a[0])) return Outcome::shown_failure();
   Owner owner = console_owner();
   std::string action = a.size() > 1 ? a[1] : "list";
   if (action == "list" && a.size() <= 2) {
     print_waypoints(ctx);
-    return kOk;
+    return Outcome::done();
   }
   if (action == "add" && a.size() == 5) {
     if (current_cache.user_waypoint_count >= kMaxUserWaypoints) {
       show_message(owner, 1170, BoxStyle::Warning, u"[%s]", {u"20"});
-      return kFailed;
+      return Outcome::shown_failure();
     }
     // Signed decimal degrees or "N 35 41.638"-style texts with a sign for S/W.
     CacheWaypoint w;
@@ -82,43 +82,43 @@ int cmd_waypoints(Context& ctx) {
     double lat = parse_coordinate_text(utf8_to_u16(a[3])), lon = parse_coordinate_text(utf8_to_u16(a[4]));
     if (w.waypoint_name.empty() || lat == 0.0 || lon == 0.0 || std::fabs(lat) > 90 || std::fabs(lon) > 180) {
       fail(owner, 1042, utf8_to_u16(a[3] + " " + a[4]));
-      return kFailed;
+      return Outcome::shown_failure();
     }
     w.waypoint_latitude = stored_coordinate(format_degrees_minutes(std::fabs(lat), u"%d %d.%s"), lat < 0);
     w.waypoint_longitude = stored_coordinate(format_degrees_minutes(std::fabs(lon), u"%d %d.%s"), lon < 0);
-    if (!add_user_waypoint(owner, current_cache, w)) return kFailed;
+    if (!add_user_waypoint(owner, current_cache, w)) return Outcome::shown_failure();
     print_waypoints(ctx);
-    return kOk;
+    return Outcome::done();
   }
   int first_user = std::clamp(current_cache.waypoint_cnt, 0, kMaxUserWaypoints);
   if (action == "delete" && a.size() == 3) {
     auto n = index_arg(a[2]);
     if (!n || *n < first_user || !delete_user_waypoint(owner, current_cache, *n)) {
       fail(owner, 1170, utf8_to_u16(a[2]));
-      return kFailed;
+      return Outcome::shown_failure();
     }
     print_waypoints(ctx);
-    return kOk;
+    return Outcome::done();
   }
   if (action == "move" && a.size() == 4) {
     auto from = index_arg(a[2]), to = index_arg(a[3]);
     if (!from || !to || *from < first_user || *to < first_user || *to >= waypoint_total(current_cache)) {
       fail(owner, 1170, utf8_to_u16(a[2] + " " + a[3]));
-      return kFailed;
+      return Outcome::shown_failure();
     }
     int at = *from;
     while (at != *to) {
       bool up = *to < at;
-      if (!move_user_waypoint(owner, current_cache, at, up)) return kFailed;
+      if (!move_user_waypoint(owner, current_cache, at, up)) return Outcome::shown_failure();
       at += up ? -1 : 1;
     }
     print_waypoints(ctx);
-    return kOk;
+    return Outcome::done();
   }
   return usage_error("waypoints");
 }
 
-int cmd_average(Context& ctx) {
+Outcome cmd_average(Context& ctx) {
   GpsReaderConfig config = gps_config_from_settings();
   config.replay_file.clear();
   long long seconds = -1;
@@ -152,14 +152,14 @@ int cmd_average(Context& ctx) {
   if (chosen != 1 || (seconds < 0 && config.replay_file.empty())) return usage_error("average");
   if (!config.replay_file.empty() && !path_is_file(config.replay_file)) {
     fail(console_owner(), 1015, config.replay_file);
-    return kFailed;
+    return Outcome::shown_failure();
   }
   reset_fix(true);
   reset_average_trace();
   start_averaging();
   bool failed = false;
   set_gps_failure_handler([&] { failed = true; });
-  if (!start_reader(console_owner(), config)) return kFailed;
+  if (!start_reader(console_owner(), config)) return Outcome::shown_failure();
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds < 0 ? 86400 : seconds);
   while (std::chrono::steady_clock::now() < until && gps_reader_running() && !failed) {
     drain_gps_posts();
@@ -169,11 +169,11 @@ int cmd_average(Context& ctx) {
   drain_gps_posts();
   stop_averaging();
   GpsState s = gps_snapshot();
-  if (failed) return kFailed;
+  if (failed) return Outcome::shown_failure();
   TrailPoint mean;
   if (!averaged_position(s.averager, mean)) {
     show_message(console_owner(), 1043, BoxStyle::Warning, u"", {});
-    return kFailed;
+    return Outcome::shown_failure();
   }
   double lat = signed_degrees(mean.latitude, mean.north), lon = signed_degrees(mean.longitude, mean.east);
   // The spread: the root mean square distance of the recent positions from the mean.
@@ -190,7 +190,7 @@ int cmd_average(Context& ctx) {
   else
     std::cout << format_fixed(lat, 6) << " " << format_fixed(lon, 6) << "\ncount " << s.averager.count << "\nspread "
               << format_fixed(spread, 1) << " m\n";
-  return kOk;
+  return Outcome::done();
 }
 
 }  // namespace tovik::cli
@@ -199,7 +199,7 @@ namespace tovik::cli {
 
 // The picture is drawn by the window program (the drawing is its), without a
 // display.
-int cmd_areamap(Context& ctx) {
+Outcome cmd_areamap(Context& ctx) {
   std::string code, out, map = "1", lat, lon;
   for (std::size_t i = 0; i < ctx.args.size(); ++i) {
     const std::string& a = ctx.args[i];
@@ -225,14 +225,14 @@ int cmd_areamap(Context& ctx) {
   }
   if (tovik.empty() || !path_is_file(utf8_to_u16(tovik))) {
     fail(console_owner(), 1015, utf8_to_u16(tovik.empty() ? "tovik" : tovik));
-    return kFailed;
+    return Outcome::shown_failure();
   }
   std::vector<std::string> args = {"--render-area-map", "--data-root", u16_to_utf8(data_root())};
   args.insert(args.end(), {"--config", u16_to_utf8(installation_settings_path())});
   args.insert(args.end(), {code, map, out});
   if (!lat.empty()) args.insert(args.end(), {lat, lon});
   int status = run_and_wait(tovik, args, 120000);
-  return status == 0 ? kOk : status == 2 ? kUsage : kFailed;
+  return status == 0 ? Outcome::done() : status == 2 ? Outcome::usage() : Outcome::shown_failure();
 }
 
 }  // namespace tovik::cli

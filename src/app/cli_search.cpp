@@ -13,21 +13,21 @@
 
 namespace tovik::cli {
 
-int cmd_login(Context& ctx) {
+Outcome cmd_login(Context& ctx) {
   if (!ctx.args.empty()) return usage_error("login");
   Owner owner = console_owner();
   if (settings.REG_LOGIN_ID.empty() || settings.REG_LOGIN_PW.empty()) {
     show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
-    return kFailed;
+    return Outcome::shown_failure();
   }
-  if (!establish_connection(owner)) return kFailed;
+  if (!establish_connection(owner)) return Outcome::shown_failure();
   InternetHandle internet = log_in(owner);
-  if (!internet) return kFailed;
+  if (!internet) return Outcome::shown_failure();
   if (ctx.json)
     print_json({{"logged_in_as", u16_to_utf8(settings.REG_LOGIN_ID)}});
   else
     std::cout << "logged in as " << u16_to_utf8(settings.REG_LOGIN_ID) << "\n";
-  return kOk;
+  return Outcome::done();
 }
 
 namespace {
@@ -64,7 +64,7 @@ void print_list(const Context& ctx) {
 }
 }  // namespace
 
-int cmd_search(Context& ctx) {
+Outcome cmd_search(Context& ctx) {
   std::vector<std::string> a;
   for (std::size_t i = 0; i < ctx.args.size(); ++i) {
     const std::string& arg = ctx.args[i];
@@ -90,7 +90,7 @@ int cmd_search(Context& ctx) {
     if (a.size() == 4) {
       auto n = parse_int(std::string_view(a[3]));
       if (a[2] != "--pick" || !n || *n < 0 || *n > 9) return usage_error("search");
-      if (!geocode_for_pick(ctx, request.text, static_cast<int>(*n))) return kFailed;
+      if (!geocode_for_pick(ctx, request.text, static_cast<int>(*n))) return Outcome::shown_failure();
       request.place = static_cast<int>(*n);
     }
   } else if ((kind == "code" || kind == "name" || kind == "owner" || kind == "finder") && a.size() == 2 &&
@@ -104,9 +104,9 @@ int cmd_search(Context& ctx) {
     return usage_error("search");
   }
   bool ok = run_search(console_owner(), request);
-  if (!ok) return kFailed;
+  if (!ok) return Outcome::shown_failure();
   print_list(ctx);
-  return kOk;
+  return Outcome::done();
 }
 
 }  // namespace tovik::cli

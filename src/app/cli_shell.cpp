@@ -13,7 +13,7 @@
 
 namespace tovik::cli {
 
-int cmd_paths(Context& ctx) {
+Outcome cmd_paths(Context& ctx) {
   if (!ctx.args.empty()) return usage_error("paths");
   struct Row {
     const char* name;
@@ -28,7 +28,7 @@ int cmd_paths(Context& ctx) {
     else
       std::cout << r.name << "=" << u16_to_utf8(r.value) << "\n";
   }
-  return kOk;
+  return Outcome::done();
 }
 
 namespace {
@@ -51,16 +51,16 @@ void print_setting(const Context& ctx, const SettingRef& r) {
   }
 }
 
-int settings_set(const std::string& name, const std::string* value) {
+Outcome settings_set(const std::string& name, const std::string* value) {
   auto ref = find_setting(settings, name);
   if (!ref) {
     std::cerr << "tovik-cli: no setting " << name << " (see settings list)\n";
-    return kUsage;
+    return Outcome::usage();
   }
   Registry reg(registry_file_path());
   if (!reg.load()) {
     fail(console_owner(), 1012, registry_file_path());
-    return kFailed;
+    return Outcome::shown_failure();
   }
   reg.create_key(kSettingsKey);
   switch (ref->kind) {
@@ -68,7 +68,7 @@ int settings_set(const std::string& name, const std::string* value) {
       auto n = value ? parse_int(*value) : std::nullopt;
       if (!n || *n < 0 || *n > 0xFFFFFFFFLL) {
         std::cerr << "tovik-cli: " << name << " takes a number from 0 to 4294967295\n";
-        return kUsage;
+        return Outcome::usage();
       }
       reg.set(kSettingsKey, name, RegValue::dword(static_cast<uint32_t>(*n)));
       break;
@@ -82,7 +82,7 @@ int settings_set(const std::string& name, const std::string* value) {
       auto cipher = encrypt_password(utf8_to_u16(line));
       if (!cipher) {
         fail(console_owner(), 1013, u"security.pass_phrase");
-        return kFailed;
+        return Outcome::shown_failure();
       }
       reg.set(kSettingsKey, name, RegValue::binary(*cipher));
       break;
@@ -90,43 +90,43 @@ int settings_set(const std::string& name, const std::string* value) {
   }
   if (!reg.save()) {
     fail(console_owner(), 1013, registry_file_path());
-    return kFailed;
+    return Outcome::shown_failure();
   }
-  return kOk;
+  return Outcome::done();
 }
 }  // namespace
 
-int cmd_settings(Context& ctx) {
+Outcome cmd_settings(Context& ctx) {
   auto& a = ctx.args;
   if (a.size() == 1 && a[0] == "list") {
     for (auto& r : setting_table(settings)) print_setting(ctx, r);
-    return kOk;
+    return Outcome::done();
   }
   if (a.size() == 2 && a[0] == "get") {
     auto ref = find_setting(settings, a[1]);
     if (!ref) {
       std::cerr << "tovik-cli: no setting " << a[1] << " (see settings list)\n";
-      return kUsage;
+      return Outcome::usage();
     }
     if (ctx.json)
       print_setting(ctx, *ref);
     else
       std::cout << shown_value(*ref) << "\n";
-    return kOk;
+    return Outcome::done();
   }
   if (a.size() <= 2 && !a.empty() && a[0] == "export") {
     std::u16string path = a.size() == 2 ? utf8_to_u16(a[1]) : settings_file_path();
-    if (!export_settings(console_owner(), path)) return kFailed;
+    if (!export_settings(console_owner(), path)) return Outcome::shown_failure();
     std::cout << u16_to_utf8(path) << "\n";
-    return kOk;
+    return Outcome::done();
   }
-  if (a.size() == 2 && a[0] == "import") return import_settings(console_owner(), utf8_to_u16(a[1])) ? kOk : kFailed;
+  if (a.size() == 2 && a[0] == "import") return import_settings(console_owner(), utf8_to_u16(a[1])) ? Outcome::done() : Outcome::shown_failure();
   if (a.size() == 2 && a[0] == "set" && a[1] == "REG_LOGIN_PW") return settings_set(a[1], nullptr);
   if (a.size() == 3 && a[0] == "set" && a[1] != "REG_LOGIN_PW") return settings_set(a[1], &a[2]);
   return usage_error("settings");
 }
 
-int cmd_message(Context& ctx) {
+Outcome cmd_message(Context& ctx) {
   if (ctx.args.empty() || ctx.args.size() > 2) return usage_error("message");
   auto n = parse_int(ctx.args[0]);
   if (!n) return usage_error("message");
@@ -137,7 +137,7 @@ int cmd_message(Context& ctx) {
     print_json({{"number", *n}, {"text", u16_to_utf8(text)}});
   else
     std::cout << u16_to_utf8(text) << "\n";
-  return kOk;
+  return Outcome::done();
 }
 
 }  // namespace tovik::cli

@@ -11,23 +11,23 @@ namespace tovik::cli {
 
 // fetch URL NAME: one GET through the transport, as every on-line operation
 // makes it, into HTTP_Log/NAME.
-int cmd_fetch(Context& ctx) {
+Outcome cmd_fetch(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("fetch");
   std::u16string name = utf8_to_u16(ctx.args[1]);
   // The name is a file of HTTP_Log, never a path elsewhere.
   if (name.empty() || name == u"." || name == u".." || name.find(u'/') != std::u16string::npos)
     return usage_error("fetch");
   Owner owner = console_owner();
-  if (!establish_connection(owner)) return kFailed;
+  if (!establish_connection(owner)) return Outcome::shown_failure();
   InternetHandle internet = open_internet(owner);
-  if (!internet) return kFailed;
-  if (!fetch_url(owner, internet.get(), utf8_to_u16(ctx.args[0]), kHttpLogFolder, name, false)) return kFailed;
+  if (!internet) return Outcome::shown_failure();
+  if (!fetch_url(owner, internet.get(), utf8_to_u16(ctx.args[0]), kHttpLogFolder, name, false)) return Outcome::shown_failure();
   std::size_t stored = page_bytes_view().size();
   if (ctx.json)
     print_json({{"file", u16_to_utf8(data_file_path(kHttpLogFolder, name))}, {"bytes", stored}});
   else
     std::printf("%zu\n", stored);
-  return kOk;
+  return Outcome::done();
 }
 
 }  // namespace tovik::cli

@@ -89,29 +89,29 @@ void print_list(Context& ctx) {
 }
 
 // Reads a list file for printing; the store is left as it is.
-int show_list_file(Context& ctx, const std::u16string& path) {
+Outcome show_list_file(Context& ctx, const std::u16string& path) {
   if (!path_is_file(path)) {
     fail(console_owner(), 1136, path);
-    return kFailed;
+    return Outcome::shown_failure();
   }
-  if (!read_cache_list(console_owner(), path, true, true)) return kFailed;
+  if (!read_cache_list(console_owner(), path, true, true)) return Outcome::shown_failure();
   print_list(ctx);
-  return kOk;
+  return Outcome::done();
 }
 
 }  // namespace
 
-int cmd_show(Context& ctx) {
+Outcome cmd_show(Context& ctx) {
   if (ctx.args.size() != 1) return usage_error("show");
   std::u16string code = utf8_to_u16(ctx.args[0]);
   auto path = cache_path(console_owner(), code, u"xml");
-  if (!path) return kFailed;
+  if (!path) return Outcome::shown_failure();
   if (!path_is_file(*path)) {
     fail(console_owner(), 1015, *path);
-    return kFailed;
+    return Outcome::shown_failure();
   }
   load_user_waypoints(console_owner(), code);
-  if (!load_cache_record(console_owner(), code)) return kFailed;
+  if (!load_cache_record(console_owner(), code)) return Outcome::shown_failure();
   const CacheRecord& r = current_cache;
 
   if (ctx.json) {
@@ -184,18 +184,18 @@ int cmd_show(Context& ctx) {
     put(line);
     put("fav: " + format_int(fav));
   }
-  return kOk;
+  return Outcome::done();
 }
 
-int cmd_list(Context& ctx) {
+Outcome cmd_list(Context& ctx) {
   if (ctx.args.size() > 1) return usage_error("list");
   if (ctx.args.empty()) return show_list_file(ctx, previous_list_path());
   auto path = saved_list_path(console_owner(), utf8_to_u16(ctx.args[0]));
-  if (!path) return kFailed;
+  if (!path) return Outcome::shown_failure();
   return show_list_file(ctx, *path);
 }
 
-int cmd_lists(Context& ctx) {
+Outcome cmd_lists(Context& ctx) {
   if (!ctx.args.empty()) return usage_error("lists");
   for (const auto& name : list_folder(data_path(kCacheListFolder), false)) {
     if (!name.ends_with(u".xml")) continue;
@@ -205,10 +205,10 @@ int cmd_lists(Context& ctx) {
     else
       put(u16_to_utf8(title));
   }
-  return kOk;
+  return Outcome::done();
 }
 
-int cmd_favorites(Context& ctx) {
+Outcome cmd_favorites(Context& ctx) {
   if (!ctx.args.empty()) return usage_error("favorites");
   return show_list_file(ctx, favourites_path());
 }

@@ -64,7 +64,7 @@ void print_written(const Context& ctx, const std::u16string& path, int count) {
 
 }  // namespace
 
-int cmd_db(Context& ctx) {
+Outcome cmd_db(Context& ctx) {
   auto& a = ctx.args;
   Owner owner = console_owner();
   if (a.empty() || a[0] == "--sort") {
@@ -78,14 +78,14 @@ int cmd_db(Context& ctx) {
       return usage_error("db");
     }
     cache_db.removal_mode = true;
-    if (!scan_cache_db(owner)) return kFailed;
+    if (!scan_cache_db(owner)) return Outcome::shown_failure();
     sort_cache_db(command);
     print_rows(ctx);
-    return kOk;
+    return Outcome::done();
   }
   if ((a[0] == "delete" || a[0] == "make-list") && a.size() >= 2) {
     cache_db.removal_mode = a[0] == "delete";
-    if (!scan_cache_db(owner) || !tick_codes(a, 1)) return kFailed;
+    if (!scan_cache_db(owner) || !tick_codes(a, 1)) return Outcome::shown_failure();
     if (cache_db.removal_mode) {
       std::size_t ticked = std::count_if(cache_db.entries.begin(), cache_db.entries.end(),
                                          [](const CacheFolderEntry& e) { return e.ticked; });
@@ -94,39 +94,39 @@ int cmd_db(Context& ctx) {
         std::cout << "{\"deleted\":" << deleted << "}\n";
       else
         std::cout << deleted << "\n";
-      return static_cast<std::size_t>(deleted) == ticked ? kOk : kFailed;
+      return static_cast<std::size_t>(deleted) == ticked ? Outcome::done() : Outcome::shown_failure();
     }
     std::u16string path;
     int n = create_list_from_ticked(owner, &path);
-    if (n < 0) return kFailed;
+    if (n < 0) return Outcome::shown_failure();
     print_written(ctx, path, n);
-    return kOk;
+    return Outcome::done();
   }
   return usage_error("db");
 }
 
-int cmd_merge(Context& ctx) {
+Outcome cmd_merge(Context& ctx) {
   if (ctx.args.size() < 2) return usage_error("merge");
   Owner owner = console_owner();
-  if (!scan_cache_lists(owner)) return kFailed;
+  if (!scan_cache_lists(owner)) return Outcome::shown_failure();
   for (const auto& title : ctx.args) {
     std::u16string file = utf8_to_u16(title) + u".xml";
     auto it = std::find_if(list_merge.entries.begin(), list_merge.entries.end(),
                            [&](const ListFileEntry& e) { return e.file_name == file; });
     if (it == list_merge.entries.end()) {
       fail(owner, 1130, utf8_to_u16(title));
-      return kFailed;
+      return Outcome::shown_failure();
     }
     it->ticked = true;
   }
   std::u16string path;
   int n = merge_ticked_lists(owner, &path);
-  if (n < 0) return kFailed;
+  if (n < 0) return Outcome::shown_failure();
   print_written(ctx, path, n);
-  return kOk;
+  return Outcome::done();
 }
 
-int cmd_note(Context& ctx) {
+Outcome cmd_note(Context& ctx) {
   std::vector<std::string> a;
   NoteSubject subject = NoteSubject::Cache;
   for (auto& arg : ctx.args) {
@@ -139,17 +139,17 @@ int cmd_note(Context& ctx) {
   std::u16string code = utf8_to_u16(a[0]);
   std::string action = a.size() == 2 ? a[1] : "show";
   Owner owner = console_owner();
-  if (!note_path(owner, subject, code)) return kFailed;
+  if (!note_path(owner, subject, code)) return Outcome::shown_failure();
   if (action == "show") {
     std::u16string text;
     NoteLoad r = load_note(owner, subject, code, text);
-    if (r == NoteLoad::Failed) return kFailed;
+    if (r == NoteLoad::Failed) return Outcome::shown_failure();
     if (ctx.json)
       std::cout << "{\"code\":" << json_string(code) << ",\"exists\":" << (r == NoteLoad::Loaded ? "true" : "false")
                 << ",\"text\":" << json_string(text) << "}\n";
     else
       std::cout << u16_to_utf8(text);
-    return kOk;
+    return Outcome::done();
   }
   if (action == "set") {
     std::string utf8((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
@@ -164,11 +164,11 @@ int cmd_note(Context& ctx) {
       // Refused whole rather than cut: the old note stays as it was.
       show_message(owner, 1011, BoxStyle::Warning, u"[%s SIZE:%d]",
                    {*note_path(kNoOwner, subject, code), static_cast<long long>(crlf.size())});
-      return kFailed;
+      return Outcome::shown_failure();
     }
-    return save_note(owner, subject, code, crlf) ? kOk : kFailed;
+    return save_note(owner, subject, code, crlf) ? Outcome::done() : Outcome::shown_failure();
   }
-  if (action == "delete") return delete_note(owner, subject, code) ? kOk : kFailed;
+  if (action == "delete") return delete_note(owner, subject, code) ? Outcome::done() : Outcome::shown_failure();
   return usage_error("note");
 }
 

@@ -49,7 +49,7 @@ void print_trackable(const Context& ctx) {
   }
 }
 
-int lookup(Context& ctx, std::size_t first) {
+Outcome lookup(Context& ctx, std::size_t first) {
   std::string key;
   bool reload = false, by_guid = false;
   for (std::size_t i = first; i < ctx.args.size(); ++i) {
@@ -64,27 +64,27 @@ int lookup(Context& ctx, std::size_t first) {
       return usage_error("trackable");
   }
   if (key.empty()) return usage_error("trackable");
-  if (!look_up_trackable(console_owner(), by_guid, utf8_to_u16(key), reload)) return kFailed;
+  if (!look_up_trackable(console_owner(), by_guid, utf8_to_u16(key), reload)) return Outcome::shown_failure();
   print_trackable(ctx);
-  return kOk;
+  return Outcome::done();
 }
 
-int show(Context& ctx) {
+Outcome show(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("trackable");
   std::u16string key = utf8_to_u16(ctx.args[1]);
   if (!load_trackable_record(console_owner(), key)) {
     if (!trackable_record_exists(key)) fail(console_owner(), 1015, key);
-    return kFailed;
+    return Outcome::shown_failure();
   }
   print_trackable(ctx);
-  return kOk;
+  return Outcome::done();
 }
 
-int reparse(Context& ctx) {
+Outcome reparse(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("trackable");
-  if (!reparse_trackable_page(console_owner(), utf8_to_u16(ctx.args[1]))) return kFailed;
+  if (!reparse_trackable_page(console_owner(), utf8_to_u16(ctx.args[1]))) return Outcome::shown_failure();
   print_trackable(ctx);
-  return kOk;
+  return Outcome::done();
 }
 
 // "YYYY-MM-DD" into the entry; false for anything else.
@@ -98,7 +98,7 @@ bool read_date(const std::string& text, TrackableLogEntry& e) {
   return true;
 }
 
-int post_log(Context& ctx) {
+Outcome post_log(Context& ctx) {
   std::string key;
   TrackableLogEntry e;
   std::time_t now = std::time(nullptr);
@@ -142,16 +142,16 @@ int post_log(Context& ctx) {
   }
   e.comment = utf8_to_u16(crlf);
   Owner owner = console_owner();
-  if (!check_trackable_log_entry(owner, e)) return kFailed;
-  if (!look_up_trackable(owner, false, utf8_to_u16(key), false)) return kFailed;
-  if (!post_trackable_log(owner, current_trackable.guid)) return kFailed;
+  if (!check_trackable_log_entry(owner, e)) return Outcome::shown_failure();
+  if (!look_up_trackable(owner, false, utf8_to_u16(key), false)) return Outcome::shown_failure();
+  if (!post_trackable_log(owner, current_trackable.guid)) return Outcome::shown_failure();
   print_trackable(ctx);
-  return kOk;
+  return Outcome::done();
 }
 
 }  // namespace
 
-int cmd_trackable(Context& ctx) {
+Outcome cmd_trackable(Context& ctx) {
   if (ctx.args.empty()) return usage_error("trackable");
   const std::string& sub = ctx.args[0];
   if (sub == "show") return show(ctx);

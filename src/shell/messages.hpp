@@ -67,6 +67,11 @@ inline bool ask(Owner owner, int number, std::u16string_view object) {
   return show_message(owner, number, BoxStyle::Question, u"[%s]", {object}) == BoxResult::Yes;
 }
 
+struct Outcome;
+// Shows an outcome's message (a warning when it failed, else information);
+// nothing for an outcome without one or whose message was already shown.
+BoxResult show_outcome(Owner owner, const Outcome& outcome);
+
 // A sink that writes "Tovik: <number> <text>" to standard error and answers questions No.
 struct StderrSink : MessageSink {
   BoxResult show(Owner, int number, BoxStyle style, const std::u16string& text, const std::u16string& caption) override;
