@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "gps/averaging.hpp"
@@ -71,13 +72,19 @@ bool equals(View<C> field, const char* ascii) {
 }
 
 // The integer value of a field as atoi reads it: leading digits, 0 otherwise.
+// A number beyond the range of an int is no reading at all: the field counts
+// as empty (0), as a field without digits does.
 template <class C>
 long long int_of(View<C> f) {
+  constexpr long long kLargest = std::numeric_limits<int>::max();
   std::size_t i = 0;
   bool neg = false;
   if (i < f.size() && (f[i] == C('-') || f[i] == C('+'))) neg = f[i++] == C('-');
   long long v = 0;
-  for (; i < f.size() && f[i] >= C('0') && f[i] <= C('9'); ++i) v = v * 10 + (f[i] - C('0'));
+  for (; i < f.size() && f[i] >= C('0') && f[i] <= C('9'); ++i) {
+    v = v * 10 + (f[i] - C('0'));
+    if (v > kLargest) return 0;
+  }
   return neg ? -v : v;
 }
 
