@@ -280,13 +280,13 @@ TEST(KeepAlphanumeric, AsciiLettersAndDigitsOnly) {
 }
 
 // The fast search answers exactly as the standard one, at every offset and
-// across the eight-unit blocks it scans.
+// across the eight- and sixteen-unit blocks it scans.
 TEST(FindText, AgreesWithStandardFind) {
   std::mt19937 rng(7);
   const std::u16string alphabet = u"ab<>\"\u00e9\U0001F600";
-  for (int round = 0; round < 2000; ++round) {
+  for (int round = 0; round < 4000; ++round) {
     std::u16string text, pattern;
-    int n = static_cast<int>(rng() % 40), m = static_cast<int>(rng() % 5);
+    int n = static_cast<int>(rng() % 100), m = static_cast<int>(rng() % 6);
     for (int i = 0; i < n; ++i) text += alphabet[rng() % alphabet.size()];
     for (int i = 0; i < m; ++i) pattern += alphabet[rng() % alphabet.size()];
     std::size_t from = rng() % (text.size() + 3);
