@@ -449,6 +449,7 @@ bool gpx_import_worker(Owner owner, std::u16string_view path) {
     }
   } done;
   if (!path_is_file(path)) return false;
+  clean_cache_db();  // what a killed run left
   BatchedSync batch(data_root());
   ChunkReader reader;
   if (!reader.open(path)) return fail(owner, 1010, path);
@@ -484,8 +485,9 @@ bool gpx_import_worker(Owner owner, std::u16string_view path) {
       CacheSummary& entry = cache_list.summaries[i];
       if (!read_gpx_cache(block, entry)) continue;
       build_record_from_gpx(block, entry, current_cache);
-      save_entry_markers(entry.cache_code, block);
+      // The record first: a new cache's folder appears with its record in it.
       save_cache_record(owner, kCacheDbFolder, current_cache.cache_code);
+      save_entry_markers(entry.cache_code, block);
       c.logs += current_cache.log_count;
       ++c.caches_imported;
     }

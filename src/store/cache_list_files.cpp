@@ -239,11 +239,13 @@ bool save_summary_index_files(Owner owner, bool all) {
     keep_device_awake();
     std::u16string code = cache_list.summaries[k].cache_code;
     make_file_name_safe(code);
-    auto path = cache_path(owner, code, u"idx");
-    if (!path) continue;  // a code that names no file is skipped
-    if (!create_cache_folder(owner, code)) return false;
-    if (!write_file_atomic(*path, to_store_bytes(compose_list_block(cache_list.summaries[k], 1))))
-      return fail(owner, 1013, *path);
+    if (!cache_path(owner, code, u"idx")) continue;  // a code that names no file is skipped
+    auto into = cache_folder_for_write(owner, code);
+    if (!into) return false;
+    std::u16string path = *into + u"/" + code + u".idx";
+    if (!write_file_atomic(path, to_store_bytes(compose_list_block(cache_list.summaries[k], 1))))
+      return fail(owner, 1013, path);
+    if (!publish_cache_folder(owner, code, *into)) return false;
   }
   return true;
 }

@@ -81,6 +81,9 @@ bool scan_cache_db(Owner owner) {
   cache_db.entries.clear();
   cache_db.any_ticked = false;
   std::vector<std::u16string> folders = list_folder(data_path(kCacheDbFolder), true);
+  // A folder being built, or one a killed run left without its record or
+  // summary, is no cache (the next import or download removes it).
+  std::erase_if(folders, [](const std::u16string& name) { return !is_listed_cache_folder(name); });
   if (folders.empty()) return fail(owner, 1130, u"Cache");
   cache_db.entries.reserve(folders.size());
   for (auto& name : folders) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/camera.hpp"
+#include "platform/fs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
 #include "store/cache_list_files.hpp"
@@ -82,7 +83,14 @@ TEST_F(StoreToolsTest, ScanFillsRowsFromSummariesOrRecordsWithTheirStatus) {
   marker(u"GC4FND", u"fnd");
   add_record_only(u"GC5REC", u"Record only", 3);
   marker(u"GC5REC", u"dnf");
+  // A record file that is no record: listed, unreadable.
   ASSERT_TRUE(make_folders(root.upath() + u"/data/Cache_DB/GC6BAD"));
+  ASSERT_TRUE(write_file_atomic(root.upath() + u"/data/Cache_DB/GC6BAD/GC6BAD.xml", "\x89PNG"));
+  // What a killed import leaves is no cache: an empty folder, one with the
+  // site's markers only, one still being built.
+  ASSERT_TRUE(make_folders(root.upath() + u"/data/Cache_DB/GC7KILL"));
+  marker(u"GC8KILL", u"dis");
+  ASSERT_TRUE(make_folders(root.upath() + u"/data/Cache_DB/GC9KILL.tmp1"));
 
   cache_db.removal_mode = true;
   ASSERT_TRUE(scan_cache_db(kNoOwner));
