@@ -23,7 +23,7 @@ namespace tovik {
 std::string native_path(std::u16string_view path) { return u16_to_utf8(path); }
 
 namespace {
-void commit_if_staged(const std::string& path);
+void commit_if_staged(const std::string& path, bool listing = false);
 }  // namespace
 
 static bool stat_path(std::u16string_view path, struct stat& st) {
@@ -325,9 +325,11 @@ bool batch_running() {
   return b.depth > 0;
 }
 
-// A read of `path` by this process sees what it wrote: a staged step that
-// makes the path (or something below it) visible commits the batch first.
-void commit_if_staged(const std::string& path) {
+// A look at `path` by this process sees what it wrote: a staged step that
+// makes the path visible (the file itself, or the folder it lies in being
+// published) commits the batch first; a listing of a folder also waits for
+// the files staged into it.
+void commit_if_staged(const std::string& path, bool listing) {
   if (staged_count.load() == 0 || path.empty()) return;
   Batch& b = batch();
   std::lock_guard lock(b.mutex);
@@ -336,8 +338,7 @@ void commit_if_staged(const std::string& path) {
     auto below = [](const std::string& inner, const std::string& outer) {
       return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';
     };
-    // The path itself, a folder holding it, or a folder it holds.
-    if (t == path || below(t, path) || below(path, t)) {
+    if (t == path || (st.folder && below(path, t)) || (listing && below(t, path))) {
       commit_locked(b);
       return;
     }
@@ -692,7 +693,7 @@ long long file_size(std::u16string_view path) {
 std::vector<std::u16string> list_folder(std::u16string_view path, bool folders) {
   std::vector<std::u16string> names;
   std::string p = native_path(path);
-  commit_if_staged(p);
+  commit_if_staged(p, true);
   DIR* d = ::opendir(p.c_str());
   if (!d) return names;
   while (dirent* e = ::readdir(d)) {

@@ -75,26 +75,14 @@ void refresh_summary_from_record(CacheSummary& s) {
 }
 
 std::u16string compose_list_block(const CacheSummary& s, int n) {
-  std::u16string out = u"<Tvk_cache_list>\r\n\t<Tvk_idx>" + format_int16(n) + u"</Tvk_idx>\r\n";
-  for (const auto& f : kSummaryFields) {
-    out += u'\t';
-    if (f.number)
-      append_field(out, f.tag, static_cast<long long>(s.*f.number));
-    else
-      append_field(out, f.tag, s.*f.text);
-    out += u"\r\n";
-  }
-  out += u"</Tvk_cache_list>\r\n\r\n";
+  std::u16string out;
+  append_block(out, u"cache_list", n, s, summary_fields());
+  out += u"\r\n";
   return out;
 }
 
 void parse_list_block(std::u16string_view content, CacheSummary& s) {
-  for (const auto& f : kSummaryFields) {
-    if (f.number)
-      s.*f.number = read_int_field(content, f.tag);
-    else
-      s.*f.text = read_text_field(content, f.tag, 256, f.capacity);
-  }
+  read_fields(content, s, summary_fields(), 256);
   s.marked = 0;
   normalise_summary(s);
 }

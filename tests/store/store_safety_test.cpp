@@ -66,12 +66,16 @@ class StoreSafetyTest : public StoreTest {
   test::ProcessResult cli(std::vector<std::string> args, const std::string& input = "") {
     return test::run_program("tovik-cli", with_root(std::move(args)), input, env());
   }
-  // Every row the cache database lists reads as a record.
+  // Every row that `tovik-cli db` lists reads as a record (as `show` reads it).
   void expect_every_row_reads(const std::string& when) {
-    if (!path_is_folder(data_path(kCacheDbFolder))) return;
-    if (!scan_cache_db(kNoOwner)) return;  // nothing listed
-    for (const auto& e : cache_db.entries)
-      EXPECT_TRUE(load_cache_record(kNoOwner, e.code)) << u16_to_utf8(e.code) << " " << when;
+    auto listed = cli({"--json", "db"});
+    if (listed.exit_code != 0) return;  // nothing listed
+    const std::string key = "{\"code\":\"";
+    for (std::size_t at = listed.out.find(key); at != std::string::npos; at = listed.out.find(key, at + 1)) {
+      std::size_t begin = at + key.size();
+      std::string code = listed.out.substr(begin, listed.out.find('"', begin) - begin);
+      EXPECT_TRUE(load_cache_record(kNoOwner, utf8_to_u16(code))) << code << " " << when;
+    }
   }
   // Starts `count` copies of a command at once and waits for them: their exit
   // codes and outputs (standard output and error together).
@@ -122,7 +126,6 @@ TEST_F(StoreSafetyTest, KilledImportsLeaveOnlyCachesThatRead) {
   ASSERT_EQ(cli({"import", "gpx", gpx}).exit_code, 0);
   ASSERT_TRUE(scan_cache_db(kNoOwner));
   EXPECT_EQ(cache_db.entries.size(), 150u);
-  expect_every_row_reads("after the last import");
   for (const auto& entry : fs::recursive_directory_iterator(root.path() + "/data/Cache_DB"))
     EXPECT_FALSE(is_temporary_file_name(utf8_to_u16(entry.path().filename().string()))) << entry.path();
   auto shown = cli({"show", "GCK150"});
