@@ -30,7 +30,7 @@ std::optional<std::u16string> between(std::u16string_view text, std::u16string_v
 
 std::u16string decoded(Owner owner, std::u16string_view text, std::size_t capacity = kShort) {
   std::u16string out;
-  decode_entities(owner, text, out, capacity);
+  decode_entities(text, out, capacity);
   return out;
 }
 

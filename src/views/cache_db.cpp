@@ -81,6 +81,9 @@ bool scan_cache_db(Owner owner) {
   cache_db.entries.clear();
   cache_db.any_ticked = false;
   std::vector<std::u16string> folders = list_folder(data_path(kCacheDbFolder), true);
+  // A folder being built, or one a killed run left without its record or
+  // summary, is no cache (the next import or download removes it).
+  std::erase_if(folders, [](const std::u16string& name) { return !is_listed_cache_folder(name); });
   if (folders.empty()) return fail(owner, 1130, u"Cache");
   cache_db.entries.reserve(folders.size());
   for (auto& name : folders) {
@@ -221,14 +224,17 @@ int delete_ticked_folders(Owner owner) {
   return deleted;
 }
 
-std::u16string new_dated_list_path(Owner owner) {
+// Writes a new list file named by the time. The name is taken and written
+// in one step, so two writers in the same second never share a name.
+std::u16string write_dated_list(Owner owner, const std::u16string& text) {
   if (!create_data_folder(owner, kCacheListFolder)) return {};
-  return new_time_stamped_path(data_path(kCacheListFolder) + u"/", u"xml");
+  std::u16string stem = data_path(kCacheListFolder) + u"/";
+  std::u16string path = write_new_time_stamped_file(stem, u"xml", to_store_bytes(text));
+  if (path.empty()) fail(owner, 1013, stem);
+  return path;
 }
 
 int create_list_from_ticked(Owner owner, std::u16string* written) {
-  std::u16string path = new_dated_list_path(owner);
-  if (path.empty()) return -1;
   std::u16string text;
   int n = 0;
   for (const auto& e : cache_db.entries) {
@@ -244,10 +250,8 @@ int create_list_from_ticked(Owner owner, std::u16string* written) {
                 SIZE_MAX);
     text += block;
   }
-  if (!write_file_atomic(path, to_store_bytes(text))) {
-    fail(owner, 1013, path);
-    return -1;
-  }
+  std::u16string path = write_dated_list(owner, text);
+  if (path.empty()) return -1;
   tick_by_command(db_cmd::UncheckAll);
   if (written) *written = path;
   return n;
@@ -284,8 +288,6 @@ void tick_all_lists(bool on) {
 }
 
 int merge_ticked_lists(Owner owner, std::u16string* written) {
-  std::u16string path = new_dated_list_path(owner);
-  if (path.empty()) return -1;
   std::u16string text;
   int n = 0;
   for (const auto& e : list_merge.entries) {
@@ -300,10 +302,8 @@ int merge_ticked_lists(Owner owner, std::u16string* written) {
     }
     ++n;
   }
-  if (!write_file_atomic(path, to_store_bytes(text))) {
-    fail(owner, 1013, path);
-    return -1;
-  }
+  std::u16string path = write_dated_list(owner, text);
+  if (path.empty()) return -1;
   tick_all_lists(false);
   if (written) *written = path;
   return n;

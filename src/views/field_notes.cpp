@@ -68,6 +68,7 @@ void split_lines(const std::string& bytes, std::vector<std::string_view>& lines,
 // Rewrites the file with line `file_line` replaced (or left out when
 // replacement is empty); every other byte stays.
 bool rewrite_line(Owner owner, int file_line, const std::string& replacement) {
+  FolderLock lock(data_root());
   std::string bytes;
   if (!read_notes_file(owner, bytes, SIZE_MAX)) return false;
   std::vector<std::string_view> lines;
@@ -230,6 +231,10 @@ bool add_field_note(Owner owner, std::u16string_view code, const FieldNoteValues
   // The code starts the line and ends at its comma: a code with a comma or a
   // line break in it would make other lines of it.
   if (!is_safe_file_name(code) || code.find(u',') != std::u16string_view::npos) return fail(owner, 1130, u"Cache");
+  if (!make_folders(data_root())) return fail(owner, 1016, data_root());
+  // Another writer of the file (tovik-cli beside tovik) waits until this
+  // note is in, so neither loses the other's.
+  FolderLock lock(data_root());
   std::string bytes;
   if (!read_notes_file(owner, bytes, SIZE_MAX)) return false;
   // A last line another program left without its line feed stays a line of
