@@ -43,9 +43,10 @@ bool look_up_trackable(Owner owner, bool by_guid, std::u16string_view key, bool 
 // login's handle.
 bool fetch_site_page(Owner owner, InternetHandle& internet, std::u16string_view url, std::u16string_view file);
 
-// Reads the details page of the trackable `guid` again with the open
-// handle, stores it and fetches its icons. False after its message.
-bool refresh_trackable(Owner owner, InternetHandle& internet, std::u16string_view guid);
+// Reads the details page of the trackable (by guid, or by tracking number or
+// reference code) again with the open handle, stores it and fetches its
+// icons. False after its message.
+bool refresh_trackable(Owner owner, InternetHandle& internet, bool by_guid, std::u16string_view key);
 
 // A trackable page saved earlier, read into Trackable_DB as a lookup would
 // store it, without the network. False after its message.
