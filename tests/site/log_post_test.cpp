@@ -179,6 +179,19 @@ TEST_F(LogPostTest, FoundItWithADroppedTrackableIsPostedAndReadBack) {
   EXPECT_TRUE(path_is_file(data_.upath() + u"/HTTP_Log/11_SubmitLog.html"));
 }
 
+TEST_F(LogPostTest, ACommentOf2999CharactersReachesTheSiteWhole) {
+  // Every character goes escaped: some 9,000 bytes of body, beyond a form
+  // body of 8,192 bytes that an HTTP library may cap.
+  compose(12, log_value::WriteNote, std::u16string(kLogCommentMax, u'a'));
+  EXPECT_EQ(submit_log(console_owner(), code_of(12), cid_of(12)), LogPostResult::Posted) << sink_.numbers().size();
+  EXPECT_TRUE(sink_.numbers().empty());
+  auto sent = posts();
+  ASSERT_EQ(sent.size(), 1u);
+  std::string expected;
+  for (std::size_t i = 0; i < kLogCommentMax; ++i) expected += "%61";
+  EXPECT_EQ(field(sent[0].body, kP + "uxLogInfo"), expected);
+}
+
 TEST_F(LogPostTest, MaintenanceIsPostedThenConfirmed) {
   compose(6, log_value::NeedsMaintenance, u"Log book is wet.");
   EXPECT_EQ(submit_log(console_owner(), code_of(6), cid_of(6)), LogPostResult::Posted) << sink_.numbers().size();
