@@ -133,7 +133,7 @@ TEST(SynthesizeNmea, SentencesParseBackIntoTheRecord) {
   synthesize_nmea(sample_position(), 1766534400 + 3723, text);  // 2025-12-24 01:02:03 UTC
   std::vector<std::string> lines = lines_of(text);
   ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(lines[0], "$GPGGA,010203.00,3351.40706,S,15112.9178,E,1,03,1.2,58.20,M,80.10,M,0.0,0*69");
+  EXPECT_EQ(lines[0], "$GPGGA,010203.00,3351.40706,S,15112.9178,E,1,03,1.2,58.20,M,21.90,M,0.0,0*6A");
   EXPECT_EQ(lines[1], "$GPGSA,A,3,03,07,19,,,,,,,,,,2.1,1.2,1.7*38");
   EXPECT_EQ(lines[3], "$GPGSV,4,2,5,28,70,160,24,00,00,000,00,00,00,000,00,00,00,000,00*46");
   EXPECT_EQ(lines[5], "$GPGSV,4,4,5,00,00,000,00,00,00,000,00,00,00,000,00,00,00,000,00*4C");
@@ -150,6 +150,31 @@ TEST(SynthesizeNmea, SentencesParseBackIntoTheRecord) {
   EXPECT_DOUBLE_EQ(s.fix.pdop, 2.1);
   EXPECT_EQ(s.fix.course, 271);
   EXPECT_NEAR(s.fix.speed_kmh, 3.5 * 1.852, 1e-9);
+}
+
+// The GGA's second height is the geoid's separation, as the receiver sent it
+// (gpsd's geoid_sep), else the difference of the two altitudes.
+TEST(SynthesizeNmea, GgaCarriesTheGeoidSeparation) {
+  struct Case {
+    double sea_level, ellipsoid, separation;
+    const char* heights;
+  } cases[] = {
+      {695.7, 747.3, 51.6, ",695.70,M,51.60,M,"},
+      {695.7, 747.3, 0.0, ",695.70,M,51.60,M,"},
+      {-12.5, -40.0, 0.0, ",-12.50,M,-27.50,M,"},
+      {58.2, 0.0, 0.0, ",58.20,M,0.00,M,"},
+  };
+  for (const Case& c : cases) {
+    DriverPosition p = sample_position();
+    p.altitude_sea_level = c.sea_level;
+    p.altitude_ellipsoid = c.ellipsoid;
+    p.geoid_separation = c.separation;
+    std::string text;
+    synthesize_nmea(p, 0, text);
+    std::string gga = lines_of(text)[0];
+    EXPECT_NE(gga.find(c.heights), std::string::npos) << gga;
+    EXPECT_TRUE(validate_nmea_checksum(gga)) << gga;
+  }
 }
 
 TEST(SynthesizeNmea, NoPositionGivesEmptyFieldsAndVoidStatus) {
@@ -489,11 +514,8 @@ TEST(GpsdSource, PositionsFromARealGpsdAreThoseOfItsLog) {
   test::TempDir dir;
   test::write_text_file(dir.file("tovik.conf"), "");
   std::vector<std::string> env = {"TOVIK_CONFIG=" + dir.file("tovik.conf"), "XDG_CONFIG_HOME=" + dir.file("config")};
-  // The logs are years old: no fix is too old here.
-  ASSERT_EQ(test::run_program(
-                "tovik-cli", {"--data-root", dir.path(), "settings", "set", "REG_GPS_MAXIMUM_AGE", "50000000"}, "", env)
-                .exit_code,
-            0);
+  // The logs are years old, and the default maximum age of a fix stands: a
+  // fix is as old as its report, not as the receiver's clock says.
   for (const char* name : {"ublox-lea-5h.log", "bu353s4.log"}) {
     std::string log = test::testdata_path(std::string("nmea/") + name);
     auto expected = chk_positions(test::read_text_file(log + ".chk"));
