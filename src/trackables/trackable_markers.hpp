@@ -98,6 +98,10 @@ inline constexpr std::u16string_view kNameEnd = u"<";
 inline constexpr std::u16string_view kCacheLink = u"/seek/cache_details.aspx?guid=";
 inline constexpr std::u16string_view kRegionStart = u"</a></td>\r\n            <td>";
 inline constexpr std::u16string_view kRegionEnd = u"&nbsp;<";
+// The site's own rows put the cells on lines of their own:
+// …">TB-Hotel</a>\r\n            </td>\r\n            <td>\r\n                Nordrhein-Westfalen, Germany\r\n
+//                  - 47.02 km&nbsp;\r\n            </td>
+inline constexpr std::u16string_view kRegionCellStart = u"</a>\r\n            </td>\r\n            <td>\r\n";
 // <td colspan="4">\r\n                Moved on …\r\n            </td>
 inline constexpr std::u16string_view kCommentStart = u"<td colspan=\"4\">\r\n                ";
 inline constexpr std::u16string_view kCellEnd = u"</td>";

@@ -81,6 +81,24 @@ int total_records(std::u16string_view page) {
   return v > 0 ? static_cast<int>(std::min<long long>(v, 1000000)) : 0;
 }
 
+// A cell's text spread over lines as one line: each line break with the
+// indentation after it becomes one space.
+std::u16string one_line(std::u16string_view text) {
+  std::u16string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i).starts_with(m::kLineEnd)) {
+      i += m::kLineEnd.size();
+      while (i < text.size() && text[i] == u' ') ++i;
+      out.push_back(u' ');
+      --i;
+      continue;
+    }
+    out.push_back(text[i]);
+  }
+  while (!out.empty() && out.back() == u' ') out.pop_back();
+  return out;
+}
+
 // The row's log code from its icon: a named icon, or on later pages the
 // site's log type number. The row's own icon comes first; a smiley in the
 // comment may be a named icon too.
@@ -114,7 +132,10 @@ bool read_history_row(std::u16string_view row, TrackableLog& log, std::vector<Me
   if (auto link = between(row, m::kCacheLink, m::kLineEnd, 1000))
     if (auto cache = between(*link, m::kAttributeEnd, m::kLinkEnd)) log.log_post_cache = decoded(*cache, problems);
   log.log_post_region.clear();
-  if (auto region = between(row, m::kRegionStart, m::kRegionEnd)) {
+  std::optional<std::u16string> region = between(row, m::kRegionStart, m::kRegionEnd);
+  if (!region)
+    if ((region = between(row, m::kRegionCellStart, m::kNoBreakSpace))) *region = one_line(*region);
+  if (region) {
     std::size_t first = region->find_first_not_of(u' ');
     log.log_post_region =
         decoded(first == npos ? std::u16string_view() : std::u16string_view(*region).substr(first), problems);

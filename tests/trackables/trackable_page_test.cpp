@@ -135,6 +135,8 @@ TEST_F(TrackableCore, RealPagesOfTheSite) {
   EXPECT_TRUE(b.logs[0].log_post_comment.starts_with(u"Haben dich heute in D\u00fcsseldorf gesehen."));
   EXPECT_EQ(b.logs[1].log_post_type, 15);  // dropped_off
   EXPECT_EQ(b.logs[1].log_post_cache.substr(0, 8), u"TB-Hotel");
+  EXPECT_EQ(b.logs[1].log_post_region, u"Nordrhein-Westfalen, Germany - 47.02 km");
+  EXPECT_EQ(b.logs[0].log_post_region, u"");  // a discovery names no cache
   EXPECT_EQ(b.logs[2].log_post_type, 3);  // icon_note
 
   TrackablePageReading coin = read_page(test::read_text_file(dir + "/TBXATG_2012-02-25.html"), false);
