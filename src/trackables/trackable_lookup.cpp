@@ -63,8 +63,9 @@ std::u16string trackable_gallery_url(std::u16string_view gallery_id) {
   return site_base_address() + u"/track/gallery.aspx?ID=" + query_value(gallery_id);
 }
 
-std::u16string trackable_page_url(std::u16string_view guid) {
-  return site_base_address() + u"/track/details.aspx?guid=" + query_value(guid);
+std::u16string trackable_page_url(const TrackableRecord& record) {
+  if (record.guid.empty()) return trackable_details_url(false, record.cache_code);
+  return trackable_details_url(true, record.guid);
 }
 
 bool fetch_site_page(Owner owner, InternetHandle& internet, std::u16string_view url, std::u16string_view file) {

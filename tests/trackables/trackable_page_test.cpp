@@ -182,6 +182,9 @@ TEST_F(TrackableCore, LaterHistoryIconsAndPagesSavedWhileLoggedOut) {
   TrackableRecord out = read_saved("logged_out.html");
   EXPECT_EQ(out.guid, u"");
   EXPECT_EQ(out.cache_code, u"TBG7FNX");
+  // The browser opens it by its reference code.
+  EXPECT_TRUE(trackable_page_url(named).ends_with(u"/track/details.aspx?guid=4e4e36a8-0001-4328-b001-000015ba3d99"));
+  EXPECT_TRUE(trackable_page_url(out).ends_with(u"/track/details.aspx?tracker=TBG7FNX"));
   named.guid.clear();
   EXPECT_EQ(compose_trackable_record(out), compose_trackable_record(named));
   // Its reference code names the file then, so it must be able to.
