@@ -58,6 +58,12 @@ constexpr LogField kLogFields[kTrackableLogFieldCount] = {
 constexpr std::u16string_view kLogGroup = u"trackable_log";
 constexpr std::size_t kRecordFileBytes = 500000;
 
+// A text as the file holds it: its tags written as text first, then cut to
+// what the reader keeps, so that what is written reads back the same.
+std::u16string stored_text(std::u16string_view text, std::size_t capacity) {
+  return cut_to_capacity(escape_tags_in_value(text), capacity);
+}
+
 int stored_log_count(const TrackableRecord& r) {
   return std::clamp(r.trackable_log_count, 0, static_cast<int>(kMaxTrackableLogs));
 }
@@ -101,7 +107,8 @@ std::u16string compose_trackable_record(const TrackableRecord& r) {
   std::u16string out;
   out.reserve(4096 + r.goal.size() + r.about.size());
   for (int i = 0; i < kTrackableFieldCount; ++i) {
-    append_field(out, kFields[i].tag, trackable_field_text(r, i));
+    const Field& f = kFields[i];
+    append_field(out, f.tag, f.number ? trackable_field_text(r, i) : stored_text(r.*f.text, f.capacity));
     out += u"\r\n";
   }
   for (int n = 0; n < stored_log_count(r); ++n) {
@@ -110,9 +117,11 @@ std::u16string compose_trackable_record(const TrackableRecord& r) {
     out += u"\r\n\t";
     append_field(out, u"idx", static_cast<long long>(n + 1));
     out += u"\r\n";
+    const TrackableLog& log = r.logs[static_cast<std::size_t>(n)];
     for (int i = 0; i < kTrackableLogFieldCount; ++i) {
+      const LogField& f = kLogFields[i];
       out += u'\t';
-      append_field(out, kLogFields[i].tag, trackable_log_field_text(r, n, i));
+      append_field(out, f.tag, f.number ? trackable_log_field_text(r, n, i) : stored_text(log.*f.text, f.capacity));
       out += u"\r\n";
     }
     out += close_tag(kLogGroup);

@@ -244,6 +244,15 @@ TEST_F(TrackableCore, RecordFilesUnderBothNamesAndBack) {
   EXPECT_EQ(current_trackable.trackable_log_count, 2);
   // Outside text can forge no field: its tags come back as text.
   EXPECT_EQ(current_trackable.title, u"A &lt;Tvk_title>forged&lt;/Tvk_title> name");
+  // A text that its written tags make longer than the field is written as
+  // it reads back.
+  TrackableRecord tags;
+  tags.trackable_log_count = 1;
+  for (int i = 0; i < 40; ++i) tags.logs[0].log_post_region += u"<Tvk_x>";
+  TrackableRecord back;
+  parse_trackable_record(compose_trackable_record(tags), back);
+  EXPECT_EQ(back.logs[0].log_post_region.size(), kTrackableShortCapacity - 1);
+  EXPECT_EQ(compose_trackable_record(back), compose_trackable_record(tags));
   EXPECT_EQ(current_trackable.cache_code, u"TB77");
   EXPECT_EQ(trackable_field_text(13), u"37");
   EXPECT_EQ(trackable_log_field_text(1, 3), u"Cache");
