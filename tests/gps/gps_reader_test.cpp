@@ -508,6 +508,20 @@ std::vector<std::pair<double, double>> chk_positions(const std::string& text) {
   return out;
 }
 
+// The geoid separations (GGA field 11) of a receiver's log.
+std::vector<double> gga_separations(const std::string& text) {
+  std::vector<double> out;
+  for (const std::string& line : lines_of(text)) {
+    if (line.find("GGA,") == std::string::npos) continue;
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    for (std::size_t comma; (comma = line.find(',', at)) != std::string::npos; at = comma + 1)
+      fields.push_back(line.substr(at, comma - at));
+    if (fields.size() > 11 && !fields[11].empty()) out.push_back(std::stod(fields[11]));
+  }
+  return out;
+}
+
 TEST(GpsdSource, PositionsFromARealGpsdAreThoseOfItsLog) {
   if (test::testdata_path("nmea").empty()) GTEST_SKIP() << "no real-world logs";
   if (std::system("command -v gpsfake >/dev/null 2>&1") != 0) GTEST_SKIP() << "gpsfake is not installed";
@@ -525,11 +539,30 @@ TEST(GpsdSource, PositionsFromARealGpsdAreThoseOfItsLog) {
     GpsFake fake(log, port);
     ASSERT_GT(fake.pid, 0);
     ASSERT_TRUE(wait_for([&] { return accepts_connections(port); })) << "gpsfake did not start";
-    auto r = test::run_program(
-        "tovik-cli",
-        {"--data-root", dir.path(), "gps", "--gpsd", "127.0.0.1:" + std::to_string(port), "--seconds", "3", "--json"},
-        "", env);
+    auto r = test::run_program("tovik-cli",
+                               {"--data-root", dir.path(), "gps", "--gpsd", "127.0.0.1:" + std::to_string(port),
+                                "--seconds", "3", "--json", "--log"},
+                               "", env);
     ASSERT_EQ(r.exit_code, 0) << name << r.err;
+    // The GGA sentences written from gpsd's reports carry the geoid
+    // separation the receiver sent, not the height above the ellipsoid.
+    auto separations = gga_separations(test::read_text_file(log));
+    ASSERT_FALSE(separations.empty()) << name;
+    int ggas = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/GPS_Log")) {
+      for (const std::string& line : lines_of(test::read_text_file(entry.path().string()))) {
+        std::vector<double> own = gga_separations(line);
+        // Only the reports with the receiver's heights: without them gpsd
+        // gives a separation of its own model (and no height above sea level).
+        if (own.empty() || line.find(",0.00,M,") != std::string::npos) continue;
+        bool sent = false;
+        for (double s : separations) sent = sent || std::fabs(s - own[0]) < 0.006;
+        EXPECT_TRUE(sent) << name << ": " << line;
+        ++ggas;
+      }
+      std::filesystem::remove(entry.path());
+    }
+    EXPECT_GE(ggas, 2) << name;
     int compared = 0;
     for (const std::string& line : lines_of(r.out)) {
       if (line.rfind("{\"lat\":", 0) != 0 || line.rfind("{\"lat\":null", 0) == 0) continue;
