@@ -134,7 +134,11 @@ bool read_history_row(std::u16string_view row, TrackableLog& log, std::vector<Me
   log.log_post_region.clear();
   std::optional<std::u16string> region = between(row, m::kRegionStart, m::kRegionEnd);
   if (!region)
-    if ((region = between(row, m::kRegionCellStart, m::kNoBreakSpace))) *region = one_line(*region);
+    if ((region = between(row, m::kRegionCellStart, m::kCellEnd))) {
+      // The cell's text up to its closing "&nbsp;", never beyond the cell.
+      std::size_t space = find_text(*region, m::kNoBreakSpace);
+      *region = one_line(std::u16string_view(*region).substr(0, space));
+    }
   if (region) {
     std::size_t first = region->find_first_not_of(u' ');
     log.log_post_region =
