@@ -231,28 +231,41 @@ std::string log_type_of_icon(const std::string& icon) {
   return "2";
 }
 
+// What a history row says its user did.
+std::string action_of(const std::string& icon) {
+  if (icon == "dropped_off") return "placed it in";
+  if (icon == "picked_up") return "retrieved it from";
+  if (icon == "icon_visited") return "took it to";
+  if (icon == "icon_discovered") return "discovered it at";
+  if (icon == "icon_note") return "posted a note for it at";
+  return "grabbed it";
+}
+
+// The rows as the site lays them out: each cell on lines of its own, the user
+// cell saying what happened, the region cell ending in "&nbsp;", a link to
+// the log, then the comment's row.
 std::string history_rows(const std::vector<TrackableEntry>& history, const std::string& base, bool late_layout) {
   std::string b;
   for (std::size_t k = 0; k < history.size(); ++k) {
     const TrackableEntry& e = history[k];
     b += sp(8) + "<tr class=\"Data BorderTop\">\r\n";
-    std::string icon = late_layout ? "/images/logtypes/" + log_type_of_icon(e.icon) + ".png\" width=\"16\" height=\"16\""
+    std::string icon = late_layout ? "/images/logtypes/" + log_type_of_icon(e.icon) + ".png\""
                                    : base + "/images/icons/" + e.icon + ".gif\"";
-    b += sp(12) + "<td>\r\n" + sp(16) + "<img src=\"" + icon + " alt=\"\" />&nbsp;" + e.date + "\r\n" + sp(12) +
-         "</td>\r\n";
-    if (e.broken)
-      b += sp(12) + "<td>\r\n" + sp(16) + html_escape(e.user) + "\r\n" + sp(12) + "</td>\r\n";
-    else
-      b += sp(12) + "<td>\r\n" + sp(16) + "<a href=\"" + base + "/profile/?guid=" + e.user_guid + "\">" +
-           html_escape(e.user) + "</a>\r\n" + sp(12) + "</td>\r\n";
+    b += sp(12) + "<td width=\"105\">\r\n" + sp(16) + "<img src=\"" + icon + " width=\"16\" height=\"16\" alt=\"\" />&nbsp;" +
+         e.date + "\r\n" + sp(12) + "</td>\r\n";
+    std::string user = e.broken ? html_escape(e.user)
+                                : "<a href=\"" + base + "/profile/?guid=" + e.user_guid + "\">" + html_escape(e.user) + "</a>";
     if (e.cache.empty())
-      b += sp(12) + "<td>\r\n" + sp(16) + "&nbsp;\r\n" + sp(12) + "</td>\r\n" + sp(12) + "<td>&nbsp;</td>\r\n";
+      b += sp(12) + "<td>\r\n" + sp(16) + user + " " + action_of(e.icon) + "\r\n" + sp(12) + "</td>\r\n" + sp(12) +
+           "<td>\r\n" + sp(16) + "\r\n" + sp(16) + "&nbsp;\r\n" + sp(12) + "</td>\r\n";
     else
-      b += sp(12) + "<td>\r\n" + sp(16) + "<a href=\"" + base + "/seek/cache_details.aspx?guid=" + e.cache_guid +
-           "\">" + html_escape(e.cache) + "</a></td>\r\n" + sp(12) + "<td>  " + html_escape(e.region) +
-           "&nbsp;</td>\r\n";
-    b += sp(8) + "</tr>\r\n" + sp(8) + "<tr class=\"BorderBottom\">\r\n" + sp(12) + "<td colspan=\"4\">\r\n" + sp(16) +
-         e.comment + "\r\n" + sp(12) + "</td>\r\n" + sp(8) + "</tr>\r\n" + sp(4) + "\r\n";
+      b += sp(12) + "<td>\r\n" + sp(16) + user + " " + action_of(e.icon) + " <a href=\"" + base +
+           "/seek/cache_details.aspx?guid=" + e.cache_guid + "\">" + html_escape(e.cache) + "</a>\r\n" + sp(12) +
+           "</td>\r\n" + sp(12) + "<td>\r\n" + sp(16) + html_escape(e.region) + "&nbsp;\r\n" + sp(12) + "</td>\r\n";
+    b += sp(12) + "<td width=\"70\">\r\n" + sp(16) + "<a href=\"" + base + "/track/log.aspx?LUID=" + e.user_guid +
+         "\" title=\"Visit Log\">Visit Log</a>\r\n" + sp(12) + "</td>\r\n";
+    b += sp(8) + "</tr>\r\n" + sp(8) + "<tr class=\"Data BorderBottom\">\r\n" + sp(12) + "<td colspan=\"4\">\r\n" +
+         sp(16) + e.comment + "\r\n" + sp(12) + "</td>\r\n" + sp(8) + "</tr>\r\n" + sp(4) + "\r\n";
   }
   return b;
 }

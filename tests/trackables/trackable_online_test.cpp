@@ -148,6 +148,15 @@ TEST_F(TrackableOnline, PagesInTheSiteLayoutsAreReadWhole) {
   EXPECT_TRUE(current_trackable.goal.starts_with(u"Visit every shrine along the river"));
   EXPECT_TRUE(current_trackable.about.starts_with(u"A wooden heron on a key ring."));
   EXPECT_EQ(current_trackable.history, u"100.0mi");
+  // Rows with their cells on lines of their own give cache and region.
+  int with_cache = 0;
+  for (int i = 0; i < current_trackable.trackable_log_count; ++i) {
+    const TrackableLog& log = current_trackable.logs[i];
+    if (log.log_post_cache.empty()) continue;
+    ++with_cache;
+    EXPECT_TRUE(log.log_post_region.ends_with(u", Japan")) << u16_to_utf8(log.log_post_region);
+  }
+  EXPECT_GT(with_cache, 0);
   // The layout of late 2012: history icons by log type number, the distance
   // without "&nbsp;".
   ASSERT_TRUE(look_up_trackable(console_owner(), false, u"LTE512", false));
