@@ -48,8 +48,25 @@ constexpr LogField kLogFields[kTrackableLogFieldCount] = {
 constexpr std::u16string_view kLogGroup = u"trackable_log";
 constexpr std::size_t kRecordFileBytes = 500000;
 
+// A text as the file holds it: its tags written as text first, then cut to
+// what the reader keeps, so that what is written reads back the same.
+std::u16string stored_text(std::u16string_view text, std::size_t capacity) {
+  return cut_to_capacity(escape_tags_in_value(text), capacity);
+}
+
 int stored_log_count(const TrackableRecord& r) {
   return std::clamp(r.trackable_log_count, 0, static_cast<int>(kMaxTrackableLogs));
+}
+
+// The record with its texts as the file holds them.
+TrackableRecord as_stored(const TrackableRecord& r) {
+  TrackableRecord s = r;
+  for (const Field& f : kFields)
+    if (f.text) s.*f.text = stored_text(r.*f.text, f.capacity);
+  for (int n = 0; n < stored_log_count(r); ++n)
+    for (const LogField& f : kLogFields)
+      if (f.text) s.logs[static_cast<std::size_t>(n)].*f.text = stored_text(r.logs[static_cast<std::size_t>(n)].*f.text, f.capacity);
+  return s;
 }
 
 }  // namespace
@@ -90,10 +107,11 @@ std::optional<std::u16string> trackable_record_path(std::u16string_view key) {
 std::u16string compose_trackable_record(const TrackableRecord& r) {
   std::u16string out;
   out.reserve(4096 + r.goal.size() + r.about.size());
-  append_fields(out, r, std::span<const Field>(kFields), u"", u"\r\n");
-  for (int n = 0; n < stored_log_count(r); ++n) {
+  const TrackableRecord stored = as_stored(r);
+  append_fields(out, stored, std::span<const Field>(kFields), u"", u"\r\n");
+  for (int n = 0; n < stored_log_count(stored); ++n) {
     out += u"\r\n";
-    append_block(out, kLogGroup, n + 1, r.logs[static_cast<std::size_t>(n)], std::span<const LogField>(kLogFields));
+    append_block(out, kLogGroup, n + 1, stored.logs[static_cast<std::size_t>(n)], std::span<const LogField>(kLogFields));
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 #include "platform/fs.hpp"
@@ -77,6 +78,25 @@ int folder_status(std::u16string_view code, bool own_cache) {
   return 0;
 }
 
+namespace {
+
+// The first summary of a cache's summary file, read aside: the current list,
+// which a later log post writes back to its file, stays as it is.
+std::optional<CacheSummary> read_index_summary(std::u16string_view path) {
+  std::string bytes;
+  if (read_file(path, bytes) != ReadResult::Ok) return std::nullopt;
+  std::u16string text = from_store_bytes(bytes);
+  auto block = next_block(text, u"cache_list", 0);
+  if (!block) return std::nullopt;
+  CacheSummary summary;
+  parse_list_block(std::u16string_view(text).substr(block->begin, std::min(block->end - block->begin,
+                                                                           kListBlockCapacity - 1)),
+                   summary);
+  return summary;
+}
+
+}  // namespace
+
 bool scan_cache_db(Owner owner) {
   cache_db.entries.clear();
   cache_db.any_ticked = false;
@@ -99,8 +119,8 @@ bool scan_cache_db(Owner owner) {
     auto idx = cache_path(kNoOwner, safe, u"idx");
     auto xml = cache_path(kNoOwner, safe, u"xml");
     if (idx && path_is_file(*idx)) {
-      if (read_cache_list(kNoOwner, *idx, false, true) && cache_list.cache_count > 0) {
-        const CacheSummary& s = cache_list.summaries[0];
+      if (auto summary = read_index_summary(*idx)) {
+        const CacheSummary& s = *summary;
         e.readable = e.has_summary = true;
         e.cache_type = s.cache_type;
         e.title = first_chars(s.cache_title, 31);

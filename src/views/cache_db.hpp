@@ -53,8 +53,8 @@ struct CacheDbState {
 extern CacheDbState cache_db;
 
 // Scans Cache_DB into cache_db.entries, sorted by code. False (1130 "[Cache]")
-// when there is no cache folder. Reading the summaries replaces the current
-// cache list in memory, as any list read does; no list file changes.
+// when there is no cache folder. The summaries are read aside: the current
+// cache list in memory and every list file stay as they are.
 bool scan_cache_db(Owner owner);
 
 // Sorts by one of the five sort commands (unknown commands sort by code).

@@ -119,6 +119,15 @@ int field_note_icon(std::u16string_view type_text) {
   return 0;
 }
 
+int field_note_type_position(int icon, std::span<const int> types) {
+  for (const TypeRow& t : kTypes) {
+    if (t.icon != icon) continue;
+    for (std::size_t i = 0; i < types.size(); ++i)
+      if (types[i] == t.type) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
 void local_today(int& year, int& month, int& day) {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
