@@ -32,8 +32,8 @@ std::optional<std::u16string> between(std::u16string_view text, std::u16string_v
 std::u16string decoded(std::u16string_view text, std::vector<Message>& problems, std::size_t capacity = kShort) {
   std::u16string out;
   if (!decode_entities(kNoOwner, text, out, capacity))
-    problems.push_back(Message::formatted(1140, u"[%d/%d]", {static_cast<long long>(text.size() + 1),
-                                                            static_cast<long long>(capacity)}));
+    problems.push_back(Message::formatted(1140, u"[%d/%d]",
+                                          {static_cast<long long>(text.size() + 1), static_cast<long long>(capacity)}));
   return out;
 }
 
@@ -209,8 +209,7 @@ TrackablePageReading parse_trackable_page(std::u16string_view page, bool miles) 
   bool has_code = code && !code->empty();
   // The guid and the reference code name the record's files and go into
   // addresses: a page that gives others is not taken.
-  if ((!guid && !has_code) || (guid && !is_safe_trackable_key(*guid)) ||
-      (has_code && !is_safe_trackable_key(*code))) {
+  if ((!guid && !has_code) || (guid && !is_safe_trackable_key(*guid)) || (has_code && !is_safe_trackable_key(*code))) {
     out.refusal = Message::of(1160);
     return out;
   }
@@ -233,7 +232,8 @@ TrackablePageReading parse_trackable_page(std::u16string_view page, bool miles) 
     if (!contains(*goal, m::kNoGoal)) r.goal = shortened(std::move(*goal), kTrackableTextCapacity);
   if (auto section = between(page, m::kAboutSectionStart, m::kAbuseReport, kTrackableTextCapacity)) {
     *section += m::kAbuseReport;
-    if (auto about = first_between(*section, {m::kAboutStart}, {m::kAboutEnd, m::kBareAboutEnd}, kTrackableTextCapacity))
+    if (auto about =
+            first_between(*section, {m::kAboutStart}, {m::kAboutEnd, m::kBareAboutEnd}, kTrackableTextCapacity))
       if (!contains(*about, m::kNoAbout)) r.about = shortened(std::move(*about), kTrackableTextCapacity);
   }
   if (auto id = between(page, m::kGalleryIdStart, m::kQuote)) r.gallery_id = *id;
