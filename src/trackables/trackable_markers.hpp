@@ -86,7 +86,7 @@ inline constexpr std::u16string_view kRowEnd = u"            </td>\r\n        </
 inline constexpr std::u16string_view kIconStart = u"/images/icons/";
 inline constexpr std::u16string_view kIconEnd = u".gif\"";
 // Later pages give the site's log type number instead:
-// <img src="/images/logtypes/14.png" width="16" height="16" alt="Dropped Off" title="Dropped Off" />&nbsp;11/14/2012\r\n
+// <img src="/images/logtypes/14.png" width="16" height="16" alt="Dropped Off" … />&nbsp;11/14/2012\r\n
 inline constexpr std::u16string_view kLogTypeIconStart = u"/images/logtypes/";
 inline constexpr std::u16string_view kLogTypeIconEnd = u".png\"";
 inline constexpr std::u16string_view kDateStart = u">&nbsp;";

@@ -209,8 +209,7 @@ TrackablePageReading parse_trackable_page(std::u16string_view page, bool miles) 
   bool has_code = code && !code->empty();
   // The guid and the reference code name the record's files and go into
   // addresses: a page that gives others is not taken.
-  if ((!guid && !has_code) || (guid && !is_safe_trackable_key(*guid)) ||
-      (has_code && !is_safe_trackable_key(*code))) {
+  if ((!guid && !has_code) || (guid && !is_safe_trackable_key(*guid)) || (has_code && !is_safe_trackable_key(*code))) {
     out.refusal = Message::of(1160);
     return out;
   }
@@ -233,7 +232,8 @@ TrackablePageReading parse_trackable_page(std::u16string_view page, bool miles) 
     if (!contains(*goal, m::kNoGoal)) r.goal = shortened(std::move(*goal), kTrackableTextCapacity);
   if (auto section = between(page, m::kAboutSectionStart, m::kAbuseReport, kTrackableTextCapacity)) {
     *section += m::kAbuseReport;
-    if (auto about = first_between(*section, {m::kAboutStart}, {m::kAboutEnd, m::kBareAboutEnd}, kTrackableTextCapacity))
+    if (auto about =
+            first_between(*section, {m::kAboutStart}, {m::kAboutEnd, m::kBareAboutEnd}, kTrackableTextCapacity))
       if (!contains(*about, m::kNoAbout)) r.about = shortened(std::move(*about), kTrackableTextCapacity);
   }
   if (auto id = between(page, m::kGalleryIdStart, m::kQuote)) r.gallery_id = *id;

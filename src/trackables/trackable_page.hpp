@@ -19,9 +19,9 @@ int trackable_log_code_from_icon(std::u16string_view icon);
 int trackable_log_code_from_log_type(std::u16string_view number);
 
 struct TrackablePageReading {
-  TrackableRecord record;          // every field emptied first, then what the page gave
-  Message refusal;                 // 1160 when the page is not a trackable's; the record is empty then
-  std::vector<Message> problems;   // texts cut to their capacity (1140), in the order met
+  TrackableRecord record;         // every field emptied first, then what the page gave
+  Message refusal;                // 1160 when the page is not a trackable's; the record is empty then
+  std::vector<Message> problems;  // texts cut to their capacity (1140), in the order met
   bool ok() const { return !refusal; }
 };
 

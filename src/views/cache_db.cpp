@@ -89,9 +89,9 @@ std::optional<CacheSummary> read_index_summary(std::u16string_view path) {
   auto block = next_block(text, u"cache_list", 0);
   if (!block) return std::nullopt;
   CacheSummary summary;
-  parse_list_block(std::u16string_view(text).substr(block->begin, std::min(block->end - block->begin,
-                                                                           kListBlockCapacity - 1)),
-                   summary);
+  parse_list_block(
+      std::u16string_view(text).substr(block->begin, std::min(block->end - block->begin, kListBlockCapacity - 1)),
+      summary);
   return summary;
 }
 

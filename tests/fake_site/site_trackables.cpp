@@ -223,8 +223,8 @@ std::vector<FixtureTrackable> build_trackables() {
 
 // The site's log type number of an icon, as later pages name their icons.
 std::string log_type_of_icon(const std::string& icon) {
-  static const std::pair<const char*, const char*> rows[] = {{"icon_note", "4"},       {"dropped_off", "14"},
-                                                             {"picked_up", "13"},      {"transfer", "19"},
+  static const std::pair<const char*, const char*> rows[] = {{"icon_note", "4"},        {"dropped_off", "14"},
+                                                             {"picked_up", "13"},       {"transfer", "19"},
                                                              {"icon_discovered", "48"}, {"icon_visited", "75"}};
   for (const auto& [name, number] : rows)
     if (icon == name) return number;
@@ -251,10 +251,11 @@ std::string history_rows(const std::vector<TrackableEntry>& history, const std::
     b += sp(8) + "<tr class=\"Data BorderTop\">\r\n";
     std::string icon = late_layout ? "/images/logtypes/" + log_type_of_icon(e.icon) + ".png\""
                                    : base + "/images/icons/" + e.icon + ".gif\"";
-    b += sp(12) + "<td width=\"105\">\r\n" + sp(16) + "<img src=\"" + icon + " width=\"16\" height=\"16\" alt=\"\" />&nbsp;" +
-         e.date + "\r\n" + sp(12) + "</td>\r\n";
-    std::string user = e.broken ? html_escape(e.user)
-                                : "<a href=\"" + base + "/profile/?guid=" + e.user_guid + "\">" + html_escape(e.user) + "</a>";
+    b += sp(12) + "<td width=\"105\">\r\n" + sp(16) + "<img src=\"" + icon +
+         " width=\"16\" height=\"16\" alt=\"\" />&nbsp;" + e.date + "\r\n" + sp(12) + "</td>\r\n";
+    std::string user =
+        e.broken ? html_escape(e.user)
+                 : "<a href=\"" + base + "/profile/?guid=" + e.user_guid + "\">" + html_escape(e.user) + "</a>";
     if (e.cache.empty())
       b += sp(12) + "<td>\r\n" + sp(16) + user + " " + action_of(e.icon) + "\r\n" + sp(12) + "</td>\r\n" + sp(12) +
            "<td>\r\n" + sp(16) + "\r\n" + sp(16) + "&nbsp;\r\n" + sp(12) + "</td>\r\n";
@@ -298,9 +299,9 @@ std::string trackable_page(const FixtureTrackable& t, const std::vector<Trackabl
        t.type_image + "\" alt=\"\" /><span id=\"ctl00_ContentBody_lbHeading\">" + html_escape(t.title) +
        "</span></h2>\r\n</div>\r\n";
   // A visitor who is not logged in is sent to the login page to log it.
-  std::string log_link = account.empty()
-                             ? "/login/default.aspx?RESET=Y&amp;redir=%2ftrack%2fdetails.aspx%3ftracker%3d" + t.reference
-                             : "log.aspx?wid=" + t.guid;
+  std::string log_link =
+      account.empty() ? "/login/default.aspx?RESET=Y&amp;redir=%2ftrack%2fdetails.aspx%3ftracker%3d" + t.reference
+                      : "log.aspx?wid=" + t.guid;
   b += "<p class=\"TrackableLog\"><a id=\"ctl00_ContentBody_LogLink\" title=\"Found it? Log it!\" href=\"" + log_link +
        "\">Found it? Log it!</a></p>\r\n";
   b += "<dl class=\"BugDetailsList\">\r\n<dt>Owner:</dt>\r\n<dd><a id=\"ctl00_ContentBody_BugDetails_BugOwner\" "
@@ -334,8 +335,8 @@ std::string trackable_page(const FixtureTrackable& t, const std::vector<Trackabl
   if (!t.map_id.empty()) b += "<p><a href=\"map_gm.aspx?ID=" + t.map_id + "\" title=\"View Map\">View Map</a></p>\r\n";
   b += "<h3>\r\n" + sp(4) + "Tracking History (" + t.distance + (t.late_layout ? "" : "&nbsp;") +
        ") <a href=\"map_gm.aspx?ID=" + t.map_id + "\">View Map</a>\r\n</h3>\r\n";
-  b += "<table class=\"Table BugLogs\">\r\n" + sp(4) + "<tbody>\r\n" + history_rows(history, base, t.late_layout) + sp(4) +
-       "</tbody>\r\n</table>\r\n";
+  b += "<table class=\"Table BugLogs\">\r\n" + sp(4) + "<tbody>\r\n" + history_rows(history, base, t.late_layout) +
+       sp(4) + "</tbody>\r\n</table>\r\n";
   // The site counts every record, also those beyond the ten it shows.
   int posted = static_cast<int>(history.size()) - static_cast<int>(t.history.size());
   int total = std::max<int>(t.total_records + std::max(posted, 0), static_cast<int>(history.size()));

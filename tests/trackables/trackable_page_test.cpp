@@ -124,7 +124,7 @@ TEST_F(TrackableCore, RealPagesOfTheSite) {
   EXPECT_TRUE(b.goal.starts_with(u"I'm on the run from the law.")) << u16_to_utf8(b.goal);
   EXPECT_TRUE(b.about.starts_with(u"I am a Lego character.")) << u16_to_utf8(b.about);
   EXPECT_EQ(b.about.find(u"<img"), std::u16string::npos);  // the picture's paragraph is not the text
-  EXPECT_EQ(b.history, u"5251.8mi");                        // 8451.9km
+  EXPECT_EQ(b.history, u"5251.8mi");                       // 8451.9km
   EXPECT_EQ(b.log_cnt_total, 130);
   EXPECT_EQ(b.log_cnt_gallery, 6);
   EXPECT_EQ(b.map_id, u"658003");
@@ -137,7 +137,7 @@ TEST_F(TrackableCore, RealPagesOfTheSite) {
   EXPECT_EQ(b.logs[1].log_post_cache.substr(0, 8), u"TB-Hotel");
   EXPECT_EQ(b.logs[1].log_post_region, u"Nordrhein-Westfalen, Germany - 47.02 km");
   EXPECT_EQ(b.logs[0].log_post_region, u"");  // a discovery names no cache
-  EXPECT_EQ(b.logs[2].log_post_type, 3);  // icon_note
+  EXPECT_EQ(b.logs[2].log_post_type, 3);      // icon_note
 
   TrackablePageReading coin = read_page(test::read_text_file(dir + "/TBXATG_2012-02-25.html"), false);
   ASSERT_TRUE(coin.ok());
@@ -145,7 +145,7 @@ TEST_F(TrackableCore, RealPagesOfTheSite) {
   EXPECT_EQ(c.cache_code, u"TBXATG");
   EXPECT_EQ(c.type_TB, 0);  // a geocoin's own type image
   EXPECT_TRUE(c.goal.starts_with(u"To travel as far as possible.")) << u16_to_utf8(c.goal);
-  EXPECT_EQ(c.about, u"");  // "No additional details available."
+  EXPECT_EQ(c.about, u"");             // "No additional details available."
   EXPECT_EQ(c.history, u"27728.8km");  // "Tracking History (17229.9mi)", no "&nbsp;"
   EXPECT_EQ(c.log_cnt_total, 179);
   EXPECT_EQ(c.trackable_log_count, 10);

@@ -130,9 +130,9 @@ TEST_F(LogViewsTest, AFieldNoteSelectsItsOwnTypeOrNone) {
     const char* selected;
   } cases[] = {
       {22, {2, 3, 4, 45}, "Didn't find it"},
-      {21, {9, 10, 4}, "- Select One -"},      // "Found it" on an event
+      {21, {9, 10, 4}, "- Select One -"},  // "Found it" on an event
       {23, {9, 10, 4}, "Write note"},
-      {22, {4, 46, 47}, "- Select One -"},     // "Didn't find it" on an own cache
+      {22, {4, 46, 47}, "- Select One -"},  // "Didn't find it" on an own cache
       {24, {3, 4, 45, 46}, "Needs Maintenance"},
       {0, {2, 3, 4, 45}, "- Select One -"},
   };
