@@ -137,9 +137,11 @@ TEST_F(GpsMonitorTest, SettingCommandsSaveOnlyOnChangeAndCheckTheMenu) {
   std::remove(dir.file("registry").c_str());
   m->on_command(monitor_cmd::DayView);
   EXPECT_FALSE(path_is_file(dir.upath() + u"/registry"));
-  // Without its window yet, a command says so.
+  // A command whose window lives elsewhere is greyed until that is set.
+  set_monitor_command(monitor_cmd::AverageLocation, nullptr);
+  EXPECT_FALSE(m->command_state(monitor_cmd::AverageLocation).enabled);
   m->on_command(monitor_cmd::AverageLocation);
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1192});
+  EXPECT_TRUE(sink.numbers().empty());
   int called = 0;
   set_monitor_command(monitor_cmd::AverageLocation, [&](GpsMonitorView&) { ++called; });
   m->on_command(monitor_cmd::AverageLocation);
