@@ -1,6 +1,7 @@
 // The export and map dialogs: opened from the list view's menu and the main
 // menu's settings, their refusals and questions, and the files they write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -187,6 +188,16 @@ TEST_F(ExportDialogsTest, ListViewShowsTheListOnTheMap) {
   settings.REG_GOOGLE_MAP_PATH = u"/no/such/map-program";
   view->on_command(list_cmd::GoogleMap);
   EXPECT_EQ(sink.numbers(), std::vector<int>{1015});
+  // So is an opener that starts but finds nothing to open the map with.
+  TempDir bin;
+  const std::string opener = bin.file("opener");
+  write_text_file(opener, "#!/bin/sh\necho 'opener: no method available' >&2\nexit 3\n");
+  ::chmod(opener.c_str(), 0755);
+  settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(opener);
+  sink.clear();
+  view->on_command(list_cmd::GoogleMap);
+  ASSERT_EQ(sink.numbers(), std::vector<int>{1015});
+  EXPECT_NE(sink.messages().back().text.find(utf8_to_u16(opener)), std::u16string::npos);
 }
 
 }  // namespace
