@@ -17,6 +17,8 @@
 #include "ui/gps/gps_monitor.hpp"
 #include "ui/gps/gps_settings_dialog.hpp"
 #include "ui/gps/monitor_drawing.hpp"
+#include "ui/platform/file_choice.hpp"
+#include "shell/menus.hpp"
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
@@ -147,6 +149,33 @@ TEST_F(GpsMonitorTest, SettingCommandsSaveOnlyOnChangeAndCheckTheMenu) {
   m->on_command(monitor_cmd::AverageLocation);
   EXPECT_EQ(called, 1);
   set_monitor_command(monitor_cmd::AverageLocation, nullptr);
+}
+
+// Every entry of the monitor's menu has an action; Camera takes a photo as
+// the list and detail views do (here: no capture program, so an image file
+// is asked for).
+TEST_F(GpsMonitorTest, EveryMenuEntryHasAnActionAndCameraTakesAPhoto) {
+  GpsMonitorView* m = open_from_menu();
+  ASSERT_NE(m, nullptr);
+  std::function<void(const std::vector<MenuItem>&)> each = [&](const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+      if (item.command == 0)
+        each(item.children);
+      else
+        EXPECT_TRUE(m->has_command(item.command)) << item.command;
+    }
+  };
+  ASSERT_TRUE(menu_resource(kGpsMonitorMenu));
+  each(menu_resource(kGpsMonitorMenu)->items);
+  set_install_setting("camera.command", "");
+  int asked = 0;
+  set_file_chooser([&](std::u16string&) { return ++asked, false; });
+  ASSERT_TRUE(action(monitor_cmd::Camera)->isEnabled());
+  action(monitor_cmd::Camera)->trigger();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(sink.numbers().empty());
+  set_file_chooser(nullptr);
+  reset_install_config();
 }
 
 TEST_F(GpsMonitorTest, KeysTapsTimerAndViews) {

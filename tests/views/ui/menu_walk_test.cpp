@@ -14,6 +14,7 @@
 #include <set>
 
 #include "platform/fs.hpp"
+#include "shell/menus.hpp"
 #include "ui/platform/dialog_base.hpp"
 #include "ui/shell/main_screen.hpp"
 #include "store/cache_paths.hpp"
@@ -243,6 +244,32 @@ TEST_F(MenuWalk, CacheDetailButtons) {
   }
   EXPECT_GT(enabled, 0);
   frame.reset();
+}
+
+// A menu entry without a row in its view's command table would be greyed for
+// good: every entry of every walked view's menu has its row.
+TEST_F(MenuWalk, EveryMenuEntryHasARow) {
+  for (const Scenario& scenario : {Scenario{"main screen", open_main}, Scenario{"cache list", open_list},
+                                   Scenario{"cache detail", open_detail}, Scenario{"HTML viewer", open_page},
+                                   Scenario{"area map viewer", open_area_map_page}}) {
+    use_screen(480, 640);
+    stored_list();
+    frame->open_view(new MainScreen);
+    DeviceScreen* view = scenario.open(*frame);
+    ASSERT_NE(view, nullptr) << scenario.name;
+    const MenuResource* menu = menu_resource(view->menu_resource_id());
+    ASSERT_TRUE(menu) << scenario.name;
+    std::function<void(const std::vector<MenuItem>&)> each = [&](const std::vector<MenuItem>& items) {
+      for (const MenuItem& item : items) {
+        if (item.command == 0)
+          each(item.children);
+        else
+          EXPECT_TRUE(view->has_command(item.command)) << scenario.name << ": " << item.command;
+      }
+    };
+    each(menu->items);
+    frame.reset();
+  }
 }
 
 TEST_F(MenuWalk, MainScreen) { walk({"main screen", open_main}); }

@@ -2,7 +2,10 @@
 // with Left and Right.
 #include <QListView>
 
+#include "gps/gps_fix.hpp"
+#include "ui/gps/gps_monitor.hpp"
 #include "ui/gps/waypoint_list_view.hpp"
+#include "shell/settings.hpp"
 #include "ui/platform/owner_drawn_list.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/html_view.hpp"
@@ -41,4 +44,20 @@ TEST_F(WaypointPagesTest, RightWrapsAndLeftStopsAtTheFirst) {
   EXPECT_TRUE(shown().contains("1/2"));
   QTest::keyClick(page->browser(), Qt::Key_Left);  // the first: stays
   EXPECT_TRUE(shown().contains("1/2"));
+
+  // The page's menu is the area map menu: its area map can be fetched again,
+  // and the waypoint shown (after stepping) becomes the monitor's target.
+  EXPECT_EQ(page->menu_resource_id(), kHtmlMapMenu);
+  QTest::keyClick(page->browser(), Qt::Key_Right);
+  settings.REG_OFFLINE_MODE = 1;
+  ASSERT_TRUE(action(html_cmd::DownloadStaticMap));
+  EXPECT_FALSE(action(html_cmd::DownloadStaticMap)->isEnabled());  // offline
+  settings.REG_OFFLINE_MODE = 0;
+  EXPECT_TRUE(action(html_cmd::DownloadStaticMap)->isEnabled());
+  ASSERT_TRUE(action(html_cmd::SetWaypointLocation));
+  ASSERT_TRUE(action(html_cmd::SetWaypointLocation)->isEnabled());
+  action(html_cmd::SetWaypointLocation)->trigger();
+  EXPECT_TRUE(qobject_cast<GpsMonitorView*>(frame->top_view()));
+  EXPECT_EQ(std::u16string(gps_snapshot().target_name), u"Stage");
+  clear_target();
 }
