@@ -50,6 +50,16 @@ void TickListWindow::rows_changed() {
   redraw();
 }
 
+void TickListWindow::make_counted(int (*make)(Owner), std::u16string_view format) {
+  int n;
+  {
+    WaitCursor wait;
+    n = make(this);
+  }
+  if (n >= 0) show_count(this, format, n);
+  redraw();
+}
+
 void TickListWindow::redraw() {
   list_->viewport()->update();
   soft_keys_changed();
@@ -100,15 +110,7 @@ CacheDbWindow::CacheDbWindow(QWidget* parent) : TickListWindow(parent) {
          rows_changed();
        }},
       {CreateList, [] { return enabled_if(cache_db.any_ticked); },
-       [this] {
-         int n;
-         {
-           WaitCursor wait;
-           n = create_list_from_ticked(this);
-         }
-         if (n >= 0) show_count(this, u"%d Cache(s)", n);
-         redraw();
-       }},
+       [this] { make_counted([](Owner o) { return create_list_from_ticked(o); }, u"%d Cache(s)"); }},
   };
   for (int id : {SortCode, SortName, SortType, SortFound, SortOwner})
     rows.push_back({id,
@@ -186,15 +188,7 @@ ListMergeWindow::ListMergeWindow(QWidget* parent) : TickListWindow(parent) {
       {db_cmd::CheckAll, {}, tick_all(true)},
       {db_cmd::UncheckAll, {}, tick_all(false)},
       {kCommandMergeLists, [] { return enabled_if(list_merge.merge_ready); },
-       [this] {
-         int n;
-         {
-           WaitCursor wait;
-           n = merge_ticked_lists(this);
-         }
-         if (n >= 0) show_count(this, u"%d Cache List(s)", n);
-         redraw();
-       }},
+       [this] { make_counted([](Owner o) { return merge_ticked_lists(o); }, u"%d Cache List(s)"); }},
   });
 }
 

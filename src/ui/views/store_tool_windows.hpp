@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QImage>
+#include <string_view>
 
 #include "ui/platform/device_frame.hpp"
 #include "ui/platform/owner_drawn_list.hpp"
+#include "shell/messages.hpp"
 
 namespace tovik {
 
@@ -36,6 +38,9 @@ class TickListWindow : public DeviceScreen {
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void redraw();
+  // Makes a list file from the ticked rows under the wait cursor and says how
+  // many it holds (a failure has said why).
+  void make_counted(int (*make)(Owner), std::u16string_view format);
 
  private:
   void paint_framed_row(QPainter& p, const QRect& box, int row, bool selected) const;

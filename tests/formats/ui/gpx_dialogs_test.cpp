@@ -126,16 +126,9 @@ TEST_F(GpxDialogsTest, MainMenuCommandsAllHaveAnActionAndOthersDoNothing) {
   main_frame->show();
   // Every command of the main menu has its row (the menu walk checks that
   // each one does something).
-  std::function<void(const std::vector<MenuItem>&)> each = [&](const std::vector<MenuItem>& items) {
-    for (const MenuItem& item : items) {
-      if (item.command == 0)
-        each(item.children);
-      else
-        EXPECT_TRUE(screen->has_command(item.command)) << item.command;
-    }
-  };
-  ASSERT_TRUE(menu_resource(screen->menu_resource_id()));
-  each(menu_resource(screen->menu_resource_id())->items);
+  const std::vector<int> ids = test::menu_command_ids(screen->menu_resource_id());
+  ASSERT_FALSE(ids.empty());
+  for (int id : ids) EXPECT_TRUE(screen->has_command(id)) << id;
   for (int id : {kCommandImportGpx, kCommandGpxSettings, 33302, 33376, 32888, 32772})
     EXPECT_TRUE(screen->command_state(id).enabled) << id;
   // An id without a row is greyed and does nothing.

@@ -18,7 +18,6 @@
 #include "ui/gps/gps_settings_dialog.hpp"
 #include "ui/gps/monitor_drawing.hpp"
 #include "ui/platform/file_choice.hpp"
-#include "shell/menus.hpp"
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
@@ -157,16 +156,9 @@ TEST_F(GpsMonitorTest, SettingCommandsSaveOnlyOnChangeAndCheckTheMenu) {
 TEST_F(GpsMonitorTest, EveryMenuEntryHasAnActionAndCameraTakesAPhoto) {
   GpsMonitorView* m = open_from_menu();
   ASSERT_NE(m, nullptr);
-  std::function<void(const std::vector<MenuItem>&)> each = [&](const std::vector<MenuItem>& items) {
-    for (const MenuItem& item : items) {
-      if (item.command == 0)
-        each(item.children);
-      else
-        EXPECT_TRUE(m->has_command(item.command)) << item.command;
-    }
-  };
-  ASSERT_TRUE(menu_resource(kGpsMonitorMenu));
-  each(menu_resource(kGpsMonitorMenu)->items);
+  const std::vector<int> ids = test::menu_command_ids(kGpsMonitorMenu);
+  ASSERT_FALSE(ids.empty());
+  for (int id : ids) EXPECT_TRUE(m->has_command(id)) << id;
   set_install_setting("camera.command", "");
   int asked = 0;
   set_file_chooser([&](std::u16string&) { return ++asked, false; });

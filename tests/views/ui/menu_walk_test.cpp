@@ -14,7 +14,6 @@
 #include <set>
 
 #include "platform/fs.hpp"
-#include "shell/menus.hpp"
 #include "ui/platform/dialog_base.hpp"
 #include "ui/shell/main_screen.hpp"
 #include "store/cache_paths.hpp"
@@ -257,17 +256,9 @@ TEST_F(MenuWalk, EveryMenuEntryHasARow) {
     frame->open_view(new MainScreen);
     DeviceScreen* view = scenario.open(*frame);
     ASSERT_NE(view, nullptr) << scenario.name;
-    const MenuResource* menu = menu_resource(view->menu_resource_id());
-    ASSERT_TRUE(menu) << scenario.name;
-    std::function<void(const std::vector<MenuItem>&)> each = [&](const std::vector<MenuItem>& items) {
-      for (const MenuItem& item : items) {
-        if (item.command == 0)
-          each(item.children);
-        else
-          EXPECT_TRUE(view->has_command(item.command)) << scenario.name << ": " << item.command;
-      }
-    };
-    each(menu->items);
+    const std::vector<int> ids = test::menu_command_ids(view->menu_resource_id());
+    ASSERT_FALSE(ids.empty()) << scenario.name;
+    for (int id : ids) EXPECT_TRUE(view->has_command(id)) << scenario.name << ": " << id;
     frame.reset();
   }
 }
