@@ -176,9 +176,7 @@ HtmlView::HtmlView(std::u16string document, HtmlOptions options, QWidget* parent
   browser_ = new StoreTextBrowser(this);
   connect(browser_, &QTextBrowser::anchorClicked, this,
           [this](const QUrl& url) { follow_link(browser_->link_text(url)); });
-  install_tap_and_hold(browser_->viewport(), kHtmlContextMenu, [this](int command) {
-    if (command == html_cmd::Copy) copy_selection();
-  });
+  install_tap_and_hold(browser_->viewport(), kHtmlContextMenu, [this](int command) { on_command(command); });
   browser_->installEventFilter(this);
   open_viewer = this;
 }
