@@ -11,7 +11,6 @@
 #include "ui/platform/camera.hpp"
 #include "platform/text.hpp"
 #include "ui/platform/skin.hpp"
-#include "shell/menus.hpp"
 #include "shell/messages.hpp"
 #include "shell/settings.hpp"
 #include "store/cache_record.hpp"

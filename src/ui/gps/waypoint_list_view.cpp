@@ -18,7 +18,6 @@
 #include "ui/platform/qt_text.hpp"
 #include "ui/platform/skin.hpp"
 #include "ui/platform/tap_and_hold.hpp"
-#include "shell/menus.hpp"
 #include "shell/settings.hpp"
 #include "site/details_page.hpp"
 #include "site/images.hpp"

@@ -15,7 +15,6 @@
 #include "ui/platform/camera.hpp"
 #include "ui/platform/file_choice.hpp"
 #include "ui/platform/wait_cursor.hpp"
-#include "shell/menus.hpp"
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"

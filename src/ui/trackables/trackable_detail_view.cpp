@@ -1,7 +1,6 @@
 #include "ui/trackables/trackable_detail_view.hpp"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <ctime>

@@ -1,7 +1,6 @@
 #include "ui/views/cache_detail_view.hpp"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
