@@ -53,15 +53,12 @@ void open_cache_waypoints(DeviceFrame* frame) {
   hooks.show_page = [](DeviceFrame* f, int index) {
     HtmlOptions options;
     options.browse_mode = 3;
-    options.area_map_focus = index + 1;
     // The page's area map: its soft keys come from the area map menu.
     options.static_map = index + 1;
     // Right steps to the next page and wraps from the last to the first;
     // Left stops at the first.
     auto at = std::make_shared<int>(index);
-    options.set_waypoint_target = [at](DeviceScreen* owner) {
-      return set_target_from_waypoint(owner, current_cache, *at);
-    };
+    options.shown_waypoint = [at] { return *at; };
     options.step = [at](bool forward, std::u16string& page) {
       int total = waypoint_total(current_cache);
       if (total <= 1) return false;

@@ -22,6 +22,7 @@
 #include "site/download.hpp"
 #include "site/images.hpp"
 #include "store/cache_record.hpp"
+#include "store/user_waypoints.hpp"
 #include "ui/store/note_editor.hpp"
 #include "views/html_links.hpp"
 
@@ -239,7 +240,8 @@ void HtmlView::open_image_link(const std::u16string& link) {
   std::u16string path = stored_image_name(address, *folder);
   if (path_is_file(path)) {
     if (is_area_map_address(address)) {
-      if (DeviceFrame* f = frame()) open_area_map(f, path, options_.area_map_focus);
+      const int focus = options_.shown_waypoint ? options_.shown_waypoint() + 1 : options_.area_map_focus;
+      if (DeviceFrame* f = frame()) open_area_map(f, path, focus);
       return;
     }
     open_stored_image(this, path);
@@ -280,9 +282,9 @@ void HtmlView::add_page_commands() {
          }
          render();
        }},
-      {html_cmd::SetWaypointLocation, [this] { return enabled_if(bool(options_.set_waypoint_target)); },
+      {html_cmd::SetWaypointLocation, [this] { return enabled_if(bool(options_.shown_waypoint)); },
        [this] {
-         if (options_.set_waypoint_target(this))
+         if (set_target_from_waypoint(this, current_cache, options_.shown_waypoint()))
            if (DeviceFrame* f = frame()) open_gps_monitor(f, true);
        }},
       {html_cmd::Copy, {}, [this] { copy_selection(); }},

@@ -39,9 +39,9 @@ struct HtmlOptions {
   // With a browse mode: the owner's step for the Left (forward false) and
   // Right keys; it writes the next page and says whether it moved.
   std::function<bool(bool forward, std::u16string& document)> step;
-  // A waypoint page: makes the waypoint shown the navigation target ("Set
-  // Waypoint Location"); false when that failed.
-  std::function<bool(DeviceScreen* owner)> set_waypoint_target;
+  // A waypoint page: the index of the waypoint it shows now (stepping moves
+  // it), for "Set Waypoint Location" and what its area maps centre on.
+  std::function<int()> shown_waypoint;
 };
 
 // The text browser: answers image requests from the store, nothing else.
