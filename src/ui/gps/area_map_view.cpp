@@ -47,27 +47,32 @@ void AreaMapView::add_map_commands() {
                    }};
   };
   auto marker = [&row](int id, int& field, int value) {
-    return row(id, [&field, value] { return checked_if(field == value); }, [&field, value] { field = value; });
+    return row(
+        id, [&field, value] { return checked_if(field == value); }, [&field, value] { field = value; });
   };
   auto fix_known = [] {
     GpsFix f = gps_snapshot().fix;
     return f.latitude != 0.0 && f.longitude != 0.0;
   };
   std::vector<Command> rows = {
-      {kCommandBack, {}, [this] {
+      {kCommandBack,
+       {},
+       [this] {
          blink_timer_.stop();
          close_view();
        }},
       row(MapCenter, {}, [this] { picture_.scroll_to_map_center(); }),
       row(TargetLocation, {}, [this] { picture_.scroll_to_focus(); }),
-      row(CurrentLocation, [fix_known] { return enabled_if(fix_known()); },
+      row(
+          CurrentLocation, [fix_known] { return enabled_if(fix_known()); },
           [this] {
             GpsFix f = gps_snapshot().fix;
             picture_.scroll_to_position(signed_degrees(f.latitude, f.north), signed_degrees(f.longitude, f.east));
           }),
       marker(TargetMarkerShow, area_map_markers.target_marker, 1),
       // Any other value hides it.
-      row(TargetMarkerHide, [] { return checked_if(area_map_markers.target_marker != 1); },
+      row(
+          TargetMarkerHide, [] { return checked_if(area_map_markers.target_marker != 1); },
           [] { area_map_markers.target_marker = 0; }),
       marker(WaypointsShow, area_map_markers.waypoint_markers, 0),
       marker(WaypointsShowTitle, area_map_markers.waypoint_markers, 1),
@@ -76,7 +81,8 @@ void AreaMapView::add_map_commands() {
   const int zooms[] = {Zoom200, Zoom150, Zoom100, Zoom50, Zoom25};
   for (int k = 0; k < 5; ++k)
     rows.push_back(row(
-        zooms[k], [this, k] { return checked_if(picture_.view_zoom() == k); }, [this, k] { picture_.set_view_zoom(k); }));
+        zooms[k], [this, k] { return checked_if(picture_.view_zoom() == k); },
+        [this, k] { picture_.set_view_zoom(k); }));
   for (int k = 0; k < 6; ++k)
     rows.push_back(row(
         Bright5 + k, [this, k] { return checked_if(picture_.brightness() == 4 + k); },

@@ -7,13 +7,13 @@
 
 #include "gps/coordinates.hpp"
 #include "gps/gps_fix.hpp"
-#include "ui/gps/monitor_drawing.hpp"
-#include "ui/platform/camera.hpp"
 #include "platform/text.hpp"
-#include "ui/platform/skin.hpp"
 #include "shell/messages.hpp"
 #include "shell/settings.hpp"
 #include "store/cache_record.hpp"
+#include "ui/gps/monitor_drawing.hpp"
+#include "ui/platform/camera.hpp"
+#include "ui/platform/skin.hpp"
 
 namespace tovik {
 
@@ -123,7 +123,8 @@ void GpsMonitorView::add_monitor_commands() {
                    [this, &field, value] { change_setting(field, value); }};
   };
   auto view_choice = [this](int id, int view) {
-    return Command{id, [view] { return checked_if(monitor_state.monitor_view == view); }, [this, view] {
+    return Command{id, [view] { return checked_if(monitor_state.monitor_view == view); },
+                   [this, view] {
                      // Choosing the Average Trace view again starts the average anew.
                      if (view == kViewAverageTrace && monitor_state.monitor_view == view) reset_average_trace();
                      set_view(view);
@@ -144,7 +145,8 @@ void GpsMonitorView::add_monitor_commands() {
                    }};
   };
   auto gps_switch = [this](int id, bool on) {
-    return Command{id, [on] { return checked_if((settings.REG_GPS_ACTIVATE == 1) == on); }, [this, id, on] {
+    return Command{id, [on] { return checked_if((settings.REG_GPS_ACTIVATE == 1) == on); },
+                   [this, id, on] {
                      if (on != (settings.REG_GPS_ACTIVATE == 1) && main_command) main_command(id);
                      soft_keys_changed();
                      update();
@@ -152,7 +154,10 @@ void GpsMonitorView::add_monitor_commands() {
   };
   // The pen always works here: both choices stay greyed.
   auto touch = [](int id, bool on) {
-    return Command{id, [on] { return CommandState{false, (settings.REG_GPS_MONITOR_TOUCH_UI == 1) == on, true}; },
+    return Command{id,
+                   [on] {
+                     return CommandState{false, (settings.REG_GPS_MONITOR_TOUCH_UI == 1) == on, true};
+                   },
                    [] {}};
   };
   auto zoom = [this](int id, bool in) {
@@ -177,7 +182,9 @@ void GpsMonitorView::add_monitor_commands() {
       zoom(ZoomOut, false),
       choice(TrailOn, s.REG_GPS_SHOW_TRAIL, 1),
       choice(TrailOff, s.REG_GPS_SHOW_TRAIL, 0),
-      {TrailClear, {}, [this] {
+      {TrailClear,
+       {},
+       [this] {
          clear_trail();
          update();
        }},
@@ -196,9 +203,10 @@ void GpsMonitorView::add_monitor_commands() {
       touch(TouchDisable, false),
   };
   for (int k = 0; k < 6; ++k)
-    rows.push_back({TrailPoints10 + k,
-                    [k] { return checked_if(trail_point_count(settings.REG_GPS_TRAIL_POINT) == kTrailPointChoices[k]); },
-                    [this, k] { change_setting(settings.REG_GPS_TRAIL_POINT, static_cast<uint32_t>(k)); }});
+    rows.push_back(
+        {TrailPoints10 + k,
+         [k] { return checked_if(trail_point_count(settings.REG_GPS_TRAIL_POINT) == kTrailPointChoices[k]); },
+         [this, k] { change_setting(settings.REG_GPS_TRAIL_POINT, static_cast<uint32_t>(k)); }});
   add_commands(std::move(rows));
 }
 

@@ -309,12 +309,15 @@ class DestinationDialog : public DialogBase {
     return true;
   }
   void cancelled() override { remember(); }
+
  private:
   // The menu's clipboard commands.
   void add_destination_commands() {
     using namespace destination_cmd;
     add_commands({
-        {SendDestination, {}, [this] {
+        {SendDestination,
+         {},
+         [this] {
            std::u16string label = label_->text().toStdU16String();
            if (!starts_with(label, u"=> ")) {
              show_message(this, 2200, BoxStyle::Warning, u"", {});
@@ -323,7 +326,9 @@ class DestinationDialog : public DialogBase {
            set_clipboard_text(label.substr(3));
            show_message(this, 2201, BoxStyle::Information, u"%s", {label.substr(3)});
          }},
-        {SendLatLon, {}, [this] {
+        {SendLatLon,
+         {},
+         [this] {
            remember();
            CoordinateEntry e = fields_.entry();
            if (e.latitude_text.empty() && e.longitude_text.empty()) {
@@ -335,7 +340,9 @@ class DestinationDialog : public DialogBase {
            set_clipboard_text(text);
            show_message(this, 2201, BoxStyle::Information, u"%s", {text});
          }},
-        {ReceiveLatLon, {}, [this] {
+        {ReceiveLatLon,
+         {},
+         [this] {
            std::u16string clip;
            auto found = get_clipboard_text(clip, 1000) ? scan_clipboard_coordinates(clip) : std::nullopt;
            if (!found) {

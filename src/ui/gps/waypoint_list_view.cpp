@@ -9,19 +9,19 @@
 #include <QVBoxLayout>
 
 #include "gps/gps_fix.hpp"
+#include "platform/text.hpp"
+#include "shell/settings.hpp"
+#include "site/details_page.hpp"
+#include "site/images.hpp"
+#include "store/user_waypoints.hpp"
 #include "ui/gps/gps_monitor.hpp"
 #include "ui/gps/navigation_dialogs.hpp"
-#include "platform/text.hpp"
 #include "ui/platform/dialog_base.hpp"
 #include "ui/platform/fonts.hpp"
 #include "ui/platform/owner_drawn_list.hpp"
 #include "ui/platform/qt_text.hpp"
 #include "ui/platform/skin.hpp"
 #include "ui/platform/tap_and_hold.hpp"
-#include "shell/settings.hpp"
-#include "site/details_page.hpp"
-#include "site/images.hpp"
-#include "store/user_waypoints.hpp"
 
 namespace tovik {
 
@@ -103,7 +103,6 @@ std::u16string note_line(std::u16string_view note) {
   }
   return out;
 }
-
 
 }  // namespace
 
@@ -216,7 +215,8 @@ void WaypointListView::add_list_commands() {
   auto user = [this, selected] { return selected() && !is_cache_waypoint(current_cache, selected_row()); };
   auto room = [] { return enabled_if(!list_full()); };
   auto on_map = [this](int id, std::function<bool()> enabled) {
-    return Command{id, [enabled] { return enabled_if(hooks.show_on_map && settings.REG_OFFLINE_MODE != 1 && enabled()); },
+    return Command{id,
+                   [enabled] { return enabled_if(hooks.show_on_map && settings.REG_OFFLINE_MODE != 1 && enabled()); },
                    [this, id] { hooks.show_on_map(this, id == MapAll ? -1 : selected_row()); }};
   };
   auto move = [this, user](int id, bool up) {
@@ -234,7 +234,8 @@ void WaypointListView::add_list_commands() {
   add_commands({
       {kCommandCancel, {}, [this] { close_view(); }},
       {Add, room, [this] { add_from({}); }},
-      {AddFromClipboard, room, [this] {
+      {AddFromClipboard, room,
+       [this] {
          CacheWaypoint w;
          std::u16string clip;
          if (get_clipboard_text(clip, 1000))
@@ -244,7 +245,8 @@ void WaypointListView::add_list_commands() {
            }
          add_from(w);
        }},
-      {AddFromGps, room, [this] {
+      {AddFromGps, room,
+       [this] {
          GpsState s = gps_snapshot();
          if (s.fix.latitude == 0.0 || s.fix.longitude == 0.0) {
            show_message(this, 1043, BoxStyle::Warning, u"", {});

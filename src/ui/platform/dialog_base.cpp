@@ -10,11 +10,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "ui/platform/fonts.hpp"
-#include "ui/platform/tap_and_hold.hpp"
 #include "shell/menus.hpp"
 #include "shell/messages.hpp"
 #include "shell/skin_layout.hpp"
+#include "ui/platform/fonts.hpp"
+#include "ui/platform/tap_and_hold.hpp"
 
 namespace tovik {
 

@@ -6,26 +6,26 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "ui/formats/export_dialogs.hpp"
-#include "ui/formats/gpx_dialogs.hpp"
 #include "gps/gps_control.hpp"
-#include "ui/gps/gps_monitor.hpp"
-#include "ui/gps/gps_settings_dialog.hpp"
 #include "platform/keep_awake.hpp"
-#include "ui/platform/camera.hpp"
-#include "ui/platform/file_choice.hpp"
-#include "ui/platform/wait_cursor.hpp"
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
+#include "site/download.hpp"
+#include "store/cache_list_files.hpp"
+#include "store/settings_file.hpp"
+#include "ui/formats/export_dialogs.hpp"
+#include "ui/formats/gpx_dialogs.hpp"
+#include "ui/gps/gps_monitor.hpp"
+#include "ui/gps/gps_settings_dialog.hpp"
+#include "ui/platform/camera.hpp"
+#include "ui/platform/file_choice.hpp"
+#include "ui/platform/wait_cursor.hpp"
 #include "ui/shell/geocoding_settings_dialog.hpp"
 #include "ui/shell/login_dialog.hpp"
 #include "ui/shell/program.hpp"
 #include "ui/shell/search_dialogs.hpp"
 #include "ui/shell/search_screen.hpp"
-#include "site/download.hpp"
-#include "store/cache_list_files.hpp"
-#include "store/settings_file.hpp"
 #include "ui/views/cache_list_view.hpp"
 #include "ui/views/download_dialogs.hpp"
 #include "ui/views/html_view.hpp"
@@ -130,7 +130,9 @@ void MainScreen::add_main_commands() {
   };
   add_commands({
       {kCommandBack, {}, [] {}},  // the left soft key shows the version only
-      {kCommandExit, {}, [this] {
+      {kCommandExit,
+       {},
+       [this] {
          if (DeviceFrame* f = frame()) f->close();
        }},
       {kCommandAbout, {}, [this] { show_about(); }},
@@ -164,18 +166,26 @@ void MainScreen::add_main_commands() {
       {kCommandGpxSettings, {}, with_frame(gpx_folder_dialog)},
       {kCommandCacheOverview, {}, [this] { show_overview(false); }},
       {kCommandTrackableOverview, {}, [this] { show_overview(true); }},
-      {kCommandManageHistory, {}, [this] {
+      {kCommandManageHistory,
+       {},
+       [this] {
          run_history_manager(frame(), search_->search_mode(), search_->latitude_box()->currentIndex(),
                              search_->longitude_box()->currentIndex(), this);
        }},
-      {kCommandPrevList, {}, [this] {
+      {kCommandPrevList,
+       {},
+       [this] {
          if (load_previous_list(this) && frame()) open_cache_list_view(frame(), false, false);
        }},
-      {kCommandLoadFavourites, {}, [this] {
+      {kCommandLoadFavourites,
+       {},
+       [this] {
          if (load_favourites_list(this) && frame()) open_cache_list_view(frame(), true, false);
        }},
       {kCommandLoadList, {}, [this] { load_list(); }},
-      {kCommandGpsMonitor, {}, [this] {
+      {kCommandGpsMonitor,
+       {},
+       [this] {
          if (!frame()) return;
          set_monitor_main_command([this](int command) { on_command(command); });
          open_gps_monitor(frame(), false);
@@ -190,7 +200,9 @@ void MainScreen::add_main_commands() {
          stop_gps(this);
          gps_changed();
        }},
-      {kCommandGpsFailed, {}, [gps_changed] {
+      {kCommandGpsFailed,
+       {},
+       [gps_changed] {
          gps_source_failed();
          gps_changed();
        }},
@@ -204,13 +216,17 @@ void MainScreen::add_main_commands() {
          set_logging(false);
          gps_changed();
        }},
-      {kCommandGpsSettings, {}, [this] {
+      {kCommandGpsSettings,
+       {},
+       [this] {
          stop_gps(this);
          soft_keys_changed();
          search_->repaint();
          if (frame()) run_gps_settings_dialog(frame());
        }},
-      {kCommandImportGpx, {}, [this] {
+      {kCommandImportGpx,
+       {},
+       [this] {
          if (import_gpx_command(this) && frame()) open_cache_list_view(frame(), false, false);
        }},
   });

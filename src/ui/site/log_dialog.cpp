@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 #include <ctime>
 
-#include "ui/platform/wait_cursor.hpp"
 #include "site/log_form.hpp"
-#include "ui/site/inventory_list.hpp"
 #include "store/cache_record.hpp"
+#include "ui/platform/wait_cursor.hpp"
+#include "ui/site/inventory_list.hpp"
 
 namespace tovik {
 

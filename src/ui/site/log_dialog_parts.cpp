@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/messages.hpp"
 #include "ui/platform/dialog_base.hpp"
 #include "ui/platform/tap_and_hold.hpp"
 #include "ui/site/smiley_picker.hpp"
-#include "shell/messages.hpp"
 
 namespace tovik {
 

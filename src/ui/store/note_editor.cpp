@@ -15,12 +15,16 @@ NoteEditor::NoteEditor(NoteSubject subject, std::u16string code, QWidget* parent
   setObjectName("TOVIK_CACHE_NOTE_WND_CLASS");
   add_commands({
       {kCommandBack, {}, [this] { save(); }},  // "Save"
-      {kCommandNoteDelete, {}, [this] {
+      {kCommandNoteDelete,
+       {},
+       [this] {
          if (!ask(this, 2013, u"")) return;
          delete_note(this, subject_, code_);
          close_view();
        }},
-      {kCommandNoteCancel, {}, [this] {
+      {kCommandNoteCancel,
+       {},
+       [this] {
          if (ask(this, 2031, u"")) close_view();
        }},
   });

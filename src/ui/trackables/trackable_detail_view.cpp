@@ -55,7 +55,8 @@ TrackableDetailView::TrackableDetailView(QWidget* parent) : DetailScreen(kButton
   auto online = [] { return enabled_if(!offline()); };
   // A big button's command works when the button does.
   auto button_row = [this](int id, int focus, std::function<void(DeviceFrame*)> run) {
-    return Command{id, [this, focus] { return enabled_if(button_enabled(focus)); }, [this, run] {
+    return Command{id, [this, focus] { return enabled_if(button_enabled(focus)); },
+                   [this, run] {
                      if (DeviceFrame* f = frame()) run(f);
                    }};
   };
@@ -182,7 +183,6 @@ void TrackableDetailView::paint_header(QPainter& p) const {
     p.drawText(row_box(y), flags, qs(load_catalogue_text(f.label)) + QStringLiteral(" ") + qs(f.value));
     y += L + m;
   }
-
 }
 
 void TrackableDetailView::keyPressEvent(QKeyEvent* event) {

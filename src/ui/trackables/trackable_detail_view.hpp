@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "ui/platform/detail_screen.hpp"
 #include "shell/messages.hpp"
+#include "ui/platform/detail_screen.hpp"
 
 namespace tovik {
 

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 #include <ctime>
 
+#include "trackables/trackable_log.hpp"
+#include "trackables/trackable_record.hpp"
 #include "ui/platform/busy_soft_keys.hpp"
 #include "ui/platform/tap_and_hold.hpp"
 #include "ui/platform/wait_cursor.hpp"
-#include "trackables/trackable_log.hpp"
-#include "trackables/trackable_record.hpp"
 
 namespace tovik {
 

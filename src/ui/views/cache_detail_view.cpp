@@ -332,7 +332,6 @@ void CacheDetailView::paint_header(QPainter& p) const {
 
   p.drawText(row_box(y1 + 3 * m + 2 * L), flags, qs(coordinate_line(r.latitude, r.longitude)));
   p.drawText(row_box(y1 + 4 * m + 3 * L), flags, qs(load_catalogue_text(2103)) + QStringLiteral(" ") + qs(r.location));
-
 }
 
 // The Map button shows pressed while held even when it cannot work.
@@ -406,8 +405,9 @@ void CacheDetailView::add_detail_commands() {
                });
            }),
       {Map, {}, [this] { map_current_cache(this); }},
-      over(Note, [] { return enabled_if(!current_cache.cache_code.empty()); },
-           [](DeviceFrame* f) { open_note_editor(f, NoteSubject::Cache, current_cache.cache_code); }),
+      over(
+          Note, [] { return enabled_if(!current_cache.cache_code.empty()); },
+          [](DeviceFrame* f) { open_note_editor(f, NoteSubject::Cache, current_cache.cache_code); }),
       {Camera, {}, [this] { capture_photo(this); }},
       over(Waypoints, {}, open_cache_waypoints),
       over(Gps, {}, [](DeviceFrame* f) { open_gps_monitor(f, true); }),

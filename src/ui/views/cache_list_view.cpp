@@ -197,7 +197,9 @@ void CacheListView::add_list_commands() {
                    }};
   };
   std::vector<Command> rows = {
-      {kCommandBack, {}, [this] {
+      {kCommandBack,
+       {},
+       [this] {
          if (list_view_state.refresh_period_ms != 0)
            stop_refresh();
          else
@@ -207,14 +209,17 @@ void CacheListView::add_list_commands() {
       {DownloadAll, when({}, Online), [this] { download_all(); }},
       {ReloadFromDetail, when({}), [this] { reload_from_details(); }},
       {SaveAs, when({}), [this] { save_list_as(); }},
-      {ExportGpx, when({}), [this] {
+      {ExportGpx, when({}),
+       [this] {
          if (DeviceFrame* f = frame()) export_gpx_dialog(f);
        }},
       {ExportPoi, when({}), [this] { export_poi(this); }},
-      {ExportOzi, when({}), [this] {
+      {ExportOzi, when({}),
+       [this] {
          if (DeviceFrame* f = frame()) export_ozi_dialog(f);
        }},
-      {GoogleMap, when({}), [this] {
+      {GoogleMap, when({}),
+       [this] {
          WaitCursor wait;
          map_list(this);
        }},
@@ -224,12 +229,14 @@ void CacheListView::add_list_commands() {
       period(Period30s, 30000),
       period(Period1m, 60000),
       period(Period3m, 180000),
-      {ManualLocation, when({}, TwoCaches), [this] {
+      {ManualLocation, when({}, TwoCaches),
+       [this] {
          // The navigation target stays as it was: the dialog only gives a point.
          double lat = 0, lon = 0;
          if (location_prompt(this, lat, lon)) sort_by_distance_from(lat, lon);
        }},
-      {SelectedCache, when(placed_row, TwoCaches), [this] {
+      {SelectedCache, when(placed_row, TwoCaches),
+       [this] {
          ReferencePoint p = entry_position(cache_list.summaries[selected_row()]);
          sort_by_distance_from(p.latitude, p.longitude);
        }},
@@ -240,11 +247,13 @@ void CacheListView::add_list_commands() {
       {RemoveAll, when({}), [this] { remove_entries(true); }},
       quick(FoundIt, true),
       quick(DidNotFind, false),
-      {FieldNotes, when(cache_row), [this] {
+      {FieldNotes, when(cache_row),
+       [this] {
          if (DeviceFrame* f = frame()) open_field_notes_list(f, cache_list.summaries[selected_row()].cache_code);
        }},
       {PostLog, when(cache_row, Online), [this] { post_log(selected_row()); }},
-      {MoveTo, when(cache_row, TwoCaches), [this] {
+      {MoveTo, when(cache_row, TwoCaches),
+       [this] {
          list_view_state.move_source = selected_row();
          list_view_state.move_mode = true;
          list_->viewport()->update();

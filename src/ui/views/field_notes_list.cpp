@@ -97,29 +97,32 @@ void FieldNotesList::add_note_commands() {
       over(Edit, chosen,
            [this](DeviceFrame* f) {
              int slot = selected_note();
-             if (open_log_dialog(f, 1, slot, start_of(slot)) == kDialogOk) edit_field_note(this, slot, values_of_form());
+             if (open_log_dialog(f, 1, slot, start_of(slot)) == kDialogOk)
+               edit_field_note(this, slot, values_of_form());
              reload(slot);
            }),
-      {Delete, chosen, [this] {
+      {Delete, chosen,
+       [this] {
          int slot = selected_note();
          delete_field_note(this, slot);
          reload(slot);
        }},
       quick(FoundIt, true),
       quick(DidNotFind, false),
-      over(PostLog, [chosen] { return enabled_if(chosen().enabled && settings.REG_OFFLINE_MODE != 1); },
-           [this](DeviceFrame* f) {
-             load_field_notes(this, code_);
-             int slot = selected_note();
-             if (field_notes.note_count == 0 || slot < 0) return;
-             // The log goes to the cache's own record (its log id).
-             if (current_cache.cache_code != code_ && !load_cache_record(this, code_)) {
-               fail(this, 1130, u"Cache");
-               return;
-             }
-             open_log_dialog(f, 0, slot, start_of(slot));
-             reload(slot);
-           }),
+      over(
+          PostLog, [chosen] { return enabled_if(chosen().enabled && settings.REG_OFFLINE_MODE != 1); },
+          [this](DeviceFrame* f) {
+            load_field_notes(this, code_);
+            int slot = selected_note();
+            if (field_notes.note_count == 0 || slot < 0) return;
+            // The log goes to the cache's own record (its log id).
+            if (current_cache.cache_code != code_ && !load_cache_record(this, code_)) {
+              fail(this, 1130, u"Cache");
+              return;
+            }
+            open_log_dialog(f, 0, slot, start_of(slot));
+            reload(slot);
+          }),
   });
 }
 

@@ -11,18 +11,18 @@
 #include <QTextDocument>
 #include <map>
 
-#include "ui/gps/area_map_view.hpp"
-#include "ui/gps/gps_monitor.hpp"
 #include "platform/fs.hpp"
-#include "ui/platform/fonts.hpp"
-#include "ui/platform/skin.hpp"
-#include "ui/platform/tap_and_hold.hpp"
-#include "ui/platform/wait_cursor.hpp"
 #include "shell/settings.hpp"
 #include "site/download.hpp"
 #include "site/images.hpp"
 #include "store/cache_record.hpp"
 #include "store/user_waypoints.hpp"
+#include "ui/gps/area_map_view.hpp"
+#include "ui/gps/gps_monitor.hpp"
+#include "ui/platform/fonts.hpp"
+#include "ui/platform/skin.hpp"
+#include "ui/platform/tap_and_hold.hpp"
+#include "ui/platform/wait_cursor.hpp"
 #include "ui/store/note_editor.hpp"
 #include "views/html_links.hpp"
 
@@ -177,7 +177,7 @@ HtmlView::HtmlView(std::u16string document, HtmlOptions options, QWidget* parent
   browser_ = new StoreTextBrowser(this);
   connect(browser_, &QTextBrowser::anchorClicked, this,
           [this](const QUrl& url) { follow_link(browser_->link_text(url)); });
-  install_tap_and_hold(browser_->viewport(), kHtmlContextMenu, [this](int command) { on_command(command); });
+  install_tap_and_hold(browser_->viewport(), kHtmlContextMenu, this);
   browser_->installEventFilter(this);
   open_viewer = this;
 }

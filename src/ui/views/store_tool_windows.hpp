@@ -6,9 +6,9 @@
 #include <QImage>
 #include <string_view>
 
+#include "shell/messages.hpp"
 #include "ui/platform/device_frame.hpp"
 #include "ui/platform/owner_drawn_list.hpp"
-#include "shell/messages.hpp"
 
 namespace tovik {
 

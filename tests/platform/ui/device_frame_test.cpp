@@ -10,11 +10,11 @@
 #include <QStyle>
 #include <QTest>
 
-#include "ui/platform/device_frame.hpp"
-#include "ui/platform/skin.hpp"
 #include "shell/messages.hpp"
 #include "support/qt_app.hpp"
 #include "support/test_support.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/skin.hpp"
 
 using namespace tovik;
 

@@ -248,9 +248,9 @@ TEST_F(MenuWalk, CacheDetailButtons) {
 // A menu entry without a row in its view's command table would be greyed for
 // good: every entry of every walked view's menu has its row.
 TEST_F(MenuWalk, EveryMenuEntryHasARow) {
-  for (const Scenario& scenario : {Scenario{"main screen", open_main}, Scenario{"cache list", open_list},
-                                   Scenario{"cache detail", open_detail}, Scenario{"HTML viewer", open_page},
-                                   Scenario{"area map viewer", open_area_map_page}}) {
+  for (const Scenario& scenario :
+       {Scenario{"main screen", open_main}, Scenario{"cache list", open_list}, Scenario{"cache detail", open_detail},
+        Scenario{"HTML viewer", open_page}, Scenario{"area map viewer", open_area_map_page}}) {
     use_screen(480, 640);
     stored_list();
     frame->open_view(new MainScreen);

@@ -4,15 +4,15 @@
 
 #include "gps/gps_fix.hpp"
 #include "platform/text.hpp"
+#include "shell/settings.hpp"
 #include "site/images.hpp"
 #include "ui/gps/area_map_view.hpp"
 #include "ui/gps/gps_monitor.hpp"
-#include "views/html_links.hpp"
 #include "ui/gps/waypoint_list_view.hpp"
-#include "shell/settings.hpp"
 #include "ui/platform/owner_drawn_list.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/html_view.hpp"
+#include "views/html_links.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;
