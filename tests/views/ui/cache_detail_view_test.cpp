@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "platform/fs.hpp"
-#include "ui/platform/progress_window.hpp"
-#include "ui/platform/tap_and_hold.hpp"
 #include "site/images.hpp"
 #include "store/cache_paths.hpp"
+#include "ui/platform/progress_window.hpp"
+#include "ui/platform/tap_and_hold.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/cache_list_view.hpp"
 #include "ui/views/html_view.hpp"
