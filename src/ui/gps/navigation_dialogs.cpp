@@ -284,6 +284,7 @@ class DestinationDialog : public DialogBase {
     else
       fields_.fill(p);
     connect(calculate_, &QPushButton::clicked, this, [this] { calculate(); });
+    add_destination_commands();
   }
   int menu_resource_id() const override { return for_list_ ? 0 : kDestinationMenu; }
   DestinationResult result;
@@ -308,46 +309,50 @@ class DestinationDialog : public DialogBase {
     return true;
   }
   void cancelled() override { remember(); }
-  void on_dialog_command(int id) override {
-    using namespace destination_cmd;
-    std::u16string label = label_->text().toStdU16String();
-    switch (id) {
-      case SendDestination:
-        if (starts_with(label, u"=> ")) {
-          set_clipboard_text(label.substr(3));
-          show_message(this, 2201, BoxStyle::Information, u"%s", {label.substr(3)});
-        } else {
-          show_message(this, 2200, BoxStyle::Warning, u"", {});
-        }
-        return;
-      case SendLatLon: {
-        remember();
-        CoordinateEntry e = fields_.entry();
-        if (e.latitude_text.empty() && e.longitude_text.empty()) {
-          show_message(this, 2202, BoxStyle::Warning, u"", {});
-          return;
-        }
-        std::u16string text = format_text(u"%s %s  %s %s", {e.north_index == 0 ? u"N" : u"S", e.latitude_text,
-                                                            e.east_index == 0 ? u"E" : u"W", e.longitude_text});
-        set_clipboard_text(text);
-        show_message(this, 2201, BoxStyle::Information, u"%s", {text});
-        return;
-      }
-      case ReceiveLatLon: {
-        std::u16string clip;
-        auto found = get_clipboard_text(clip, 1000) ? scan_clipboard_coordinates(clip) : std::nullopt;
-        if (!found) {
-          show_message(this, 2202, BoxStyle::Warning, u"", {});
-          return;
-        }
-        fields_.fill(CoordinateEntry{found->north_index, found->latitude, found->east_index, found->longitude});
-        return;
-      }
-      default: return;
-    }
-  }
 
  private:
+  // The menu's clipboard commands.
+  void add_destination_commands() {
+    using namespace destination_cmd;
+    add_commands({
+        {SendDestination,
+         {},
+         [this] {
+           std::u16string label = label_->text().toStdU16String();
+           if (!starts_with(label, u"=> ")) {
+             show_message(this, 2200, BoxStyle::Warning, u"", {});
+             return;
+           }
+           set_clipboard_text(label.substr(3));
+           show_message(this, 2201, BoxStyle::Information, u"%s", {label.substr(3)});
+         }},
+        {SendLatLon,
+         {},
+         [this] {
+           remember();
+           CoordinateEntry e = fields_.entry();
+           if (e.latitude_text.empty() && e.longitude_text.empty()) {
+             show_message(this, 2202, BoxStyle::Warning, u"", {});
+             return;
+           }
+           std::u16string text = format_text(u"%s %s  %s %s", {e.north_index == 0 ? u"N" : u"S", e.latitude_text,
+                                                               e.east_index == 0 ? u"E" : u"W", e.longitude_text});
+           set_clipboard_text(text);
+           show_message(this, 2201, BoxStyle::Information, u"%s", {text});
+         }},
+        {ReceiveLatLon,
+         {},
+         [this] {
+           std::u16string clip;
+           auto found = get_clipboard_text(clip, 1000) ? scan_clipboard_coordinates(clip) : std::nullopt;
+           if (!found) {
+             show_message(this, 2202, BoxStyle::Warning, u"", {});
+             return;
+           }
+           fields_.fill(CoordinateEntry{found->north_index, found->latitude, found->east_index, found->longitude});
+         }},
+    });
+  }
   void remember() {
     remembered.start = fields_.entry();
     remembered.has_start = true;

@@ -29,12 +29,42 @@ namespace tovik {
 
 // ------------------------------------------------------------------ DeviceScreen
 
-DeviceScreen::DeviceScreen(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
+DeviceScreen::DeviceScreen(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+  add_commands({{kCommandBack, {}, [this] { close_view(); }}});
+}
 
 QString DeviceScreen::left_key_text() const { return QString::fromStdU16String(load_catalogue_text(2301)); }
 
+void DeviceScreen::add_commands(std::vector<Command> rows) {
+  for (Command& row : rows) {
+    auto same = std::find_if(commands_.begin(), commands_.end(), [&](const Command& c) { return c.id == row.id; });
+    if (same != commands_.end())
+      *same = std::move(row);
+    else
+      commands_.push_back(std::move(row));
+  }
+}
+
+const Command* DeviceScreen::find_command(int id) const {
+  for (const Command& c : commands_)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+CommandState DeviceScreen::command_state(int id) const {
+  const Command* c = find_command(id);
+  if (!c) return CommandState{false};
+  return c->state ? c->state() : CommandState{};
+}
+
 void DeviceScreen::on_command(int id) {
-  if (id == kCommandBack) close_view();
+  if (!takes_commands()) return;
+  const Command* c = find_command(id);
+  if (!c || (c->state && !c->state().enabled)) return;
+  // The row may replace the table (or close the view): run a copy.
+  std::function<void()> run = c->run;
+  run();
 }
 
 DeviceFrame* DeviceScreen::frame() const {

@@ -14,18 +14,19 @@
 #include "gps/gps_fix.hpp"
 #include "gps/gps_reader.hpp"
 #include "gps/monitor_state.hpp"
-#include "ui/gps/gps_monitor.hpp"
-#include "ui/gps/gps_settings_dialog.hpp"
-#include "ui/gps/monitor_drawing.hpp"
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
-#include "ui/platform/skin.hpp"
 #include "shell/settings.hpp"
-#include "ui/shell/main_screen.hpp"
 #include "store/cache_record.hpp"
 #include "support/main_window.hpp"
 #include "support/test_support.hpp"
+#include "ui/gps/gps_monitor.hpp"
+#include "ui/gps/gps_settings_dialog.hpp"
+#include "ui/gps/monitor_drawing.hpp"
+#include "ui/platform/file_choice.hpp"
+#include "ui/platform/skin.hpp"
+#include "ui/shell/main_screen.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,14 +138,36 @@ TEST_F(GpsMonitorTest, SettingCommandsSaveOnlyOnChangeAndCheckTheMenu) {
   std::remove(dir.file("registry").c_str());
   m->on_command(monitor_cmd::DayView);
   EXPECT_FALSE(path_is_file(dir.upath() + u"/registry"));
-  // Without its window yet, a command says so.
+  // A command whose window lives elsewhere is greyed until that is set.
+  set_monitor_command(monitor_cmd::AverageLocation, nullptr);
+  EXPECT_FALSE(m->command_state(monitor_cmd::AverageLocation).enabled);
   m->on_command(monitor_cmd::AverageLocation);
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1192});
+  EXPECT_TRUE(sink.numbers().empty());
   int called = 0;
   set_monitor_command(monitor_cmd::AverageLocation, [&](GpsMonitorView&) { ++called; });
   m->on_command(monitor_cmd::AverageLocation);
   EXPECT_EQ(called, 1);
   set_monitor_command(monitor_cmd::AverageLocation, nullptr);
+}
+
+// Every entry of the monitor's menu has an action; Camera takes a photo as
+// the list and detail views do (here: no capture program, so an image file
+// is asked for).
+TEST_F(GpsMonitorTest, EveryMenuEntryHasAnActionAndCameraTakesAPhoto) {
+  GpsMonitorView* m = open_from_menu();
+  ASSERT_NE(m, nullptr);
+  const std::vector<int> ids = test::menu_command_ids(kGpsMonitorMenu);
+  ASSERT_FALSE(ids.empty());
+  for (int id : ids) EXPECT_TRUE(m->has_command(id)) << id;
+  set_install_setting("camera.command", "");
+  int asked = 0;
+  set_file_chooser([&](std::u16string&) { return ++asked, false; });
+  ASSERT_TRUE(action(monitor_cmd::Camera)->isEnabled());
+  action(monitor_cmd::Camera)->trigger();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(sink.numbers().empty());
+  set_file_chooser(nullptr);
+  reset_install_config();
 }
 
 TEST_F(GpsMonitorTest, KeysTapsTimerAndViews) {

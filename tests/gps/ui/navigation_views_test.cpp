@@ -105,6 +105,29 @@ TEST_F(NavigationViewsTest, OwnWaypointsAreAddedProjectedAndMadeTheTarget) {
   EXPECT_EQ(current_cache.user_waypoints[0].waypoint_latitude, u"-35 41.638");
 }
 
+// Cancel in the waypoint edit dialog asks first: No keeps what was typed,
+// Yes loses it.
+TEST_F(NavigationViewsTest, EditDialogCancelAsksFirst) {
+  WaypointListView* list = open_waypoint_list(frame.get());
+  bool asked = false;
+  when_dialog_opens([&](DialogBase& d) {
+    d.findChild<QLineEdit*>("title")->setText("Stage");
+    sink.answer(BoxResult::No);
+    frame->soft_keys()->press_right();  // Cancel
+    EXPECT_EQ(sink.numbers(), std::vector<int>{2031});
+    EXPECT_EQ(frame->top_view(), &d);
+    EXPECT_EQ(d.findChild<QLineEdit*>("title")->text(), "Stage");
+    sink.answer(BoxResult::Yes);
+    frame->soft_keys()->press_right();
+    asked = true;
+  });
+  list->on_command(waypoint_cmd::Add);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(sink.numbers(), (std::vector<int>{2031, 2031}));
+  EXPECT_EQ(frame->top_view(), list);
+  EXPECT_EQ(current_cache.user_waypoint_count, 0);
+}
+
 TEST_F(NavigationViewsTest, TargetDialogRefusesASignedTextBesideItsHemisphere) {
   when_dialog_opens([this](DialogBase& d) {
     d.findChild<QComboBox*>("north")->setCurrentIndex(1);  // S

@@ -86,7 +86,7 @@ TEST_F(LogViewsTest, DialogRefusesWhatTheLogCannotBeAndKeepsTheInput) {
   EXPECT_EQ(d->type_list()->count(), 5);
   EXPECT_EQ(d->type_list()->currentText(), QStringLiteral("- Select One -"));
   EXPECT_FALSE(d->inventory_button()->isEnabled());
-  d->comment()->setPlainText(QStringLiteral("two\nlines"));
+  d->comment_edit()->setPlainText(QStringLiteral("two\nlines"));
   frame->soft_keys()->press_left();
   EXPECT_EQ(sink.numbers(), std::vector<int>{1150});
   d->type_list()->setCurrentIndex(2);
@@ -95,7 +95,7 @@ TEST_F(LogViewsTest, DialogRefusesWhatTheLogCannotBeAndKeepsTheInput) {
   frame->soft_keys()->press_left();
   EXPECT_EQ(sink.numbers().back(), 1151);
   EXPECT_TRUE(d->is_open());
-  EXPECT_EQ(d->comment()->toPlainText(), QStringLiteral("two\nlines"));
+  EXPECT_EQ(d->comment_edit()->toPlainText(), QStringLiteral("two\nlines"));
   // Cancel asks first.
   sink.answer(BoxResult::No);
   frame->soft_keys()->press_right();
@@ -116,7 +116,7 @@ TEST_F(LogViewsTest, DialogStartsFromAFieldNoteOfAnEarlierYear) {
   EXPECT_EQ(d->type_list()->currentText(), QStringLiteral("Didn't find it"));
   EXPECT_EQ(d->date().year->itemText(0), QStringLiteral("2019"));
   EXPECT_EQ(d->date().year->itemText(4), QStringLiteral("2015"));
-  EXPECT_EQ(d->comment()->toPlainText(), QStringLiteral("a \nb"));
+  EXPECT_EQ(d->comment_edit()->toPlainText(), QStringLiteral("a \nb"));
   d->accept();
   EXPECT_EQ(log_form.year * 10000 + log_form.month * 100 + log_form.day, 20190704);
 }
@@ -147,7 +147,7 @@ TEST_F(LogViewsTest, ACommentIsKeptToItsFirst2999Characters) {
   for (std::size_t length : {std::size_t{2999}, std::size_t{3000}}) {
     LogDialog* d = field_note_dialog(frame.get());
     d->type_list()->setCurrentIndex(1);
-    d->comment()->setPlainText(QString(static_cast<qsizetype>(length), QChar(u'x')));
+    d->comment_edit()->setPlainText(QString(static_cast<qsizetype>(length), QChar(u'x')));
     ASSERT_TRUE(d->accept()) << length;
     EXPECT_EQ(log_form.comment, std::u16string(2999, u'x')) << length;
   }
@@ -208,7 +208,7 @@ TEST_F(LogViewsTest, FieldNotesListAddsEditsDeletesAndMarks) {
   // Add through the dialog in field-note mode, answered from the loop.
   when_dialog_open([](LogDialog* d) {
     d->type_list()->setCurrentIndex(3);  // Write note
-    d->comment()->setPlainText(QStringLiteral("Say \"hi\"\nthen go"));
+    d->comment_edit()->setPlainText(QStringLiteral("Say \"hi\"\nthen go"));
     d->accept();
   });
   list->on_command(notes_cmd::Add);
@@ -230,7 +230,7 @@ TEST_F(LogViewsTest, FieldNotesListAddsEditsDeletesAndMarks) {
   when_dialog_open([](LogDialog* d) {
     EXPECT_EQ(d->type_list()->currentText(), QStringLiteral("Found it"));
     d->type_list()->setCurrentIndex(4);
-    d->comment()->setPlainText(QStringLiteral("wet log"));
+    d->comment_edit()->setPlainText(QStringLiteral("wet log"));
     d->accept();
   });
   list->on_command(notes_cmd::Edit);
@@ -297,10 +297,10 @@ TEST_F(LogViewsTest, Screens) {
     log_form.inventory = {{u"TB1", u"Travelling Frog", u"1"}};
     auto* d = new LogDialog({});
     d->open(frame.get());
-    d->comment()->setPlainText(QStringLiteral("TFTC! [:)]"));
+    d->comment_edit()->setPlainText(QStringLiteral("TFTC! [:)]"));
     QTest::qWait(10);
     // The comment reaches down to the soft keys.
-    QPoint bottom = d->comment()->mapTo(d, QPoint(0, d->comment()->height()));
+    QPoint bottom = d->comment_edit()->mapTo(d, QPoint(0, d->comment_edit()->height()));
     EXPECT_GT(bottom.y(), d->height() - 12 * scale()) << s.width();
     save_shot(d, "log_dialog");
     d->reject();
@@ -377,10 +377,10 @@ TEST_F(OnlineLogTest, AFindWithADroppedTrackableFromTheDetailView) {
     ASSERT_TRUE(d->inventory_button()->isEnabled());
     d->type_list()->setCurrentIndex(1);  // Found it
     // A blank comment passes the dialog; the site refuses it, the dialog stays.
-    d->comment()->setPlainText(QStringLiteral("  "));
+    d->comment_edit()->setPlainText(QStringLiteral("  "));
     frame->soft_keys()->press_left();
     refused_first = d->is_open() && sink.numbers() == std::vector<int>{2030, 1154};
-    d->comment()->setPlainText(QStringLiteral("Merci! \u65E5\u672C [:D]"));
+    d->comment_edit()->setPlainText(QStringLiteral("Merci! \u65E5\u672C [:D]"));
     d->inventory_button()->click();
     auto* inventory = qobject_cast<InventoryList*>(frame->top_view());
     ASSERT_TRUE(inventory);
@@ -418,7 +418,7 @@ TEST_F(OnlineLogTest, AFieldNoteBecomesARealLog) {
   site_->clear_requests();
   when_dialog_open([](LogDialog* d) {
     EXPECT_EQ(d->type_list()->currentText(), QStringLiteral("Didn't find it"));
-    EXPECT_EQ(d->comment()->toPlainText(), QStringLiteral("Muggles everywhere\nwill come back"));
+    EXPECT_EQ(d->comment_edit()->toPlainText(), QStringLiteral("Muggles everywhere\nwill come back"));
     d->accept();
   });
   list->on_command(notes_cmd::PostLog);

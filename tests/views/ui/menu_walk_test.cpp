@@ -14,13 +14,18 @@
 #include <set>
 
 #include "platform/fs.hpp"
-#include "ui/platform/dialog_base.hpp"
-#include "ui/shell/main_screen.hpp"
+#include "store/cache_list_files.hpp"
 #include "store/cache_paths.hpp"
 #include "support/recording_program.hpp"
+#include "ui/gps/waypoint_list_view.hpp"
+#include "ui/platform/dialog_base.hpp"
+#include "ui/shell/main_screen.hpp"
+#include "ui/trackables/trackable_detail_view.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/cache_list_view.hpp"
+#include "ui/views/field_notes_list.hpp"
 #include "ui/views/html_view.hpp"
+#include "ui/views/store_tool_windows.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;
@@ -243,6 +248,39 @@ TEST_F(MenuWalk, CacheDetailButtons) {
   }
   EXPECT_GT(enabled, 0);
   frame.reset();
+}
+
+// A menu entry without a row in its view's command table would be greyed for
+// good: every entry of every walked view's menu has its row.
+TEST_F(MenuWalk, EveryMenuEntryHasARow) {
+  const Scenario scenarios[] = {
+      {"main screen", open_main},
+      {"cache list", open_list},
+      {"cache detail", open_detail},
+      {"HTML viewer", open_page},
+      {"area map viewer", open_area_map_page},
+      {"waypoint list",
+       [](DeviceFrame& f) -> DeviceScreen* { return open_detail(f) ? open_waypoint_list(&f) : nullptr; }},
+      {"field notes", [](DeviceFrame& f) -> DeviceScreen* { return open_field_notes_list(&f, u"GCAAA1"); }},
+      {"trackable", [](DeviceFrame& f) -> DeviceScreen* { return open_trackable_detail_view(&f); }},
+      {"cache database", [](DeviceFrame& f) -> DeviceScreen* { return open_cache_db_window(&f, true); }},
+      {"list making", [](DeviceFrame& f) -> DeviceScreen* { return open_cache_db_window(&f, false); }},
+      {"merge",
+       [](DeviceFrame& f) -> DeviceScreen* {
+         return save_current_list_as(kNoOwner, u"Trip") ? open_merge_window(&f) : nullptr;
+       }},
+  };
+  for (const Scenario& scenario : scenarios) {
+    use_screen(480, 640);
+    stored_list();
+    frame->open_view(new MainScreen);
+    DeviceScreen* view = scenario.open(*frame);
+    ASSERT_NE(view, nullptr) << scenario.name;
+    const std::vector<int> ids = test::menu_command_ids(view->menu_resource_id());
+    ASSERT_FALSE(ids.empty()) << scenario.name;
+    for (int id : ids) EXPECT_TRUE(view->has_command(id)) << scenario.name << ": " << id;
+    frame.reset();
+  }
 }
 
 TEST_F(MenuWalk, MainScreen) { walk({"main screen", open_main}); }

@@ -58,8 +58,12 @@ TEST_F(StoreToolWindowsTest, RemovingTickedCachesRescansAndClosesWhenNoneIsLeft)
   EXPECT_FALSE(action(db_cmd::DeleteChecked)->isEnabled());
   EXPECT_EQ(action(db_cmd::CreateList), nullptr);  // the other mode's command
 
-  // The first tap selects, a tap on the selected row ticks it.
+  // One tap selects the row and ticks it; a second takes the tick off.
   tap_row(w, 1);
+  EXPECT_TRUE(cache_db.entries[1].ticked);
+  EXPECT_EQ(w->selected_row(), 1);
+  tap_row(w, 1);
+  EXPECT_FALSE(cache_db.entries[1].ticked);
   tap_row(w, 1);
   ASSERT_TRUE(cache_db.entries[1].ticked);
   EXPECT_TRUE(action(db_cmd::DeleteChecked)->isEnabled());
@@ -105,8 +109,8 @@ TEST_F(StoreToolWindowsTest, MergeNeedsTwoTickedLists) {
   ListMergeWindow* w = open_merge_window(frame.get());
   ASSERT_TRUE(w);
   EXPECT_FALSE(action(kCommandMergeLists)->isEnabled());
-  tap_row(w, 0);
-  tap_row(w, 0);
+  tap_row(w, 0);  // one tap ticks a list; one list is not enough
+  EXPECT_TRUE(list_merge.entries[0].ticked);
   EXPECT_FALSE(action(kCommandMergeLists)->isEnabled());
   action(db_cmd::CheckAll)->trigger();
   EXPECT_TRUE(action(kCommandMergeLists)->isEnabled());
