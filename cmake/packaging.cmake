@@ -10,7 +10,12 @@
 set(TOVIK_MAINTAINER "Tovik developers <maintainers@tovik.example>" CACHE STRING
   "Maintainer of the Debian packages, as \"Name <address>\"")
 set(TOVIK_HOMEPAGE "https://tovik.example" CACHE STRING "Home page of the project (AppStream, package control)")
-set(TOVIK_APPSTREAM_ID tovik)
+# The AppStream id is the home page's host reversed (tovik.example: example.tovik.Tovik).
+string(REGEX REPLACE "^[a-z]+://([^/:]+).*" "\\1" _host "${TOVIK_HOMEPAGE}")
+string(REPLACE "." ";" _host_parts "${_host}")
+list(REVERSE _host_parts)
+list(JOIN _host_parts "." TOVIK_APPSTREAM_ID)
+string(APPEND TOVIK_APPSTREAM_ID ".Tovik")
 string(REGEX REPLACE ".*<([^>]+)>.*" "\\1" TOVIK_MAINTAINER_EMAIL "${TOVIK_MAINTAINER}")
 
 set(TOVIK_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
