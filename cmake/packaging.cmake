@@ -114,11 +114,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_TOVIK_PACKAGE_NAME tovik)
 set(CPACK_DEBIAN_TOVIK_DESCRIPTION "offline geocaching client with a pocket-computer screen
- Tovik searches the cache listing web site, keeps caches with their images
- and maps in a local store, and shows them without a network. It navigates
- with gpsd or a serial GPS receiver, posts logs and field notes, and
- exchanges GPX, OziExplorer, OV2 and KML files. tovik-cli runs the same core
- without a window.")
+Tovik searches the cache listing web site, keeps caches with their images
+and maps in a local store, and shows them without a network. It navigates
+with gpsd or a serial GPS receiver, posts logs and field notes, and
+exchanges GPX, OziExplorer, OV2 and KML files. tovik-cli runs the same core
+without a window.")
 # What the libraries do not say: Qt's platform plugins, the opener of links
 # and files, a font with wide script coverage.
 set(CPACK_DEBIAN_TOVIK_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils, fonts-noto-cjk | fonts-dejavu-core")
@@ -126,9 +126,9 @@ set(CPACK_DEBIAN_TOVIK_PACKAGE_RECOMMENDS "gpsd")
 set(CPACK_DEBIAN_TOVIK_PACKAGE_SUGGESTS "tovik-demo, gnome-keyring")
 set(CPACK_DEBIAN_DEMO_PACKAGE_NAME tovik-demo)
 set(CPACK_DEBIAN_DEMO_DESCRIPTION "test listing site for trying Tovik without an account
- tovik --demo starts this small web site on 127.0.0.1 with a demo account
- and 130 caches, and plays a GPS walk past them, so that searching,
- downloading, navigating and posting logs can be tried without an account
- or a network.")
+tovik --demo starts this small web site on 127.0.0.1 with a demo account
+and 130 caches, and plays a GPS walk past them, so that searching,
+downloading, navigating and posting logs can be tried without an account
+or a network.")
 set(CPACK_DEBIAN_DEMO_PACKAGE_DEPENDS "tovik (= ${PROJECT_VERSION})")
 include(CPack)

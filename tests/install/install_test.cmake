@@ -92,6 +92,23 @@ if(WITH_UI)
       message(FATAL_ERROR "tovik.1 does not describe ${option}")
     endif()
   endforeach()
+  # Debian's checks of the menu entry and the AppStream metadata (the package
+  # check runs them on the .deb as well).
+  find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+  find_program(APPSTREAMCLI appstreamcli)
+  if(NOT DESKTOP_FILE_VALIDATE OR NOT APPSTREAMCLI)
+    message(FATAL_ERROR "desktop-file-validate and appstreamcli are needed (scripts/packages.txt)")
+  endif()
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${prefix}/share/applications/tovik.desktop
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+    message(FATAL_ERROR "desktop-file-validate: ${out}${err}")
+  endif()
+  execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net ${prefix}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate-tree: ${out}${err}")
+  endif()
   file(STRINGS ${prefix}/share/applications/tovik.desktop execs REGEX "^Exec=")
   foreach(exec ${execs})
     string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" program "${exec}")
