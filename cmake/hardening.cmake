@@ -27,7 +27,9 @@ if(TOVIK_HARDENING)
   _tovik_buildflag(CPPFLAGS _cppflags)
   _tovik_buildflag(CXXFLAGS _cxxflags)
   _tovik_buildflag(LDFLAGS _ldflags)
-  # The optimisation level of the build type comes after these and wins.
+  # The build type decides on debug information (the packages ship none) and
+  # its optimisation level comes after these and wins.
+  string(REGEX REPLACE "(^| )-g( |$)" " " _cxxflags "${_cxxflags}")
   string(APPEND CMAKE_CXX_FLAGS " ${_cppflags} ${_cxxflags}")
   string(APPEND CMAKE_EXE_LINKER_FLAGS " ${_ldflags}")
   string(APPEND CMAKE_SHARED_LINKER_FLAGS " ${_ldflags}")

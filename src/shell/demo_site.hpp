@@ -11,8 +11,6 @@
 
 namespace tovik {
 
-inline constexpr std::string_view kDemoPackage = "tovik-demo";
-
 // Done with `site` set to the program to start, or Failed with 1193 and the
 // place an installed site would be.
 Outcome find_demo_site(std::string_view program_dir, std::string_view libexec_dir, std::string& site);
