@@ -2,8 +2,12 @@
 
 #include <libsecret/secret.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace tovik {
 
@@ -24,6 +28,32 @@ const SecretSchema* password_schema() {
   return &schema;
 }
 
+bool is_socket(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// Whether a session bus can be there at all: the address names a socket that
+// exists, or without an address the desktop's usual one does
+// ($XDG_RUNTIME_DIR/bus). Without one the service is not asked: GIO would
+// start its worker threads and try to launch a bus of its own for nothing.
+bool session_bus_possible() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!address || !*address) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime && is_socket(std::string(runtime) + "/bus");
+  }
+  std::string_view a(address);
+  constexpr std::string_view kUnixPath = "unix:path=";
+  // Other forms (abstract sockets, lists of addresses, escaped paths) are
+  // left to GIO.
+  if (!a.starts_with(kUnixPath) || a.find_first_of(";%") != std::string_view::npos) return true;
+  a.remove_prefix(kUnixPath.size());
+  return is_socket(std::string(a.substr(0, a.find(','))));  // ",guid=…" may follow
+}
+
+bool service_usable() { return !service_disabled && session_bus_possible(); }
+
 // Any error of the service (no bus, no daemon, a refused unlock) means the
 // secret is not there to be had; the message is dropped, it may name the item.
 SecretResult failed(GError* error) {
@@ -36,7 +66,7 @@ SecretResult failed(GError* error) {
 void disable_secret_service() { service_disabled = true; }
 
 SecretResult store_secret(const SecretName& name, std::string_view label, std::string_view secret) {
-  if (service_disabled) return SecretResult::NoService;
+  if (!service_usable()) return SecretResult::NoService;
   std::string label_text(label), secret_text(secret);
   GError* error = nullptr;
   gboolean ok = secret_password_store_sync(password_schema(), SECRET_COLLECTION_DEFAULT, label_text.c_str(),
@@ -48,7 +78,7 @@ SecretResult store_secret(const SecretName& name, std::string_view label, std::s
 }
 
 SecretResult lookup_secret(const SecretName& name, std::string& secret) {
-  if (service_disabled) return SecretResult::NoService;
+  if (!service_usable()) return SecretResult::NoService;
   GError* error = nullptr;
   gchar* found = secret_password_lookup_nonpageable_sync(password_schema(), nullptr, &error, "store",
                                                          name.store.c_str(), "setting", name.setting.c_str(), nullptr);
@@ -60,7 +90,7 @@ SecretResult lookup_secret(const SecretName& name, std::string& secret) {
 }
 
 SecretResult clear_secret(const SecretName& name) {
-  if (service_disabled) return SecretResult::NoService;
+  if (!service_usable()) return SecretResult::NoService;
   GError* error = nullptr;
   gboolean removed = secret_password_clear_sync(password_schema(), nullptr, &error, "store", name.store.c_str(),
                                                 "setting", name.setting.c_str(), nullptr);

@@ -130,10 +130,21 @@ TEST_F(Keyring, CliStoresThePasswordInTheKeyringAndNeverShowsIt) {
 }
 
 TEST_F(PasswordStore, WithoutAServiceThePasswordStaysInTheRegistry) {
-  std::string found;
-  EXPECT_EQ(store_secret(password_name(), "test", "x"), SecretResult::NoService);
-  EXPECT_EQ(lookup_secret(password_name(), found), SecretResult::NoService);
-  EXPECT_EQ(clear_secret(password_name()), SecretResult::NoService);
+  // No bus to be had: no address and no desktop bus, an address of a socket
+  // that is not there, or of a file that is no socket.
+  tovik::test::write_text_file(dir.file("not-a-socket"), "");
+  ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  const std::vector<std::string> addresses = {"", "unix:path=/nonexistent/bus",
+                                              "unix:path=/nonexistent/bus,guid=0123456789abcdef",
+                                              "unix:path=" + dir.file("not-a-socket")};
+  for (const auto& address : addresses) {
+    SCOPED_TRACE(address);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    std::string found;
+    EXPECT_EQ(store_secret(password_name(), "test", "x"), SecretResult::NoService);
+    EXPECT_EQ(lookup_secret(password_name(), found), SecretResult::NoService);
+    EXPECT_EQ(clear_secret(password_name()), SecretResult::NoService);
+  }
 
   settings.REG_LOGIN_PW = u"Tr0ub4dor&3";
   ASSERT_TRUE(save_settings(false));
