@@ -2,7 +2,9 @@
 // bearing, destination, coordinate texts), sun and nmea. Latitudes and
 // longitudes on the command line are signed decimal degrees; the plain output
 // is one line of values separated by spaces.
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/cli.hpp"
 #include "gps/calendar.hpp"
@@ -126,14 +129,32 @@ bool parse_local_time(const std::string& s, CalendarTime& c) {
 }
 
 // The fix state: one line of name=value items, or one JSON object.
+// Appends a number to a line without a string of its own.
+void append_int(std::string& out, long long v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void append_fixed(std::string& out, double v, int decimals) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  if (r.ec == std::errc())
+    out.append(buf, r.ptr);
+  else
+    out += '0';
+}
+
 void print_state(const Context& ctx, const GpsState& s) {
   const GpsFix& f = s.fix;
   bool have = f.latitude != 0.0 && f.longitude != 0.0;
-  std::string lat = have ? fixed(signed_degrees(f.latitude, f.north), 6) : "";
-  std::string lon = have ? fixed(signed_degrees(f.longitude, f.east), 6) : "";
+  // Six decimals of the signed value, as signed_degrees() keeps it.
+  auto degrees = [](double absolute, int flag) { return flag != 1 ? -absolute : absolute; };
+  std::string lat = have ? fixed(degrees(f.latitude, f.north), 6) : "";
+  std::string lon = have ? fixed(degrees(f.longitude, f.east), 6) : "";
   bool have_avg = s.average.count > 0;
-  std::string avg_lat = have_avg ? fixed(signed_degrees(s.average.latitude, s.average.north), 6) : "";
-  std::string avg_lon = have_avg ? fixed(signed_degrees(s.average.longitude, s.average.east), 6) : "";
+  std::string avg_lat = have_avg ? fixed(degrees(s.average.latitude, s.average.north), 6) : "";
+  std::string avg_lon = have_avg ? fixed(degrees(s.average.longitude, s.average.east), 6) : "";
   std::string time = u16_to_utf8(std::u16string(f.utc_time)), date = u16_to_utf8(std::u16string(f.utc_date));
   std::string out;
   if (ctx.json) {
@@ -157,18 +178,49 @@ void print_state(const Context& ctx, const GpsState& s) {
            ",\"average\":{\"lat\":" + (have_avg ? avg_lat : "null") + ",\"lon\":" + (have_avg ? avg_lon : "null") +
            ",\"count\":" + format_int(s.average.count) + "}}\n";
   } else {
-    out = "lat=" + (have ? lat : "-") + " lon=" + (have ? lon : "-") + " quality=" + format_int(f.fix_quality) +
-          " used=" + format_int(f.satellites_used) + " view=" + format_int(f.satellites_in_view) +
-          " pdop=" + fixed(f.pdop, 2) + " hdop=" + fixed(f.hdop, 2) + " course=" + format_int(f.course) +
-          " speed_kmh=" + fixed(f.speed_kmh, 3) + " time=" + (time.empty() ? "-" : time) +
-          " date=" + (date.empty() ? "-" : date) + " trail=" + format_int(trail_length(f)) +
-          " average=" + (have_avg ? avg_lat + "," + avg_lon : "-") + " average_count=" + format_int(s.average.count) +
-          " satellites=";
+    // One line for every sentence with --each: built in one buffer.
+    out.reserve(256);
+    out += "lat=";
+    out += have ? lat : "-";
+    out += " lon=";
+    out += have ? lon : "-";
+    out += " quality=";
+    append_int(out, f.fix_quality);
+    out += " used=";
+    append_int(out, f.satellites_used);
+    out += " view=";
+    append_int(out, f.satellites_in_view);
+    out += " pdop=";
+    append_fixed(out, f.pdop, 2);
+    out += " hdop=";
+    append_fixed(out, f.hdop, 2);
+    out += " course=";
+    append_int(out, f.course);
+    out += " speed_kmh=";
+    append_fixed(out, f.speed_kmh, 3);
+    out += " time=";
+    out += time.empty() ? "-" : time;
+    out += " date=";
+    out += date.empty() ? "-" : date;
+    out += " trail=";
+    append_int(out, trail_length(f));
+    out += " average=";
+    out += have_avg ? avg_lat + "," + avg_lon : "-";
+    out += " average_count=";
+    append_int(out, s.average.count);
+    out += " satellites=";
     bool first = true;
     for (int i = 0; i < kSatelliteCapacity; ++i) {
       if (f.sat_prn[i] == 0) continue;
-      out += std::string(first ? "" : ",") + format_int(f.sat_prn[i]) + "/" + format_int(f.sat_elevation[i]) + "/" +
-             format_int(f.sat_azimuth[i]) + "/" + format_int(f.sat_snr[i]) + (is_satellite_used(f, i) ? "/used" : "");
+      if (!first) out += ',';
+      append_int(out, f.sat_prn[i]);
+      out += '/';
+      append_int(out, f.sat_elevation[i]);
+      out += '/';
+      append_int(out, f.sat_azimuth[i]);
+      out += '/';
+      append_int(out, f.sat_snr[i]);
+      if (is_satellite_used(f, i)) out += "/used";
       first = false;
     }
     if (first) out += "-";
@@ -236,37 +288,58 @@ Outcome cmd_nmea(Context& ctx) {
       file = a;
   }
   if (file.empty()) return usage_error("nmea");
-  std::string bytes;
-  if (file == "-") {
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) bytes.append(buf, n);
-  } else {
-    switch (read_file(utf8_to_u16(file), bytes)) {
-      case ReadResult::Ok: break;
-      case ReadResult::NotFound: {
-        fail(console_owner(), 1015, utf8_to_u16(file));
-        return Outcome::shown_failure();
-      }
-      case ReadResult::Failed: {
-        fail(console_owner(), 1012, utf8_to_u16(file));
-        return Outcome::shown_failure();
-      }
+  // The sentences are read in blocks and parsed as they come, so that a log
+  // of any length runs in the same small buffer.
+  std::FILE* in = stdin;
+  if (file != "-") {
+    std::u16string path = utf8_to_u16(file);
+    if (!path_is_file(path)) {
+      fail(console_owner(), 1015, path);
+      return Outcome::shown_failure();
+    }
+    in = std::fopen(file.c_str(), "rb");
+    if (!in) {
+      fail(console_owner(), 1012, path);
+      return Outcome::shown_failure();
     }
   }
   // A state of our own, started as at program start.
   static GpsState state;
   reset_fix(state, true);
   reset_average_trace(state);
-  std::string_view all(bytes);
-  std::size_t start = 0;
-  while (start < all.size()) {
-    std::size_t end = all.find('\n', start);
-    if (end == std::string_view::npos) end = all.size();
-    std::string_view line = all.substr(start, end - start);
+  auto apply_line = [&](std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (apply_nmea_sentence(state, line) && each) print_state(ctx, state);
-    start = end + 1;
+  };
+  std::string pending;  // a line cut by the end of a block
+  std::vector<char> block(1 << 16);
+  bool failed = false;
+  for (;;) {
+    std::size_t n = std::fread(block.data(), 1, block.size(), in);
+    if (n == 0) {
+      failed = std::ferror(in) != 0;
+      break;
+    }
+    std::string_view all(block.data(), n);
+    std::size_t start = 0;
+    for (std::size_t end; (end = all.find('\n', start)) != std::string_view::npos; start = end + 1) {
+      if (pending.empty()) {
+        apply_line(all.substr(start, end - start));
+      } else {
+        pending.append(all.substr(start, end - start));
+        apply_line(pending);
+        pending.clear();
+      }
+    }
+    // A line longer than a block is no sentence; what is kept of it is
+    // enough for the parser to refuse it.
+    if (pending.size() < block.size()) pending.append(all.substr(start, block.size() - pending.size()));
+  }
+  if (!pending.empty()) apply_line(pending);
+  if (in != stdin) std::fclose(in);
+  if (failed) {
+    fail(console_owner(), 1012, utf8_to_u16(file));
+    return Outcome::shown_failure();
   }
   if (!each) print_state(ctx, state);
   return Outcome::done();

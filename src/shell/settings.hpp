@@ -133,7 +133,13 @@ std::u16string registry_file_path();
 void set_registry_file_path(std::u16string path);
 void load_settings();
 // False when the registry file could not be written (the old file stays).
+// Under the registry's lock, a value this process did not change since its
+// load or last save keeps what the file holds now (another process may have
+// set it meanwhile).
 bool save_settings(bool with_history);
+// The registry file's folder, made when missing (0700); writers of the file
+// lock it (FolderLock) for their read-modify-write.
+std::u16string registry_folder();
 
 // The login password lives in the desktop's keyring when one answers, else
 // encrypted in the registry. A registry copy is left only by a save that

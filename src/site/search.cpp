@@ -245,7 +245,10 @@ bool search_by_code(Owner owner, int mode) {
   if (!internet) return false;
   if (!fetch_site(owner, internet.get(), site_url(kNearestPath), u"04_CacheSeek.html")) return false;
   std::u16string code;
-  if (!escape_ampersand(owner, settings.REG_MAIN_TXT[1], code, 256)) return false;
+  if (!escape_ampersand(settings.REG_MAIN_TXT[1], code, 256)) {
+    show_outcome(owner, Outcome::failed(length_overflow(settings.REG_MAIN_TXT[1].size(), 256)));
+    return false;
+  }
   std::string code_bytes(kFormBodyCapacity, '\0');
   if (!wide_to_ansi(owner, code, code_bytes.data(), code_bytes.size())) return false;
   std::string body =

@@ -87,18 +87,31 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
   return body;
 }
 
-bool post_trackable_log(Owner owner, std::u16string_view guid) {
+bool post_trackable_log(Owner owner, std::u16string_view given_guid) {
   if (settings.REG_OFFLINE_MODE == 1) {
     show_message(owner, 1190, BoxStyle::Warning, u"", {});
     return false;
   }
-  if (!is_safe_trackable_key(guid)) {
+  std::u16string guid(given_guid);
+  // A record read from a page saved while logged out has no guid: its page is
+  // read again by its reference code with the login first.
+  const std::u16string code = current_trackable.cache_code;
+  if (guid.empty() ? !is_safe_trackable_key(code) : !is_safe_trackable_key(guid)) {
     show_message(owner, 1160, BoxStyle::Warning, u"%s", {u""});
     return false;
   }
   if (!establish_connection(owner)) return false;
   InternetHandle internet = log_in(owner);
   if (!internet) return false;
+  if (guid.empty()) {
+    if (!refresh_trackable(owner, internet, false, code)) return false;
+    guid = current_trackable.guid;
+    // Still the logged-out page: the login did not take.
+    if (!is_safe_trackable_key(guid)) {
+      show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
+      return false;
+    }
+  }
   const std::u16string path = u"/track/log.aspx?wid=" + std::u16string(guid);
   if (!fetch_site_page(owner, internet, site_base_address() + path, kTrackableLogFormFile)) return false;
   if (!capture_viewstate(owner, page_bytes_view(), search_form_state.viewstate)) return fail(owner, 1130, u"VIEWSTATE");
@@ -118,7 +131,7 @@ bool post_trackable_log(Owner owner, std::u16string_view guid) {
   }
   // The log is on the site: a failed re-read only leaves the stored copy older.
   TrackableRecord keep = current_trackable;
-  if (!refresh_trackable(kNoOwner, internet, guid)) {
+  if (!refresh_trackable(kNoOwner, internet, true, guid)) {
     current_trackable = std::move(keep);
     show_message(owner, 1130, BoxStyle::Warning, u"[%s]", {u"Trackable"});
   }

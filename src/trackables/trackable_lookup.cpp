@@ -18,10 +18,22 @@ TrackableLookup last_trackable_lookup;
 
 namespace {
 
-// The page in the page buffers read and stored; then its site icons fetched
-// when a handle is given.
+// Shows a message of the reading as the lookup's own.
+void show_reading_message(Owner owner, const Message& message) {
+  show_message(owner, message.number, BoxStyle::Warning, u"%s", {message.argument});
+}
+
+// The page in the page buffers read and made the current trackable, then
+// stored; then its site icons fetched when a handle is given. A page that is
+// not a trackable's leaves the current trackable alone.
 bool store_trackable_page(Owner owner, HttpSession* internet) {
-  if (!parse_trackable_page(owner, page_text_view())) return false;
+  TrackablePageReading reading = parse_trackable_page(page_text_view(), distances_in_miles());
+  for (const Message& problem : reading.problems) show_reading_message(owner, problem);
+  if (!reading.ok()) {
+    show_reading_message(owner, reading.refusal);
+    return false;
+  }
+  current_trackable = std::move(reading.record);
   if (!save_trackable_record(owner, kTrackableDbFolder, current_trackable.cache_code)) return false;
   if (!internet) return true;
   // Only the site's own icons that are not stored yet; pictures come when a
@@ -51,8 +63,9 @@ std::u16string trackable_gallery_url(std::u16string_view gallery_id) {
   return site_base_address() + u"/track/gallery.aspx?ID=" + query_value(gallery_id);
 }
 
-std::u16string trackable_page_url(std::u16string_view guid) {
-  return site_base_address() + u"/track/details.aspx?guid=" + query_value(guid);
+std::u16string trackable_page_url(const TrackableRecord& record) {
+  if (record.guid.empty()) return trackable_details_url(false, record.cache_code);
+  return trackable_details_url(true, record.guid);
 }
 
 bool fetch_site_page(Owner owner, InternetHandle& internet, std::u16string_view url, std::u16string_view file) {
@@ -68,8 +81,8 @@ bool fetch_site_page(Owner owner, InternetHandle& internet, std::u16string_view 
   return false;
 }
 
-bool refresh_trackable(Owner owner, InternetHandle& internet, std::u16string_view guid) {
-  if (!fetch_site_page(owner, internet, trackable_details_url(true, guid), kTrackableDetailFile)) return false;
+bool refresh_trackable(Owner owner, InternetHandle& internet, bool by_guid, std::u16string_view key) {
+  if (!fetch_site_page(owner, internet, trackable_details_url(by_guid, key), kTrackableDetailFile)) return false;
   return store_trackable_page(owner, internet.get());
 }
 
@@ -90,19 +103,12 @@ bool look_up_trackable(Owner owner, bool by_guid, std::u16string_view wanted, bo
   InternetHandle internet = log_in(owner);
   if (!internet) return false;
   if (!fetch_site_page(owner, internet, trackable_details_url(by_guid, key), kTrackableDetailFile)) return false;
-  TrackableRecord keep = current_trackable;
-  if (store_trackable_page(owner, internet.get())) return true;
-  // A page that is not a trackable's leaves the trackable shown before.
-  current_trackable = std::move(keep);
-  return false;
+  return store_trackable_page(owner, internet.get());
 }
 
 bool reparse_trackable_page(Owner owner, std::u16string_view path) {
   if (!read_stored_response(owner, path)) return false;
-  TrackableRecord keep = current_trackable;
-  if (store_trackable_page(owner, nullptr)) return true;
-  current_trackable = std::move(keep);
-  return false;
+  return store_trackable_page(owner, nullptr);
 }
 
 }  // namespace tovik

@@ -76,6 +76,16 @@ TEST(CliTrackable, FromTheInventoryToAPostedLog) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("cache_code: TB2NOGL\n"), std::string::npos);
   EXPECT_EQ(cli({"trackable", "show", "TB2NOGL"}).exit_code, 0);
+  // A page saved while logged out is read and stored under its reference
+  // code, without a guid; the site's "does not exist" page is refused.
+  r = cli({"trackable", "reparse", test::source_path("tests/trackables/pages/logged_out.html")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("guid: \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("cache_code: TBG7FNX\n"), std::string::npos);
+  EXPECT_NE(r.out.find("trackable_log_count: 4\n"), std::string::npos);
+  r = cli({"trackable", "reparse", test::source_path("tests/trackables/pages/missing.html")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Tovik: 1160 The Travel Bug does not exist.\n");
 }
 
 }  // namespace

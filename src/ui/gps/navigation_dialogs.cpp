@@ -409,22 +409,34 @@ std::u16string destination_label(const CoordinateEntry& start, std::u16string_vi
   return format_text(u"=> %s %s  %s %s", {north ? u"N" : u"S", lat_text, east ? u"E" : u"W", lon_text});
 }
 
-void install_monitor_navigation_commands() {
-  auto from_monitor = [](bool destination) {
+namespace {
+
+// Where a dialog opened from the monitor starts, for as long as it is open;
+// the waypoint list's and the list's dialogs later start from their own point.
+class FromMonitor {
+ public:
+  explicit FromMonitor(bool destination) {
     navigation_dialogs.use_average = monitor_state.monitor_view == kViewAverageTrace;
     navigation_dialogs.from_monitor = destination;
-  };
-  set_monitor_command(monitor_cmd::SetTargetLocation, [from_monitor](GpsMonitorView& m) {
-    from_monitor(false);
+  }
+  ~FromMonitor() { navigation_dialogs = NavigationDialogState(); }
+  FromMonitor(const FromMonitor&) = delete;
+  FromMonitor& operator=(const FromMonitor&) = delete;
+};
+
+}  // namespace
+
+void install_monitor_navigation_commands() {
+  set_monitor_command(monitor_cmd::SetTargetLocation, [](GpsMonitorView& m) {
+    FromMonitor start(false);
     run_target_dialog(&m);
   });
-  set_monitor_command(monitor_cmd::CalculateDestination, [from_monitor](GpsMonitorView& m) {
-    from_monitor(true);
+  set_monitor_command(monitor_cmd::CalculateDestination, [](GpsMonitorView& m) {
+    FromMonitor start(true);
     run_destination_dialog(&m, false);
-    navigation_dialogs.from_monitor = false;
   });
-  set_monitor_command(monitor_cmd::AverageLocation, [from_monitor](GpsMonitorView& m) {
-    from_monitor(false);
+  set_monitor_command(monitor_cmd::AverageLocation, [](GpsMonitorView& m) {
+    FromMonitor start(false);
     run_averaging_dialog(&m);
   });
 }

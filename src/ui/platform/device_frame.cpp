@@ -352,7 +352,10 @@ QIcon program_icon() {
   static QIcon icon = [] {
     QIcon i;
     const QString folder = QString::fromStdU16String(program_path(u"icons"));
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    // The sizes a window manager shows a window icon at (title bar, task
+    // list, switcher); the large ones are for the menu entry's theme icon
+    // and would only be decoded for nothing at every start.
+    for (int size : {16, 22, 24, 32, 48, 64}) {
       QString file = QStringLiteral("%1/tovik-%2.png").arg(folder).arg(size);
       if (QFileInfo::exists(file)) i.addFile(file, QSize(size, size));
     }

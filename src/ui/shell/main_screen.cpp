@@ -202,7 +202,7 @@ void MainScreen::on_command(int id) {
     case kCommandStaticMapSettings: static_map_settings_dialog(frame()); return;
     case kCommandImageViewerSettings: image_viewer_dialog(frame()); return;
     case kCommandBrowserSettings: browser_settings_dialog(frame()); return;
-    case kCommandSettingsExport: export_settings(this, settings_file_path()); return;
+    case kCommandSettingsExport: show_outcome(this, export_settings(settings_file_path())); return;
     case kCommandSettingsImport: import_settings_file(); return;
     case kCommandRefillHistory: search_->fill_history_box(); return;
     case kCommandSearchSettings: run_search_settings_dialog(frame(), search_->search_mode()); return;
@@ -324,7 +324,11 @@ void MainScreen::import_settings_file() {
   if (!choose_file(this, path, u"ini", {{u"Ini File (*.ini)", u"*.ini"}})) return;
   {
     WaitCursor wait;
-    if (!import_settings(this, path)) return;
+    Outcome imported = import_settings(path);
+    if (!imported.ok()) {
+      show_outcome(this, imported);
+      return;
+    }
   }
   show_message(this, 2080, BoxStyle::Information, u"", {});
   request_restart();

@@ -13,6 +13,7 @@
 #include "ui/site/inventory_list.hpp"
 #include "ui/site/smiley_picker.hpp"
 #include "store/cache_record.hpp"
+#include "views/field_notes.hpp"
 
 namespace tovik {
 
@@ -46,7 +47,7 @@ LogDialog::LogDialog(const LogDialogStart& start, QWidget* parent) : DialogBase(
   QStringList types{QStringLiteral("- Select One -")};
   for (int v : log_form.types) types << qs(log_value_text(v));
   int position = 0;
-  if (start.from_note) position = std::clamp(start.icon - 20, 0, static_cast<int>(log_form.types.size()));
+  if (start.from_note) position = field_note_type_position(start.icon, log_form.types);
   type_ = new QComboBox(form()->parentWidget());
   type_->setObjectName("log_type");
   type_->addItems(types);

@@ -278,7 +278,7 @@ void TrackableDetailView::on_command(int id) {
       if (command_state(id).enabled) open_in_browser(this, trackable_gallery_url(current_trackable.gallery_id));
       return;
     case OpenWebBrowser:
-      if (command_state(id).enabled) open_in_browser(this, trackable_page_url(current_trackable.guid));
+      if (command_state(id).enabled) open_in_browser(this, trackable_page_url(current_trackable));
       return;
     default: return;
   }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "gps/gps_fix.hpp"
+#include "gps/monitor_state.hpp"
 #include "ui/gps/area_map_view.hpp"
 #include "ui/gps/gps_monitor.hpp"
 #include "ui/gps/navigation_dialogs.hpp"
@@ -118,6 +119,35 @@ TEST_F(NavigationViewsTest, TargetDialogRefusesASignedTextBesideItsHemisphere) {
   GpsFix f = gps_snapshot().fix;
   EXPECT_NEAR(f.target_latitude, 35.69333, 1e-4);
   EXPECT_EQ(f.target_north, 0);
+}
+
+// The monitor's dialogs start from the average in its Average Trace view;
+// a dialog opened later from elsewhere starts from its own point again.
+TEST_F(NavigationViewsTest, OnlyTheMonitorsDialogsStartFromTheAverage) {
+  set_target(35.5, 1, 139.5, 1, u"");
+  update_gps_state([](GpsState& s) {
+    s.average.latitude = 10.25, s.average.north = 1;
+    s.average.longitude = 20.5, s.average.east = 1;
+    s.average.count = 4;
+  });
+  const int view = monitor_state.monitor_view;
+  monitor_state.monitor_view = kViewAverageTrace;
+  install_monitor_navigation_commands();
+  GpsMonitorView* monitor = open_gps_monitor(frame.get(), true);
+  QString from_monitor, later;
+  when_dialog_opens([&](DialogBase& d) {
+    from_monitor = d.findChild<QLineEdit*>("latitude")->text();
+    d.reject();
+  });
+  monitor->on_command(monitor_cmd::SetTargetLocation);
+  when_dialog_opens([&](DialogBase& d) {
+    later = d.findChild<QLineEdit*>("latitude")->text();
+    d.reject();
+  });
+  run_target_dialog(frame->top_view());
+  monitor_state.monitor_view = view;
+  EXPECT_TRUE(from_monitor.startsWith("10 ")) << from_monitor.toStdString();
+  EXPECT_TRUE(later.startsWith("35 ")) << later.toStdString();
 }
 
 TEST_F(NavigationViewsTest, DestinationOfAMileEastAndTheAveragingDialog) {

@@ -111,9 +111,10 @@ TEST_F(ShippedSkin, LoadsEveryImageOfEverySizeClassWithoutAMessage) {
 TEST_F(ShippedSkin, VgaImagesAreTwiceTheSmallOnes) {
   ASSERT_TRUE(load_skin(console_owner(), 240, 320));
   std::vector<QSize> small;
-  for (const SkinImage& img : skin.images) small.push_back(img.bitmap.size());
+  for (int r = 0; r < kSkinRoleCount; ++r) small.push_back(skin.image(static_cast<SkinRole>(r)).bitmap.size());
   ASSERT_TRUE(load_skin(console_owner(), 480, 640));
-  for (int r = 0; r < kSkinRoleCount; ++r) EXPECT_EQ(skin.images[r].bitmap.size(), small[r] * 2) << r;
+  for (int r = 0; r < kSkinRoleCount; ++r)
+    EXPECT_EQ(skin.image(static_cast<SkinRole>(r)).bitmap.size(), small[r] * 2) << r;
 }
 
 TEST_F(ShippedSkin, SearchControlsStayClearOfTheImagesAndTheSoftKeys) {
@@ -241,7 +242,8 @@ TEST_F(TempSkin, MissingImagesAreEmptyWithoutAMessage) {
   RecordingSink sink;
   write_layout("320x240.txt");
   ASSERT_TRUE(load_skin(console_owner(), 240, 320));
-  for (const SkinImage& img : skin.images) {
+  for (int r = 0; r < kSkinRoleCount; ++r) {
+    const SkinImage& img = skin.image(static_cast<SkinRole>(r));
     EXPECT_TRUE(img.empty());
     EXPECT_EQ(img.width, 0);
     EXPECT_EQ(img.height, 0);

@@ -33,9 +33,10 @@ namespace {
 
 // A dialog that opens over the frame without waiting, as open_log_dialog
 // would show it in field-note mode.
-LogDialog* field_note_dialog(DeviceFrame* frame, const LogDialogStart& start = {}) {
+LogDialog* field_note_dialog(DeviceFrame* frame, const LogDialogStart& start = {},
+                             std::vector<int> types = {2, 3, 4, 45}) {
   reset_log_form(1, -1);
-  log_form.types = {2, 3, 4, 45};
+  log_form.types = std::move(types);
   auto* d = new LogDialog(start);
   d->open(frame);
   return d;
@@ -118,6 +119,38 @@ TEST_F(LogViewsTest, DialogStartsFromAFieldNoteOfAnEarlierYear) {
   EXPECT_EQ(d->comment()->toPlainText(), QStringLiteral("a \nb"));
   d->accept();
   EXPECT_EQ(log_form.year * 10000 + log_form.month * 100 + log_form.day, 20190704);
+}
+
+// A note's type is chosen by its value in the form's own list, which differs
+// for events and own caches; a type the form does not offer is not chosen.
+TEST_F(LogViewsTest, AFieldNoteSelectsItsOwnTypeOrNone) {
+  struct Case {
+    int icon;
+    std::vector<int> types;
+    const char* selected;
+  } cases[] = {
+      {22, {2, 3, 4, 45}, "Didn't find it"},
+      {21, {9, 10, 4}, "- Select One -"},  // "Found it" on an event
+      {23, {9, 10, 4}, "Write note"},
+      {22, {4, 46, 47}, "- Select One -"},  // "Didn't find it" on an own cache
+      {24, {3, 4, 45, 46}, "Needs Maintenance"},
+      {0, {2, 3, 4, 45}, "- Select One -"},
+  };
+  for (const Case& c : cases) {
+    LogDialog* d = field_note_dialog(frame.get(), LogDialogStart{true, c.icon, 2019, 7, 4, u"x"}, c.types);
+    EXPECT_EQ(d->type_list()->currentText().toStdString(), c.selected) << c.icon;
+    d->reject();
+  }
+}
+
+TEST_F(LogViewsTest, ACommentIsKeptToItsFirst2999Characters) {
+  for (std::size_t length : {std::size_t{2999}, std::size_t{3000}}) {
+    LogDialog* d = field_note_dialog(frame.get());
+    d->type_list()->setCurrentIndex(1);
+    d->comment()->setPlainText(QString(static_cast<qsizetype>(length), QChar(u'x')));
+    ASSERT_TRUE(d->accept()) << length;
+    EXPECT_EQ(log_form.comment, std::u16string(2999, u'x')) << length;
+  }
 }
 
 TEST_F(LogViewsTest, InventoryListCyclesActionsAndCancelPutsThemBack) {
