@@ -9,9 +9,21 @@
 #include <cstring>
 #include <string>
 
+#include "platform/shared_library.hpp"
+
 namespace tovik {
 
 namespace {
+
+// libsecret is opened on the first call (platform/shared_library.hpp): a
+// command that never meets a session bus does not load it and GIO below it.
+// Without the library every call answers NoService.
+template <class F>
+F secret_function(const char* name) {
+  return reinterpret_cast<F>(shared_library_function(TOVIK_LIBSECRET_SONAME, name));
+}
+// Each function is looked up once, the first time it is needed.
+#define TOVIK_SECRET_FUNCTION(var, name) static const auto var = secret_function<decltype(&::name)>(#name)
 
 std::atomic<bool> service_disabled{false};
 
@@ -57,7 +69,8 @@ bool service_usable() { return !service_disabled && session_bus_possible(); }
 // Any error of the service (no bus, no daemon, a refused unlock) means the
 // secret is not there to be had; the message is dropped, it may name the item.
 SecretResult failed(GError* error) {
-  g_error_free(error);
+  TOVIK_SECRET_FUNCTION(free_error, g_error_free);
+  if (free_error) free_error(error);
   return SecretResult::NoService;
 }
 
@@ -67,11 +80,12 @@ void disable_secret_service() { service_disabled = true; }
 
 SecretResult store_secret(const SecretName& name, std::string_view label, std::string_view secret) {
   if (!service_usable()) return SecretResult::NoService;
+  TOVIK_SECRET_FUNCTION(store, secret_password_store_sync);
+  if (!store) return SecretResult::NoService;
   std::string label_text(label), secret_text(secret);
   GError* error = nullptr;
-  gboolean ok = secret_password_store_sync(password_schema(), SECRET_COLLECTION_DEFAULT, label_text.c_str(),
-                                           secret_text.c_str(), nullptr, &error, "store", name.store.c_str(),
-                                           "setting", name.setting.c_str(), nullptr);
+  gboolean ok = store(password_schema(), SECRET_COLLECTION_DEFAULT, label_text.c_str(), secret_text.c_str(), nullptr,
+                      &error, "store", name.store.c_str(), "setting", name.setting.c_str(), nullptr);
   std::memset(secret_text.data(), 0, secret_text.size());
   if (error) return failed(error);
   return ok ? SecretResult::Done : SecretResult::NoService;
@@ -79,21 +93,26 @@ SecretResult store_secret(const SecretName& name, std::string_view label, std::s
 
 SecretResult lookup_secret(const SecretName& name, std::string& secret) {
   if (!service_usable()) return SecretResult::NoService;
+  TOVIK_SECRET_FUNCTION(lookup, secret_password_lookup_nonpageable_sync);
+  TOVIK_SECRET_FUNCTION(free_secret, secret_password_free);
+  if (!lookup || !free_secret) return SecretResult::NoService;
   GError* error = nullptr;
-  gchar* found = secret_password_lookup_nonpageable_sync(password_schema(), nullptr, &error, "store",
-                                                         name.store.c_str(), "setting", name.setting.c_str(), nullptr);
+  gchar* found = lookup(password_schema(), nullptr, &error, "store", name.store.c_str(), "setting",
+                        name.setting.c_str(), nullptr);
   if (error) return failed(error);
   if (!found) return SecretResult::NotFound;
   secret.assign(found);
-  secret_password_free(found);
+  free_secret(found);
   return SecretResult::Done;
 }
 
 SecretResult clear_secret(const SecretName& name) {
   if (!service_usable()) return SecretResult::NoService;
+  TOVIK_SECRET_FUNCTION(clear, secret_password_clear_sync);
+  if (!clear) return SecretResult::NoService;
   GError* error = nullptr;
-  gboolean removed = secret_password_clear_sync(password_schema(), nullptr, &error, "store", name.store.c_str(),
-                                                "setting", name.setting.c_str(), nullptr);
+  gboolean removed = clear(password_schema(), nullptr, &error, "store", name.store.c_str(), "setting",
+                           name.setting.c_str(), nullptr);
   if (error) return failed(error);
   return removed ? SecretResult::Done : SecretResult::NotFound;
 }
