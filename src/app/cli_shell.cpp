@@ -1,4 +1,5 @@
 // tovik-cli commands of the application shell: paths, settings, message.
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -87,6 +88,8 @@ Outcome settings_set(const std::string& name, const std::string* value) {
         return Outcome::shown_failure();
       }
       reg.set(kSettingsKey, name, RegValue::binary(*cipher));
+      move_password_to_keyring(reg, utf8_to_u16(line));
+      std::fill(line.begin(), line.end(), '\0');
       break;
     }
   }

@@ -1,12 +1,14 @@
 #include "shell/settings.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/codepage.hpp"
 #include "platform/crypto.hpp"
 #include "platform/environment.hpp"
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
+#include "platform/secret.hpp"
 #include "platform/text.hpp"
 
 namespace tovik {
@@ -151,6 +153,51 @@ std::optional<std::u16string> decrypt_password(std::string_view cipher) {
   return ansi_to_wide(clear);
 }
 
+namespace {
+SecretName password_secret(const Registry& reg) { return {u16_to_utf8(reg.file()), "REG_LOGIN_PW"}; }
+
+// The password the keyring holds for a registry file, as this process last
+// read or wrote it: saving an unchanged password asks the keyring nothing.
+struct KeyringCopy {
+  std::mutex lock;
+  std::u16string file, password;
+  bool known = false;
+};
+KeyringCopy& keyring_copy() {
+  static KeyringCopy copy;
+  return copy;
+}
+}  // namespace
+
+void load_keyring_password(Settings& s, const Registry& reg) {
+  if (reg.query(kSettingsKey, "REG_LOGIN_PW")) return;
+  std::string secret;
+  if (lookup_secret(password_secret(reg), secret) != SecretResult::Done) return;
+  s.REG_LOGIN_PW = cut_to_capacity(utf8_to_u16(secret), kSettingTextCapacity);
+  std::fill(secret.begin(), secret.end(), '\0');
+  auto& copy = keyring_copy();
+  std::lock_guard guard(copy.lock);
+  copy.file = reg.file(), copy.password = s.REG_LOGIN_PW, copy.known = true;
+}
+
+void move_password_to_keyring(Registry& reg, std::u16string_view password) {
+  auto& copy = keyring_copy();
+  std::lock_guard guard(copy.lock);
+  bool kept = copy.known && copy.file == reg.file() && copy.password == password;
+  if (!kept) {
+    const auto name = password_secret(reg);
+    if (password.empty()) {
+      kept = clear_secret(name) != SecretResult::NoService;
+    } else {
+      std::string secret = u16_to_utf8(password);
+      kept = store_secret(name, "Tovik login password", secret) == SecretResult::Done;
+      std::fill(secret.begin(), secret.end(), '\0');
+    }
+    if (kept) copy.file = reg.file(), copy.password = std::u16string(password), copy.known = true;
+  }
+  if (kept) reg.remove(kSettingsKey, "REG_LOGIN_PW");
+}
+
 // ------------------------------------------------------------------ load, save
 
 void adjust_loaded_settings(Settings& s) {
@@ -275,6 +322,7 @@ void load_settings() {
   // An unreadable or damaged registry reads as one without the settings key.
   if (!reg.load()) reg = Registry(registry_file_path());
   load_settings(settings, reg);
+  load_keyring_password(settings, reg);
   settings_as_known() = settings;
 }
 
@@ -309,6 +357,7 @@ bool save_settings(bool with_history) {
   shown_search_mode = -1;  // applied above; the merged value stands
   save_settings(out, reg, with_history);
   shown_search_mode = saved_mode;
+  move_password_to_keyring(reg, out.REG_LOGIN_PW);
   if (!reg.save()) return false;
   known = settings;
   return true;

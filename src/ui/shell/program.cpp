@@ -23,6 +23,7 @@
 #include "ui/gps/navigation_dialogs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/keep_awake.hpp"
+#include "platform/secret.hpp"
 #include "platform/text.hpp"
 #include "ui/platform/device_frame.hpp"
 #include "ui/platform/keep_awake.hpp"
@@ -30,6 +31,9 @@
 #include "ui/platform/single_instance.hpp"
 #include "ui/platform/skin.hpp"
 #include "ui/platform/zoom_window.hpp"
+#include "shell/demo_site.hpp"
+#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "shell/program_options.hpp"
 #include "shell/settings.hpp"
 #include "ui/shell/main_screen.hpp"
@@ -71,15 +75,19 @@ class Demo {
       return false;
     }
     folder_ = QFile::decodeName(templ);
-    // Beside the program in a build tree; in libexec once installed.
+    // The demo's registry is thrown away with its folder: its password
+    // stays there and never reaches the user's keyring.
+    disable_secret_service();
     const QString bin = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
-    QString site = bin + "/tovik-test-site";
-    if (!QFileInfo(site).isExecutable())
-      site = QDir::cleanPath(bin + "/../" TOVIK_INSTALL_LIBEXECDIR "/tovik/tovik-test-site");
-    if (!QFileInfo(site).isExecutable()) {
-      std::fprintf(stderr, "tovik: the demo needs %s (build the target tovik-test-site)\n", qPrintable(site));
+    std::string site_path;
+    Outcome found = find_demo_site(QFile::encodeName(bin).toStdString(), TOVIK_INSTALL_LIBEXECDIR, site_path);
+    if (!found.ok()) {
+      // Started from the menu there is no terminal: the box says it too.
+      std::fprintf(stderr, "Tovik: %d %s\n", found.message.number, u16_to_utf8(found.message.text()).c_str());
+      show_outcome(console_owner(), found);
       return false;
     }
+    const QString site = QFile::decodeName(QByteArray::fromStdString(site_path));
     QString config = folder_ + "/tovik.conf";
     site_.setProgram(site);
     site_.setArguments({"--state-dir", folder_ + "/site", "--config-out", config, "--gps-walk-out",
