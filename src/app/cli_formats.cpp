@@ -19,22 +19,9 @@ void put(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
 // export gpx TITLE [--list SAVED_TITLE] [--overwrite]
 Outcome export_gpx(Context& ctx) {
-  std::u16string title, saved;
-  bool has_title = false, overwrite = false;
-  for (std::size_t i = 1; i < ctx.args.size(); ++i) {
-    const std::string& a = ctx.args[i];
-    if (a == "--list" && i + 1 < ctx.args.size()) {
-      saved = utf8_to_u16(ctx.args[++i]);
-    } else if (a == "--overwrite") {
-      overwrite = true;
-    } else if (!has_title && (a.empty() || a[0] != '-')) {
-      title = utf8_to_u16(a);
-      has_title = true;
-    } else {
-      return usage_error("export");
-    }
-  }
-  if (!has_title) return usage_error("export");
+  if (ctx.args.size() != 2) return usage_error("export", "gpx takes one TITLE");
+  std::u16string title = utf8_to_u16(ctx.args[1]), saved = utf8_to_u16(ctx.value("--list").value_or(""));
+  bool overwrite = ctx.has("--overwrite");
   Owner owner = console_owner();
   bool loaded = saved.empty() ? load_previous_list(owner) : load_saved_list(owner, saved);
   if (!loaded) return Outcome::shown_failure();

@@ -122,7 +122,7 @@ TEST_F(CliExports, MapStartsTheProgramWithThePosition) {
   EXPECT_EQ(tovik::test::read_text_file(out), "geo:35.500000,-139.250000\n");
   r = run({"map", "cache", "GCNOTSTORED"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(run({"map", "position", "x", "1"}).exit_code, 2);
+  EXPECT_EQ(run({"map", "position", "x", "1"}).exit_code, 1);  // 1042: not a coordinate
 }
 
 }  // namespace

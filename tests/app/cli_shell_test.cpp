@@ -122,10 +122,10 @@ TEST(CliShell, StoreToolsFromTheCommandLine) {
 
   // Notes: set from standard input, shown, refused when too long, deleted.
   ASSERT_EQ(cli.run({"note", "GC12AB", "set"}, "first line\nsecond").exit_code, 0);
-  EXPECT_EQ(cli.run({"note", "GC12AB"}).out, "first line\r\nsecond");
+  EXPECT_EQ(cli.run({"note", "GC12AB"}).out, "first line\nsecond");
   r = cli.run({"note", "GC12AB", "set"}, std::string(1 << 20, 'n'));
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(cli.run({"note", "GC12AB"}).out, "first line\r\nsecond");
+  EXPECT_EQ(cli.run({"note", "GC12AB"}).out, "first line\nsecond");
   EXPECT_EQ(cli.run({"note", "TB1", "--trackable", "set"}, "bug").exit_code, 0);
   EXPECT_EQ(cli.run({"note", "TB1", "--trackable", "delete"}).exit_code, 0);
   EXPECT_EQ(cli.run({"note", "../x", "set"}, "x").exit_code, 1);

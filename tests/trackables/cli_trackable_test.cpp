@@ -23,7 +23,7 @@ TEST(CliTrackable, FromTheInventoryToAPostedLog) {
   };
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_ID", "tovik-demo"}).exit_code, 0);
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_PW"}, "demo-pass-42\n").exit_code, 0);
-  ASSERT_EQ(cli({"search", "near", "35.69397", "139.82838", "--max", "0"}).exit_code, 0);
+  ASSERT_EQ(cli({"search", "near", "35.69397", "139.82838", "--max", "20"}).exit_code, 0);
   ASSERT_EQ(cli({"download", "GC3VWRT"}).exit_code, 0);
   auto r = cli({"show", "GC3VWRT"});
   const std::string guid = "4e4e36a8-0001-4328-b001-000015ba3d99";
