@@ -270,21 +270,17 @@ std::optional<TypedCoordinate> read_typed_coordinate(std::u16string_view t, Axis
   Part parts[3];
   int count = 0;
   while (i < end) {
+    // A letter after the value names its hemisphere: "35.5S", "35 30.000 N".
+    if (count > 0 && is_any_letter(t[i])) {
+      hemisphere = hemisphere_of(t[i], axis);
+      if (hemisphere == 0 || out.mark != TypedCoordinate::None || i + 1 != end) return std::nullopt;
+      out.mark = TypedCoordinate::Letter;
+      break;
+    }
     if (count == 3) return std::nullopt;
     if (count > 0 && parts[count - 1].fraction) return std::nullopt;  // "35.5 30": a fraction ends the value
     auto part = read_number(t, i);
-    if (!part) {
-      // A letter after the value names its hemisphere: "35.5S", "35 30.000 N".
-      if (count > 0 && out.mark == TypedCoordinate::None && is_any_letter(t[i])) {
-        hemisphere = hemisphere_of(t[i], axis);
-        if (hemisphere == 0) return std::nullopt;
-        out.mark = TypedCoordinate::Letter;
-        ++i;
-        if (i != end) return std::nullopt;
-        break;
-      }
-      return std::nullopt;
-    }
+    if (!part) return std::nullopt;
     parts[count] = *part;
     bool marked = i < end && is_unit_mark(t[i], count);
     if (marked) ++i;
