@@ -67,6 +67,8 @@ const Command* find_command(std::string_view name);
 std::span<const Option> common_options();
 std::span<const Option> global_options();
 
+// "--max N": an option as the usage line and the help write it.
+std::string option_text(const Option& option);
 // "tovik-cli NAME USAGE [--opt ARG]...": the usage line from the tables.
 std::string usage_line(const Command& command);
 // What `tovik-cli NAME --help` prints.
@@ -102,6 +104,10 @@ void end_progress();
 // as the command that does the same, a question it cannot ask named by the
 // option that answers it ("...; use --overwrite"), control characters escaped.
 std::string command_line_text(int number, std::u16string_view window_text);
+
+// Prints the messages of the operations that still show their own through
+// the message sink, in the command line's words.
+void use_command_line_messages();
 
 // The one mapping from an outcome to what tovik-cli prints on standard error
 // and its exit status: done 0 (its message, if any, as information), failed

@@ -210,6 +210,8 @@ Outcome cmd_lists(Context& ctx) {
 
 Outcome cmd_favorites(Context& ctx) {
   if (!ctx.args.empty()) return usage_error("favorites");
+  // No favourite chosen yet is an empty list, not a missing one.
+  if (!path_exists(favourites_path(), false)) return Outcome::done();
   return show_list_file(ctx, favourites_path());
 }
 
