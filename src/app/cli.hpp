@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,25 @@ std::string plain(std::u16string_view value);
 // "\r", "\0" or "\xNN" (and "\\" for a backslash): the plain output's
 // form of a value from outside.
 std::string escape_controls(std::string_view utf8);
+// A value of a one-line record (a title in a tab-separated row): its line
+// breaks escaped as well.
+inline std::string one_line(std::u16string_view value) { return escape_controls(u16_to_utf8(value)); }
+
+// The text output of tovik-cli goes through this in front of standard
+// output: control characters of the values are written escaped, line ends
+// and tabs stay. --json has its own escaping and does not use it.
+class EscapingBuffer : public std::streambuf {
+ public:
+  explicit EscapingBuffer(std::streambuf* out) : out_(out) {}
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  int sync() override { return out_->pubsync(); }
+
+ private:
+  std::streambuf* out_;
+};
 
 // --json output: one object a line, written by nlohmann-json with its keys in
 // the order they were added; a text that is not UTF-8 is written with U+FFFD.

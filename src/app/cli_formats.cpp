@@ -1,6 +1,7 @@
 // tovik-cli export and import: the exchange files, written and read as the
 // window's commands do.
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "app/cli.hpp"
@@ -15,7 +16,7 @@ namespace tovik::cli {
 
 namespace {
 
-void put(const std::string& line) { std::printf("%s\n", line.c_str()); }
+void put(const std::string& line) { std::cout << line << "\n"; }
 
 // export gpx TITLE [--list SAVED_TITLE] [--overwrite]
 Outcome export_gpx(Context& ctx) {

@@ -172,7 +172,7 @@ void print_state(const Context& ctx, const GpsState& s) {
     if (first) out += "-";
     out += "\n";
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::cout << out << std::flush;
 }
 
 }  // namespace

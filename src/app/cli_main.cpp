@@ -1,8 +1,10 @@
 // tovik-cli entry point: global options, the command table, exit codes.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <streambuf>
 
 #include "app/cli.hpp"
@@ -214,45 +216,74 @@ Outcome usage_error(const char* name, std::string_view reason) {
 
 namespace {
 
-// Text output goes through this: control characters of the values (a title
-// from a GPX file, a log) are shown escaped, the line ends stay. --json has
-// its own escaping and does not use it.
-class EscapingBuffer : public std::streambuf {
- public:
-  explicit EscapingBuffer(std::FILE* out) : out_(out) {}
+// Operands and options that name a file to read: "-" there is standard
+// input, copied whole to a file of its own for the operation, which reads a
+// path. (nmea reads standard input itself.)
+struct FileArgument {
+  const char* command;
+  const char* sub;     // the first operand, or nullptr
+  int operand;         // the index of the operand, or -1 for the option
+  const char* option;  // the option whose value it is
+  const char* name;    // the file's name in its folder
+};
+constexpr FileArgument kFileArguments[] = {
+    {"import", "gpx", 1, nullptr, "stdin.gpx"},
+    {"reparse", nullptr, 0, nullptr, "stdin.html"},
+    {"reparse-log-form", nullptr, 0, nullptr, "stdin.html"},
+    {"settings", "import", 1, nullptr, "stdin.ini"},
+    {"trackable", "reparse", 1, nullptr, "stdin.html"},
+    {"gps", nullptr, -1, "--replay", "stdin.nmea"},
+    {"average", nullptr, -1, "--replay", "stdin.nmea"},
+};
 
- protected:
-  int_type overflow(int_type c) override {
-    if (c == traits_type::eof()) return traits_type::not_eof(c);
-    char ch = traits_type::to_char_type(c);
-    if (ch == '\n' || ch == '\t') {
-      std::fputc(ch, out_);
-    } else {
-      std::string e = escape_controls(std::string_view(&ch, 1));
-      std::fwrite(e.data(), 1, e.size(), out_);
-    }
-    return c;
+// The folder that holds standard input's copy, removed when the run ends.
+class StandardInputCopy {
+ public:
+  ~StandardInputCopy() {
+    if (!file_.empty()) std::remove(file_.c_str());
+    if (!folder_.empty()) ::rmdir(folder_.c_str());
   }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    std::size_t from = 0;
-    const auto size = static_cast<std::size_t>(n);
-    for (std::size_t i = 0; i < size; ++i) {
-      auto c = static_cast<unsigned char>(s[i]);
-      if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) {
-        std::fwrite(s + from, 1, i - from, out_);
-        std::string e = escape_controls(std::string_view(s + i, 1));
-        std::fwrite(e.data(), 1, e.size(), out_);
-        from = i + 1;
-      }
-    }
-    std::fwrite(s + from, 1, size - from, out_);
-    return n;
+  // The path of the copy, or "" when it could not be made.
+  std::string path(const char* name) {
+    if (!file_.empty()) return file_;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tovik-cli-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return {};
+    folder_ = pattern;
+    std::string bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::string path = folder_ + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return {};
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0 || !written) return {};
+    return file_ = path;
   }
-  int sync() override { return std::fflush(out_); }
 
  private:
-  std::FILE* out_;
+  std::string folder_, file_;
 };
+
+// Puts the copy's path in place of each "-" that stands for standard input.
+bool replace_standard_input(const Command& command, Context& ctx, StandardInputCopy& copy) {
+  for (const FileArgument& f : kFileArguments) {
+    if (std::string_view(command.name) != f.command) continue;
+    if (f.sub && (ctx.args.empty() || ctx.args[0] != f.sub)) continue;
+    std::vector<std::string*> targets;
+    if (f.operand >= 0 && static_cast<std::size_t>(f.operand) < ctx.args.size())
+      targets.push_back(&ctx.args[static_cast<std::size_t>(f.operand)]);
+    if (f.option)
+      for (Context::Given& g : ctx.options)
+        if (std::string_view(g.option->name) == f.option)
+          for (std::string& v : g.values) targets.push_back(&v);
+    for (std::string* t : targets) {
+      if (*t != "-") continue;
+      std::string path = copy.path(f.name);
+      if (path.empty()) return false;
+      *t = path;
+    }
+  }
+  return true;
+}
 
 // Commands that only read: they leave the disk as it was, the first run's
 // installation file included.
@@ -339,7 +370,7 @@ int main(int argc, char** argv) {
       return kOk;
     }
     const Command* about = find_command(words[0]);
-    if (words.size() > 1 || !about || !about->run)
+    if (words.size() > 1 || !about)
       return exit_status(usage_error(*command, about ? "one command at a time" : "unknown command " + words[0]));
     std::fputs(command_help(*about).c_str(), stdout);
     return kOk;
@@ -352,8 +383,13 @@ int main(int argc, char** argv) {
     return kOk;
   }
   use_command_line_messages();
-  static EscapingBuffer escaping(stdout);
+  static EscapingBuffer escaping(std::cout.rdbuf());
   if (!ctx.json) std::cout.rdbuf(&escaping);
+  StandardInputCopy standard_input;
+  if (!replace_standard_input(*command, ctx, standard_input)) {
+    std::fputs("tovik-cli: standard input could not be copied to a temporary file\n", stderr);
+    return kFailed;
+  }
   options.read_only = only_reads(*command, ctx);
   // "paths" reads the installation and the settings only: no cache list arrays.
   const bool needs_cache_list = command->run != cmd_paths;

@@ -241,6 +241,29 @@ struct CommandLineSink : MessageSink {
 };
 }  // namespace
 
+std::streambuf::int_type EscapingBuffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  char ch = traits_type::to_char_type(c);
+  xsputn(&ch, 1);
+  return c;
+}
+
+std::streamsize EscapingBuffer::xsputn(const char* s, std::streamsize n) {
+  std::size_t from = 0;
+  const auto size = static_cast<std::size_t>(n);
+  for (std::size_t i = 0; i < size; ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) {
+      out_->sputn(s + from, static_cast<std::streamsize>(i - from));
+      std::string e = escape_controls(std::string_view(s + i, 1));
+      out_->sputn(e.data(), static_cast<std::streamsize>(e.size()));
+      from = i + 1;
+    }
+  }
+  out_->sputn(s + from, static_cast<std::streamsize>(size - from));
+  return n;
+}
+
 void use_command_line_messages() {
   static CommandLineSink sink;
   set_message_sink(&sink);

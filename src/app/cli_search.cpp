@@ -57,8 +57,8 @@ void print_list(const Context& ctx) {
     } else {
       std::cout << u16_to_utf8(s.cache_code) << "\t" << s.cache_type << "\t" << s.cache_size << "\t"
                 << u16_to_utf8(s.difficulty) << "/" << u16_to_utf8(s.terrain) << "\t" << u16_to_utf8(s.distance) << "\t"
-                << u16_to_utf8(s.latitude) << " " << u16_to_utf8(s.longitude) << "\t" << u16_to_utf8(s.cache_title)
-                << "\t" << u16_to_utf8(s.byWhom) << "\n";
+                << u16_to_utf8(s.latitude) << " " << u16_to_utf8(s.longitude) << "\t" << one_line(s.cache_title)
+                << "\t" << one_line(s.byWhom) << "\n";
     }
   }
 }

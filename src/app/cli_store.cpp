@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include <iostream>
+
 #include "app/cli.hpp"
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
@@ -15,7 +17,7 @@
 
 namespace tovik::cli {
 
-void put(const std::string& line) { std::fputs((line + "\n").c_str(), stdout); }
+void put(const std::string& line) { std::cout << line << "\n"; }
 
 std::string plain(std::u16string_view value) {
   std::string out;
@@ -81,7 +83,7 @@ void print_list(Context& ctx) {
       }
       o.print();
     } else {
-      put(u16_to_utf8(s.cache_code) + "\t" + plain(s.cache_title) + "\t" + u16_to_utf8(type_text(s)) + "\tD" +
+      put(u16_to_utf8(s.cache_code) + "\t" + one_line(s.cache_title) + "\t" + u16_to_utf8(type_text(s)) + "\tD" +
           u16_to_utf8(s.difficulty) + "/T" + u16_to_utf8(s.terrain) + "\t" + u16_to_utf8(s.latitude) + " " +
           u16_to_utf8(s.longitude));
     }

@@ -33,8 +33,8 @@ void print_rows(const Context& ctx) {
                 << ",\"owner\":" << json_string(e.owner_name) << "}\n";
     } else {
       std::cout << u16_to_utf8(e.code) << "\t" << (e.readable ? (e.has_summary ? "idx" : "xml") : "unreadable") << "\t"
-                << e.cache_type << "\t" << e.status << "\t" << u16_to_utf8(e.title) << " / "
-                << u16_to_utf8(e.owner_name) << "\n";
+                << e.cache_type << "\t" << e.status << "\t" << one_line(e.title) << " / "
+                << one_line(e.owner_name) << "\n";
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
 #include "store/page_text.hpp"
+#include "support/golden.hpp"
 
 using namespace tovik;
 using namespace tovik::test;
