@@ -17,6 +17,7 @@ class CliRunner {
   // Against the site (not owned; it must outlive the runner): every run gets
   // its installation settings file.
   explicit CliRunner(const FakeSite& site) : site_(&site) {}
+  void use_site(const FakeSite& site) { site_ = &site; }
 
   // The demo account in the settings; false when a step failed.
   bool log_in_as_demo() const;
