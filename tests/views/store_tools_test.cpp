@@ -15,6 +15,7 @@
 #include "store/settings_file.hpp"
 #include "store/store_fixture.hpp"
 #include "store/tagged_record.hpp"
+#include "support/scoped_registry.hpp"
 #include "views/cache_db.hpp"
 
 using namespace tovik;
@@ -349,8 +350,7 @@ TEST_F(StoreToolsTest, SettingsFileRoundTripAndPartialImports) {
 }
 
 TEST_F(StoreToolsTest, SettingsImportReadsAFileAndSavesTheRegistry) {
-  set_registry_file_path(root.upath() + u"/registry");
-  settings = Settings();
+  test::ScopedRegistry registry;
   settings.REG_LOGIN_ID = u"walker";
   ASSERT_TRUE(export_settings(kNoOwner, settings_file_path()));
   EXPECT_TRUE(exists(data("Tovik.ini")));
@@ -370,7 +370,6 @@ TEST_F(StoreToolsTest, SettingsImportReadsAFileAndSavesTheRegistry) {
   EXPECT_FALSE(import_settings(console_owner(), root.upath() + u"/data/junk.ini"));
   EXPECT_FALSE(import_settings(console_owner(), root.upath() + u"/data/missing.ini"));
   EXPECT_EQ(sink.numbers(), (std::vector<int>{1130, 1010}));
-  set_registry_file_path(u"");
 }
 
 TEST_F(StoreToolsTest, CameraCommandRunsWithoutAShellAndKeepsOnlyPhotos) {
