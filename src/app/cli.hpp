@@ -15,6 +15,10 @@
 #include "gps/coordinates.hpp"
 #include "shell/outcome.hpp"
 
+namespace tovik {
+struct CacheSummary;
+}
+
 namespace tovik::cli {
 
 // Exit statuses. Every command returns its Outcome and main() turns it into
@@ -150,6 +154,10 @@ class EscapingBuffer : public std::streambuf {
 // the order they were added; a text that is not UTF-8 is written with U+FFFD.
 using Json = nlohmann::ordered_json;
 void print_json(const Json& object);
+// The --json object of a cache of a list, the same for every command, and the
+// manual page's paragraph on the shapes.
+Json cache_summary_json(const CacheSummary& summary);
+const char* json_shapes_text();
 // A text as a JSON string literal, for output that is put together by hand.
 std::string json_string(const std::string& utf8);
 std::string json_string(const std::u16string& text);

@@ -38,6 +38,7 @@ std::string cli_man_page() {
           {std::string(c.name) + " " + o.name + (o.argument ? std::string(" ") + o.argument : ""), o.help});
   }
   page.sections.push_back(table);
+  page.sections.push_back({"JSON", json_shapes_text(), {}});
   page.sections.push_back({"EXIT STATUS",
                            "",
                            {{"0", "success: everything the command was asked to do"},

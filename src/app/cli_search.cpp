@@ -34,26 +34,8 @@ namespace {
 void print_list(const Context& ctx) {
   for (int i = 0; i < cache_list.cache_count; ++i) {
     const CacheSummary& s = cache_list.summaries[static_cast<std::size_t>(i)];
-    bool found = cache_file_exists(s.cache_code, u"fit");
-    bool archived = cache_file_exists(s.cache_code, u"dis");
     if (ctx.json) {
-      print_json({{"code", u16_to_utf8(s.cache_code)},
-                  {"title", u16_to_utf8(s.cache_title)},
-                  {"type", s.cache_type},
-                  {"size", s.cache_size},
-                  {"difficulty", u16_to_utf8(s.difficulty)},
-                  {"terrain", u16_to_utf8(s.terrain)},
-                  {"distance", u16_to_utf8(s.distance)},
-                  {"compass", u16_to_utf8(s.compass_str)},
-                  {"latitude", u16_to_utf8(s.latitude)},
-                  {"longitude", u16_to_utf8(s.longitude)},
-                  {"owner", u16_to_utf8(s.byWhom)},
-                  {"guid", u16_to_utf8(s.guid)},
-                  {"my_cache", s.myCache != 0},
-                  {"member_only", s.member_only != 0},
-                  {"new", s.placed_new != 0},
-                  {"found", found},
-                  {"struck", archived}});
+      print_json(cache_summary_json(s));
     } else {
       std::cout << u16_to_utf8(s.cache_code) << "\t" << s.cache_type << "\t" << s.cache_size << "\t"
                 << u16_to_utf8(s.difficulty) << "/" << u16_to_utf8(s.terrain) << "\t" << u16_to_utf8(s.distance) << "\t"

@@ -72,16 +72,7 @@ void print_list(Context& ctx) {
   for (int i = 0; i < cache_list.cache_count; ++i) {
     const CacheSummary& s = cache_list.summaries[i];
     if (ctx.json) {
-      JsonObject o;
-      o.add("idx", i + 1);
-      for (const auto& f : summary_fields()) {
-        std::string name = u16_to_utf8(f.tag);
-        if (f.number)
-          o.add(name.c_str(), s.*f.number);
-        else
-          o.add(name.c_str(), s.*f.text);
-      }
-      o.print();
+      print_json(cache_summary_json(s));
     } else {
       put(u16_to_utf8(s.cache_code) + "\t" + one_line(s.cache_title) + "\t" + u16_to_utf8(type_text(s)) + "\tD" +
           u16_to_utf8(s.difficulty) + "/T" + u16_to_utf8(s.terrain) + "\t" + u16_to_utf8(s.latitude) + " " +
