@@ -96,7 +96,7 @@ TEST_F(CliStoreTest, ListsAndTheirFailures) {
   r = cli({"--json", "list", "Weekend trip"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   // The shape of a cache that search prints as well: numbers as numbers.
-  EXPECT_EQ(r.out.substr(0, 33), "{\"code\":\"GC77\",\"title\":\"First\",");
+  EXPECT_EQ(r.out.rfind("{\"code\":\"GC77\",\"title\":\"First\",", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("\"code\":\"GC78\""), std::string::npos);
   EXPECT_NE(r.out.find("\"difficulty\":0.0,\"terrain\":0.0,"), std::string::npos) << r.out;
   r = cli({"lists"});
