@@ -114,6 +114,31 @@ std::string command_line_text(int number, std::u16string_view window_text);
 // the message sink, in the command line's words.
 void use_command_line_messages();
 
+// "--output FILE" of an export: the file written there instead of its folder
+// in the data root, or for "-" to standard output (written to a temporary
+// folder, copied, and removed with it).
+class ExportOutput {
+ public:
+  explicit ExportOutput(const Context& ctx);
+  ~ExportOutput();
+  ExportOutput(const ExportOutput&) = delete;
+  ExportOutput& operator=(const ExportOutput&) = delete;
+
+  bool given() const { return given_; }
+  bool to_stdout() const { return given_ && target_ == "-"; }
+  // Where the export writes: `usual` without --output, the file, or a
+  // temporary file of the same name for "-" (nothing when none can be made).
+  std::optional<std::u16string> path(std::u16string_view usual);
+  // After the export wrote `written`: its bytes to standard output for "-",
+  // or to the --output file when the export could not write there itself.
+  Outcome deliver(std::u16string_view written);
+
+ private:
+  bool given_ = false;
+  std::string target_, folder_;
+  std::u16string written_;
+};
+
 // The one mapping from an outcome to what tovik-cli prints on standard error
 // and its exit status: done 0 (its message, if any, as information), failed
 // or partial 1 with the message and each named problem, usage 2.

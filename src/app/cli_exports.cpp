@@ -54,11 +54,16 @@ bool offline_refused() {
 
 Outcome export_ozi(Context& ctx, const std::vector<std::string>& rest) {
   if (rest.size() != 2) return usage_error("export");
-  std::u16string path;
+  std::u16string usual;
   Owner owner = console_owner();
-  if (!ozi_file_path(owner, utf8_to_u16(rest[1]), path)) return Outcome::shown_failure();
+  if (!ozi_file_path(owner, utf8_to_u16(rest[1]), usual)) return Outcome::shown_failure();
+  ExportOutput output(ctx);
+  auto written = output.path(usual);
+  if (!written) return Outcome::failed(1013, u"-");
+  const std::u16string& path = *written;
   OziCounts counts;
   if (!write_ozi(owner, path, &counts)) return Outcome::shown_failure();
+  if (output.to_stdout()) return output.deliver(path);
   if (ctx.json)
     std::cout << "{\"path\":" << json_string(path) << ",\"caches\":" << counts.caches
               << ",\"waypoints\":" << counts.waypoints << "}\n";
@@ -91,10 +96,15 @@ Outcome export_kml(Context& ctx, const std::vector<std::string>& rest) {
   if (rest.size() != 1) return usage_error("export");
   int placemarks = 0;
   if (!write_kml(console_owner(), compose_list_kml(placemarks))) return Outcome::shown_failure();
+  // The map program's file is always written; --output takes a copy of it.
+  ExportOutput output(ctx);
+  Outcome copied = output.deliver(kml_path());
+  if (!copied.ok() || output.to_stdout()) return copied;
+  std::string path = output.given() ? *ctx.value("--output") : u16_to_utf8(kml_path());
   if (ctx.json)
-    std::cout << "{\"path\":" << json_string(kml_path()) << ",\"placemarks\":" << placemarks << "}\n";
+    std::cout << "{\"path\":" << json_string(path) << ",\"placemarks\":" << placemarks << "}\n";
   else
-    std::cout << u16_to_utf8(kml_path()) << "\n";
+    std::cout << path << "\n";
   return Outcome::done();
 }
 

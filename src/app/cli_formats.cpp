@@ -26,8 +26,11 @@ Outcome export_gpx(Context& ctx) {
   Owner owner = console_owner();
   bool loaded = saved.empty() ? load_previous_list(owner) : load_saved_list(owner, saved);
   if (!loaded) return Outcome::shown_failure();
-  auto path = gpx_export_path(owner, title);
-  if (!path) return Outcome::shown_failure();
+  auto usual = gpx_export_path(owner, title);
+  if (!usual) return Outcome::shown_failure();
+  ExportOutput output(ctx);
+  auto path = output.path(*usual);
+  if (!path) return Outcome::failed(1013, u"-");
   // The window asks before replacing a file; here --overwrite answers.
   if (path_is_file(*path) && !overwrite) {
     fail(owner, 1018, *path);
@@ -36,6 +39,11 @@ Outcome export_gpx(Context& ctx) {
   GpxExportCounts counts;
   if (!write_gpx(owner, *path, &counts)) return Outcome::shown_failure();
   auto companion = gpx_companion_path(*path);
+  if (output.to_stdout()) {
+    if (companion)
+      std::fprintf(stderr, "tovik-cli: the waypoints' companion file goes with a file only: --output FILE\n");
+    return output.deliver(*path);
+  }
   if (ctx.json) {
     put("{\"main\":" + json_string(*path) + ",\"companion\":" + json_string(companion ? *companion : u"") +
         ",\"caches\":" + format_int(counts.caches) + ",\"waypoints\":" + format_int(counts.waypoints) +

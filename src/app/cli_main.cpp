@@ -82,6 +82,7 @@ constexpr Option kExportOptions[] = {
     {"--overwrite", nullptr, "replace a GPX file that exists"},
     {"--merge", nullptr, "ov2: one file for all types"},
     {"--folder", "DIR", "ov2: the folder instead of REG_POI_DIRECTORY"},
+    {"--output", "FILE", "gpx, ozi, kml: write the file there instead (- for standard output)"},
 };
 constexpr Option kMapOptions[] = {{"--list", "SAVED_TITLE", "a saved list instead of the previous list"}};
 

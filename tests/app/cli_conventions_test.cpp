@@ -237,6 +237,20 @@ TEST(CliConventions, StandardInputForAFileAndControlCharactersEscaped) {
   // Not a terminal: no progress lines, the summary only.
   EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
 
+  // An export to standard output, through a temporary folder that goes again.
+  ASSERT_TRUE(std::filesystem::create_directories(cli.file("tmp")));
+  cli.extra_env = {"TMPDIR=" + cli.file("tmp")};
+  auto ozi = cli.run({"export", "ozi", "Walk", "--output", "-"});
+  ASSERT_EQ(ozi.exit_code, 0) << ozi.err;
+  EXPECT_EQ(ozi.out.rfind("OziExplorer Waypoint File Version 1.1\r\n", 0), 0u) << ozi.out.substr(0, 80);
+  auto gpx_out = cli.run({"export", "gpx", "Walk", "--output=-"});
+  ASSERT_EQ(gpx_out.exit_code, 0) << gpx_out.err;
+  EXPECT_EQ(gpx_out.out.rfind("<?xml", 0), 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(cli.file("tmp")));
+  EXPECT_FALSE(std::filesystem::exists(cli.data_root() + "/GPX/Walk.gpx"));
+  ASSERT_EQ(cli.run({"export", "ozi", "Walk", "--output", cli.file("walk.wpt")}).exit_code, 0);
+  EXPECT_EQ(test::read_text_file(cli.file("walk.wpt")), ozi.out);
+
   auto text = cli.run({"message", "1010", "a\x1b[2Jb\nc"});
   EXPECT_EQ(text.out, "File open failed. [a\\x1b[2Jb\nc]\n");
   auto json = cli.run({"--json", "message", "1010", "a\x1b[2Jb"});
