@@ -112,7 +112,9 @@ std::string command_line_text(int number, std::u16string_view window_text);
 
 // Prints the messages of the operations that still show their own through
 // the message sink, in the command line's words.
-void use_command_line_messages();
+// `command` is the one that runs: a question names its option only when the
+// command takes it.
+void use_command_line_messages(const Command* command);
 
 // "--output FILE" of an export: the file written there instead of its folder
 // in the data root, or for "-" to standard output (written to a temporary

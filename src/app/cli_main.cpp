@@ -383,7 +383,7 @@ int main(int argc, char** argv) {
     std::fputs(command_help(*command).c_str(), stdout);
     return kOk;
   }
-  use_command_line_messages();
+  use_command_line_messages(command);
   static EscapingBuffer escaping(std::cout.rdbuf());
   if (!ctx.json) std::cout.rdbuf(&escaping);
   StandardInputCopy standard_input;

@@ -183,6 +183,17 @@ std::string escape_controls(std::string_view s) {
   return out;
 }
 
+namespace {
+const Command* running_command = nullptr;
+
+bool running_command_takes(std::string_view option) {
+  if (!running_command) return true;
+  for (const Option& o : running_command->options)
+    if (option == o.name) return true;
+  return false;
+}
+}  // namespace
+
 std::string command_line_text(int number, std::u16string_view window_text) {
   std::string text = u16_to_utf8(window_text);
   // The window's menu path, as the command that does the same here.
@@ -197,7 +208,8 @@ std::string command_line_text(int number, std::u16string_view window_text) {
   for (const Replacement& r : replacements)
     if (auto at = text.find(r.window); at != std::string::npos)
       text.replace(at, std::strlen(r.window), r.command_line);
-  // A question the command line cannot ask: its option answers it.
+  // A question the command line cannot ask: the answer is no, and the option
+  // of the command that says yes is named.
   struct Answer {
     int number;
     const char* question;
@@ -207,7 +219,7 @@ std::string command_line_text(int number, std::u16string_view window_text) {
     if (number == q.number)
       if (auto at = text.find(q.question); at != std::string::npos) {
         text.erase(at, std::strlen(q.question));
-        text += std::string("; use ") + q.option;
+        if (running_command_takes(q.option)) text += std::string("; use ") + q.option;
       }
   // Some messages come in lines ("2 cache(s)\n3 waypoint(s)"): those stay.
   std::string out;
@@ -264,7 +276,8 @@ std::streamsize EscapingBuffer::xsputn(const char* s, std::streamsize n) {
   return n;
 }
 
-void use_command_line_messages() {
+void use_command_line_messages(const Command* command) {
+  running_command = command;
   static CommandLineSink sink;
   set_message_sink(&sink);
 }

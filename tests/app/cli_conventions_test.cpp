@@ -143,6 +143,9 @@ TEST(CliOutcomeMapping, ExitStatusAndStandardErrorOfEachOutcome) {
       {"control characters", Outcome::failed(1015, u"a\x1b[2Jb\rc"), 1,
        "Tovik: 1015 File not found. [a\\x1b[2Jb\\rc]\n"},
   };
+  const cli::Option overwrite[] = {{"--overwrite", nullptr, "replace"}};
+  const cli::Command export_command{"export", "", "", nullptr, overwrite};
+  cli::use_command_line_messages(&export_command);
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
     int status = cli::exit_status(c.outcome);
@@ -150,6 +153,12 @@ TEST(CliOutcomeMapping, ExitStatusAndStandardErrorOfEachOutcome) {
     EXPECT_EQ(status, c.status) << c.name;
     EXPECT_EQ(err, c.err) << c.name;
   }
+  // A command without the option: the question is answered no, nothing to name.
+  cli::use_command_line_messages(&kTestCommand);
+  EXPECT_EQ(cli::command_line_text(1018, u"The title already exists. Overwrite? [Trip]"),
+            "The title already exists. [Trip]");
+  cli::use_command_line_messages(nullptr);
+  set_message_sink(nullptr);
 }
 
 TEST(CliText, ControlCharactersAreShownEscaped) {
