@@ -62,7 +62,7 @@ void print_progress() {
   std::u16string text = gpx_import_progress_text();
   if (text == last) return;
   last = text;
-  std::fprintf(stderr, "%s\n", u16_to_utf8(text).c_str());
+  progress(text);
 }
 
 // import gpx FILE
@@ -73,6 +73,7 @@ Outcome import_gpx(Context& ctx) {
   // The window's file dialog only offers files that exist.
   if (!path_is_file(path)) return fail(owner, 1010, path), Outcome::shown_failure();
   bool read = import_gpx_file(owner, path, print_progress);
+  end_progress();
   auto& c = gpx_import_counters;
   if (ctx.json) {
     put("{\"caches\":" + format_int(c.caches_imported) + ",\"waypoints\":" + format_int(c.waypoints_added) +
