@@ -37,9 +37,10 @@ void print_places(const Context& ctx) {
   for (int i = 0; i < geocoding_results.count; ++i) {
     const SearchOrigin& o = search_state.origins[i];
     if (ctx.json)
-      std::cout << "{\"index\":" << i << ",\"latitude\":" << json_string(o.latitude)
-                << ",\"longitude\":" << json_string(o.longitude)
-                << ",\"address\":" << json_string(geocoding_results.addresses[i]) << "}\n";
+      print_json({{"index", i},
+                  {"latitude", parse_double(o.latitude) ? Json(*parse_double(o.latitude)) : Json(nullptr)},
+                  {"longitude", parse_double(o.longitude) ? Json(*parse_double(o.longitude)) : Json(nullptr)},
+                  {"address", u16_to_utf8(geocoding_results.addresses[i])}});
     else
       std::cout << i << "\t" << u16_to_utf8(o.latitude) << "\t" << u16_to_utf8(o.longitude) << "\t"
                 << u16_to_utf8(geocoding_results.addresses[i]) << "\n";

@@ -53,7 +53,9 @@ const char* json_shapes_text() {
          "terrain (numbers, 1 to 5), latitude, longitude (signed decimal degrees), owner, owner_id, guid, placed, "
          "new, region, last_found, cid, distance and compass_text (as the site wrote them), compass (0 none, 1 to "
          "8 N to NW), my_cache, member_only, found, struck. db names a cache folder by the same code, title, type "
-         "and owner, with readable, summary and status. show prints one object per part of the record, its "
+         "and owner, with readable, summary and status. A place of geocode and a waypoint have latitude and longitude "
+         "as numbers (a waypoint also as the texts latitude_text and longitude_text); a fix (nmea, gps, geo "
+         "destination) names them lat and lon, as gpsd does. show prints one object per part of the record, its "
          "\"record\" field naming the part (cache, log, inventory, waypoint, user_waypoint, markers).";
 }
 

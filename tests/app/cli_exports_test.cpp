@@ -94,7 +94,7 @@ TEST_F(CliExports, GeocodePrintsThePlacesOrTheMessage) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(
       r.out.substr(0, r.out.find('\n')),
-      "{\"index\":0,\"latitude\":\"39.781721\",\"longitude\":\"-89.650148\",\"address\":\"Springfield, IL, USA\"}");
+      "{\"index\":0,\"latitude\":39.781721,\"longitude\":-89.650148,\"address\":\"Springfield, IL, USA\"}");
   r = run({"geocode", "nowhere"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("Geocoding error code. [602]"), std::string::npos) << r.err;

@@ -50,7 +50,8 @@ TEST_F(CliNavigation, OwnWaypointsFromTheCommandLine) {
   r = run({"--json", "waypoints", "GCCLI1"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("{\"index\":2,\"kind\":\"own\",\"name\":\"Final\""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\"name\":\"Stage\",\"latitude\":\"-35 30.0\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"name\":\"Stage\",\"latitude\":-35.5,\"longitude\":139.8283"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"latitude_text\":\"-35 30.0\""), std::string::npos) << r.out;
   EXPECT_EQ(run({"waypoints", "GCCLI1", "delete", "1"}).exit_code, 1);  // the cache's own
   EXPECT_EQ(run({"waypoints", "GCCLI1", "add", "Bad", "north", "east"}).exit_code, 1);
   // Pasted in the listing's form: stored as the file keeps it, not as 0 35.69397.
