@@ -4,6 +4,11 @@
 // common mistakes print.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -258,12 +263,52 @@ TEST(CliConventions, StandardInputForAFileAndControlCharactersEscaped) {
   EXPECT_TRUE(std::filesystem::is_empty(cli.file("tmp")));
   EXPECT_FALSE(std::filesystem::exists(cli.data_root() + "/GPX/Walk.gpx"));
   ASSERT_EQ(cli.run({"export", "ozi", "Walk", "--output", cli.file("walk.wpt")}).exit_code, 0);
+  // The question of an existing file is answered by the option the message names.
+  ASSERT_EQ(cli.run({"export", "gpx", "Walk"}).exit_code, 0);
+  auto again = cli.run({"export", "gpx", "Walk"});
+  EXPECT_EQ(again.exit_code, 1);
+  EXPECT_EQ(again.err, "Tovik: 1018 The title already exists. [" + cli.data_root() + "/GPX/Walk.gpx]; use --overwrite\n");
+  EXPECT_EQ(cli.run({"export", "gpx", "Walk", "--overwrite"}).exit_code, 0);
   EXPECT_EQ(test::read_text_file(cli.file("walk.wpt")), ozi.out);
 
   auto text = cli.run({"message", "1010", "a\x1b[2Jb\nc"});
   EXPECT_EQ(text.out, "File open failed. [a\\x1b[2Jb\nc]\n");
   auto json = cli.run({"--json", "message", "1010", "a\x1b[2Jb"});
   EXPECT_EQ(json.out, "{\"number\":1010,\"text\":\"File open failed. [a\\u001b[2Jb]\"}\n");
+}
+
+// Progress lines are for a person at a terminal: with standard error on a
+// pseudo-terminal they come, each starting with a carriage return.
+TEST(CliConventions, ProgressLinesOnlyOnATerminal) {
+  test::TempDir home;
+  const std::string gpx = test::source_path("tests/formats/golden/Golden.gpx");
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(slave, 2);
+    std::string config = "XDG_CONFIG_HOME=" + home.file("config"), data = "XDG_DATA_HOME=" + home.file("xdg");
+    std::string root = home.file("data"), program = test::binary_path("tovik-cli");
+    char* argv[] = {program.data(), const_cast<char*>("--data-root"), root.data(), const_cast<char*>("import"),
+                    const_cast<char*>("gpx"), const_cast<char*>(gpx.c_str()), nullptr};
+    char* envp[] = {config.data(), data.data(), const_cast<char*>("TZ=UTC"), nullptr};
+    ::execve(program.c_str(), argv, envp);
+    ::_exit(127);
+  }
+  ::close(slave);
+  std::string err;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<std::size_t>(n));
+  ::close(master);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+  EXPECT_NE(err.find("\rImporting ("), std::string::npos) << err;
 }
 
 TEST(CliConventions, ReadOnlyCommandsMakeNoFile) {
