@@ -42,7 +42,9 @@ bool looks_like_option(const std::string& word) {
 }
 }  // namespace
 
-std::string option_text(const Option& o) { return std::string(o.name) + (o.argument ? " " + std::string(o.argument) : ""); }
+std::string option_text(const Option& o) {
+  return std::string(o.name) + (o.argument ? " " + std::string(o.argument) : "");
+}
 std::span<const Option> common_options() { return kCommonOptions; }
 
 bool Context::has(std::string_view name) const {
@@ -206,8 +208,7 @@ std::string command_line_text(int number, std::u16string_view window_text) {
        "standard input)"},
   };
   for (const Replacement& r : replacements)
-    if (auto at = text.find(r.window); at != std::string::npos)
-      text.replace(at, std::strlen(r.window), r.command_line);
+    if (auto at = text.find(r.window); at != std::string::npos) text.replace(at, std::strlen(r.window), r.command_line);
   // A question the command line cannot ask: the answer is no, and the option
   // of the command that says yes is named.
   struct Answer {
@@ -293,9 +294,8 @@ int exit_status(const Outcome& outcome) {
     if (!outcome.ok() && !outcome.message && outcome.problems.empty()) {
       const Counts& c = outcome.counts;
       std::string line = outcome.status == OutcomeStatus::Partial
-                             ? "tovik-cli: only part of the work was done: " + std::to_string(c.stored) +
-                                   " stored, " + std::to_string(c.skipped) + " skipped, " + std::to_string(c.failed) +
-                                   " failed\n"
+                             ? "tovik-cli: only part of the work was done: " + std::to_string(c.stored) + " stored, " +
+                                   std::to_string(c.skipped) + " skipped, " + std::to_string(c.failed) + " failed\n"
                              : std::string("tovik-cli: the command failed\n");
       std::fwrite(line.data(), 1, line.size(), stderr);
     }

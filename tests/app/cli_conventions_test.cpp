@@ -45,7 +45,7 @@ TEST(CliOptions, WordsReadByTheCommandsTable) {
       {{"--max", "20", "--max=60"}, std::nullopt, {}, "60", {}, false},  // the last one counts
       {{"--at", "-35", "139", "x"}, std::nullopt, {"x"}, "", {"-35", "139"}, false},
       {{"-35.5", "-", "-.5"}, std::nullopt, {"-35.5", "-", "-.5"}, "", {}, false},  // numbers and "-" are operands
-      {{"--", "--all", "-x"}, std::nullopt, {"--all", "-x"}, "", {}, false},      // "--" ends the options
+      {{"--", "--all", "-x"}, std::nullopt, {"--all", "-x"}, "", {}, false},        // "--" ends the options
       {{"--all", "--json"}, std::nullopt, {}, "", {}, true},
       {{"--frob"}, "unknown option --frob", {}, "", {}, false},
       {{"--frob=1"}, "unknown option --frob", {}, "", {}, false},
@@ -103,8 +103,9 @@ TEST(CliOptions, MaxIsTheNumberOfCaches) {
   const struct {
     const char* text;
     std::optional<std::uint32_t> index;
-  } cases[] = {{"20", 0u}, {"100", 4u}, {"200", 5u}, {"500", 8u}, {"0", std::nullopt},
-               {"8", std::nullopt}, {"99", std::nullopt}, {"1000", std::nullopt}, {"x", std::nullopt}};
+  } cases[] = {{"20", 0u},          {"100", 4u},         {"200", 5u},          {"500", 8u},
+               {"0", std::nullopt}, {"8", std::nullopt}, {"99", std::nullopt}, {"1000", std::nullopt},
+               {"x", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(cli::cache_max_index(c.text), c.index) << c.text;
 }
 
@@ -125,7 +126,8 @@ TEST(CliOutcomeMapping, ExitStatusAndStandardErrorOfEachOutcome) {
     std::string err;
   } cases[] = {
       {"done", Outcome::done({5, 0, 0, 0}), 0, ""},
-      {"done with a note", [] {
+      {"done with a note",
+       [] {
          Outcome o = Outcome::done();
          o.message = Message::of(1087, u"2 image(s)");
          return o;
@@ -198,7 +200,9 @@ TEST(CliConventions, HelpUsageAndVersion) {
       {{"search", "near", "35", "139", "--help"}, 0, "usage: tovik-cli search", ""},  // help before anything is done
       {{"-V"}, 0, "tovik-cli Ver ", ""},
       {{"--version"}, 0, "tovik-cli Ver ", ""},
-      {{"search", "--max", "99", "near", "35", "139"}, 2, "",
+      {{"search", "--max", "99", "near", "35", "139"},
+       2,
+       "",
        "tovik-cli search: --max: 99 is not one of 20, 40, 60, 80, 100, 200, 300, 400, 500\n"
        "usage: tovik-cli search near LAT LON"},
       {{"help", "nosuch"}, 2, "", "tovik-cli help: unknown command nosuch\n"},
@@ -267,7 +271,8 @@ TEST(CliConventions, StandardInputForAFileAndControlCharactersEscaped) {
   ASSERT_EQ(cli.run({"export", "gpx", "Walk"}).exit_code, 0);
   auto again = cli.run({"export", "gpx", "Walk"});
   EXPECT_EQ(again.exit_code, 1);
-  EXPECT_EQ(again.err, "Tovik: 1018 The title already exists. [" + cli.data_root() + "/GPX/Walk.gpx]; use --overwrite\n");
+  EXPECT_EQ(again.err,
+            "Tovik: 1018 The title already exists. [" + cli.data_root() + "/GPX/Walk.gpx]; use --overwrite\n");
   EXPECT_EQ(cli.run({"export", "gpx", "Walk", "--overwrite"}).exit_code, 0);
   EXPECT_EQ(test::read_text_file(cli.file("walk.wpt")), ozi.out);
 
@@ -293,8 +298,9 @@ TEST(CliConventions, ProgressLinesOnlyOnATerminal) {
     ::dup2(slave, 2);
     std::string config = "XDG_CONFIG_HOME=" + home.file("config"), data = "XDG_DATA_HOME=" + home.file("xdg");
     std::string root = home.file("data"), program = test::binary_path("tovik-cli");
-    char* argv[] = {program.data(), const_cast<char*>("--data-root"), root.data(), const_cast<char*>("import"),
-                    const_cast<char*>("gpx"), const_cast<char*>(gpx.c_str()), nullptr};
+    char* argv[] = {
+        program.data(),           const_cast<char*>("--data-root"), root.data(), const_cast<char*>("import"),
+        const_cast<char*>("gpx"), const_cast<char*>(gpx.c_str()),   nullptr};
     char* envp[] = {config.data(), data.data(), const_cast<char*>("TZ=UTC"), nullptr};
     ::execve(program.c_str(), argv, envp);
     ::_exit(127);

@@ -24,7 +24,8 @@ void expect_golden(const std::string& path, const std::string& bytes) {
     ADD_FAILURE() << path << " is missing (TOVIK_BLESS=1 writes it; review it before committing)";
     return;
   }
-  EXPECT_EQ(bytes, read_text_file(path)) << "differs from " << path << " (TOVIK_BLESS=1 rewrites it after a deliberate change)";
+  EXPECT_EQ(bytes, read_text_file(path)) << "differs from " << path
+                                         << " (TOVIK_BLESS=1 rewrites it after a deliberate change)";
 }
 
 }  // namespace tovik::test
