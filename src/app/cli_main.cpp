@@ -384,7 +384,16 @@ int main(int argc, char** argv) {
     return kOk;
   }
   use_command_line_messages(command);
-  static EscapingBuffer escaping(std::cout.rdbuf());
+  // The standard buffer goes back before this one ends: the exit flushes
+  // std::cout once more.
+  EscapingBuffer escaping(std::cout.rdbuf());
+  struct RestoreBuffer {
+    std::streambuf* standard;
+    ~RestoreBuffer() {
+      std::cout.flush();
+      std::cout.rdbuf(standard);
+    }
+  } restore{std::cout.rdbuf()};
   if (!ctx.json) std::cout.rdbuf(&escaping);
   StandardInputCopy standard_input;
   if (!replace_standard_input(*command, ctx, standard_input)) {
