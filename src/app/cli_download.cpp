@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/cli.hpp"
@@ -11,6 +13,7 @@
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
+#include "site/details_page.hpp"
 #include "site/download.hpp"
 #include "site/transport.hpp"
 #include "store/cache_list.hpp"
@@ -26,21 +29,25 @@ struct DownloadArgs {
   std::vector<std::string> codes;
 };
 
-// The options are off unless asked for.
-bool read_download_args(const Context& ctx, DownloadArgs& out) {
+// The options are off unless asked for. The reason when the words do not fit.
+std::optional<std::string> read_download_args(const Context& ctx, DownloadArgs& out) {
   download_options = {false, false, false, false};
   out.all = ctx.has("--all");
   download_options.skip_cached_caches = ctx.has("--skip-cached");
   download_options.skip_existing_images = ctx.has("--skip-images");
   download_options.skip_description_images = ctx.has("--skip-description-images");
   download_options.skip_log_images = ctx.has("--skip-log-images");
+  // The number of logs, as the dialog's choices name it.
   if (auto logs = ctx.value("--logs")) {
     auto n = parse_int(std::string_view(*logs));
-    if (!n || *n < 0 || *n > 6) return false;
-    settings.REG_CACHE_LOG_MAX = static_cast<uint32_t>(*n);
+    unsigned index = 0;
+    while (index < 7 && (!n || log_count_for_setting(index) != *n)) ++index;
+    if (index == 7) return "--logs: " + *logs + " is not one of 5, 10, 15, 20, 25, 50, 100";
+    settings.REG_CACHE_LOG_MAX = index;
   }
   out.codes = ctx.args;
-  return out.all != !out.codes.empty();
+  if (out.all == !out.codes.empty()) return std::string("CODE... or --all, one of the two");
+  return std::nullopt;
 }
 
 void print_saved(const Context& ctx) {
@@ -105,7 +112,7 @@ Outcome download_all(Context& ctx) {
 
 Outcome cmd_download(Context& ctx) {
   DownloadArgs args;
-  if (!read_download_args(ctx, args)) return usage_error("download");
+  if (auto refused = read_download_args(ctx, args)) return usage_error("download", *refused);
   Owner owner = console_owner();
   if (!load_previous_list(owner)) return Outcome::shown_failure();
   if (args.all) return download_all(ctx);

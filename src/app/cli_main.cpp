@@ -46,7 +46,7 @@ constexpr Option kDownloadOptions[] = {
     {"--skip-images", nullptr, "leave images that are stored already"},
     {"--skip-description-images", nullptr, "no images of the description"},
     {"--skip-log-images", nullptr, "no images of the logs"},
-    {"--logs", "N", "the log count setting, its index 0-6"},
+    {"--logs", "N", "the number of logs to keep: 5, 10, 15, 20, 25, 50 or 100"},
 };
 constexpr Option kReparseOptions[] = {{"--code", "CODE", "the cache code, when the page does not say"}};
 constexpr Option kLogOptions[] = {

@@ -344,7 +344,7 @@ TEST(CliConventions, ConfigurationErrorsAndItsCaFile) {
   EXPECT_EQ(r.err, "Tovik: 1012 File read failed. [" + cli.file("bad.conf") + ":3]\n");
 }
 
-// Fifteen common mistakes: each exits as it should and says what to do.
+// Common mistakes: each exits as it should and says what to do.
 TEST(CliConventions, CommonMistakesSayWhatToDo) {
   test::CliRunner cli;
   struct Case {
@@ -365,6 +365,7 @@ TEST(CliConventions, CommonMistakesSayWhatToDo) {
       // Bad option values.
       {{"search", "near", "35", "139", "--max", "99"}, 2, {"--max: 99 is not one of 20, 40"}},
       {{"db", "--sort", "size"}, 2, {"--sort: size is not one of code, name, type, found, owner"}},
+      {{"download", "--all", "--logs", "7"}, 2, {"--logs: 7 is not one of 5, 10, 15, 20, 25, 50, 100"}},
       {{"fieldnotes", "add", "GC1", "--type", "2", "--date", "yesterday"}, 2, {"--date: yesterday is not YYYY-MM-DD"}},
       // Bad coordinates.
       {{"geo", "parse", "N 95 00.000"}, 1, {"Tovik: 1042 Invalid location value. [N 95 00.000]"}},
