@@ -39,17 +39,15 @@ bool number_arg(const std::string& text, double& out) {
   return true;
 }
 
-bool latitude_arg(const std::string& text, double& out) {
-  if (!number_arg(text, out)) return false;
-  if (std::fabs(out) > 90.0) return fail(console_owner(), 1042, utf8_to_u16(text));
+// A coordinate as people type it; shows 1042 with the argument when it is not one.
+bool axis_arg(const std::string& text, Axis axis, double& out) {
+  auto v = coordinate_arg(text, axis);
+  if (!v) return fail(console_owner(), 1042, utf8_to_u16(text));
+  out = *v;
   return true;
 }
-
-bool longitude_arg(const std::string& text, double& out) {
-  if (!number_arg(text, out)) return false;
-  if (std::fabs(out) > 180.0) return fail(console_owner(), 1042, utf8_to_u16(text));
-  return true;
-}
+bool latitude_arg(const std::string& text, double& out) { return axis_arg(text, Axis::Latitude, out); }
+bool longitude_arg(const std::string& text, double& out) { return axis_arg(text, Axis::Longitude, out); }
 
 std::string fixed(double v, int decimals) { return format_fixed(v, decimals); }
 
@@ -96,12 +94,12 @@ Outcome geo_format(Context& ctx) {
 Outcome geo_parse(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("geo");
   std::u16string text = utf8_to_u16(ctx.args[1]);
-  double v = parse_coordinate_text(text);
-  // 0.0 is no position: an empty or unreadable text.
-  if (v == 0.0 || std::fabs(v) > 180.0) {
-    fail(console_owner(), 1042, text);
-    return Outcome::shown_failure();
-  }
+  // A latitude letter makes it a latitude (up to 90); else up to 180.
+  bool latitude = text.find_first_of(u"NSns") != std::u16string::npos;
+  auto typed = read_typed_coordinate(text, latitude ? Axis::Latitude : Axis::Longitude);
+  // 0.0 is no position.
+  if (!typed || typed->degrees == 0.0) return Outcome::failed(1042, text);
+  double v = typed->degrees;
   if (ctx.json)
     std::cout << "{\"degrees\":" << fixed(v, 6) << "}\n";
   else
@@ -226,7 +224,7 @@ void print_state(const Context& ctx, const GpsState& s) {
     if (first) out += "-";
     out += "\n";
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::cout << out << std::flush;
 }
 
 }  // namespace
@@ -243,17 +241,9 @@ Outcome cmd_geo(Context& ctx) {
 }
 
 Outcome cmd_sun(Context& ctx) {
-  std::vector<std::string> pos;
-  std::string at;
-  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
-    if (ctx.args[i] == "--at") {
-      if (i + 1 >= ctx.args.size()) return usage_error("sun");
-      at = ctx.args[++i];
-    } else {
-      pos.push_back(ctx.args[i]);
-    }
-  }
-  if (pos.size() != 2) return usage_error("sun");
+  const std::vector<std::string>& pos = ctx.args;
+  std::string at = ctx.value("--at").value_or("");
+  if (pos.size() != 2) return usage_error("sun", "LAT LON are two words");
   double lat, lon;
   if (!latitude_arg(pos[0], lat) || !longitude_arg(pos[1], lon)) return Outcome::shown_failure();
   std::int64_t when;
@@ -261,7 +251,7 @@ Outcome cmd_sun(Context& ctx) {
     when = current_utc_seconds();
   } else {
     CalendarTime c;
-    if (!parse_local_time(at, c)) return usage_error("sun");
+    if (!parse_local_time(at, c)) return usage_error("sun", "--at: " + at + " is not YYYY-MM-DDTHH:MM:SS");
     when = calendar_to_seconds(c);
   }
   if (when < 0) {
@@ -277,17 +267,9 @@ Outcome cmd_sun(Context& ctx) {
 }
 
 Outcome cmd_nmea(Context& ctx) {
-  std::string file;
-  bool each = false;
-  for (auto& a : ctx.args) {
-    if (a == "--each")
-      each = true;
-    else if (!file.empty())
-      return usage_error("nmea");
-    else
-      file = a;
-  }
-  if (file.empty()) return usage_error("nmea");
+  bool each = ctx.has("--each");
+  if (ctx.args.size() != 1) return usage_error("nmea", "one FILE (- for standard input)");
+  const std::string& file = ctx.args[0];
   // The sentences are read in blocks and parsed as they come, so that a log
   // of any length runs in the same small buffer.
   std::FILE* in = stdin;
@@ -363,43 +345,41 @@ Outcome cmd_gps(Context& ctx) {
   long long seconds = -1;
   bool log = false;
   std::string baud_text;
-  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
-    const std::string& a = ctx.args[i];
-    bool has_value = i + 1 < ctx.args.size();
-    if (a == "--json") {
-      ctx.json = true;
+  if (!ctx.args.empty()) return usage_error("gps", "no operands: the source is an option");
+  for (const Context::Given& given : ctx.options) {
+    const std::string a = given.option->name;
+    const std::string v = given.values.empty() ? std::string() : given.values[0];
+    if (a == "--json" || a == "--help") {
+      continue;
     } else if (a == "--log") {
       log = true;
-    } else if (a == "--gpsd" && has_value) {
-      std::string v = ctx.args[++i];
+    } else if (a == "--gpsd") {
       auto colon = v.rfind(':');
       auto port = colon == std::string::npos ? std::nullopt : parse_int(std::string_view(v).substr(colon + 1));
-      if (colon == 0 || !port || *port <= 0 || *port > 65535) return usage_error("gps");
+      if (colon == 0 || !port || *port <= 0 || *port > 65535) return usage_error("gps", "--gpsd: " + v + " is not HOST:PORT");
       config.source = GpsSource::Driver;
       config.gpsd_host = v.substr(0, colon);
       config.gpsd_port = static_cast<int>(*port);
       ++chosen;
-    } else if (a == "--serial" && has_value) {
+    } else if (a == "--serial") {
       config.source = GpsSource::Serial;
-      config.device = ctx.args[++i];
+      config.device = v;
       ++chosen;
-    } else if (a == "--baud" && has_value) {
-      baud_text = ctx.args[++i];
-    } else if (a == "--replay" && has_value) {
+    } else if (a == "--baud") {
+      baud_text = v;
+    } else if (a == "--replay") {
       config.source = GpsSource::Serial;
-      config.replay_file = utf8_to_u16(ctx.args[++i]);
+      config.replay_file = utf8_to_u16(v);
       config.replay_once = true;
       config.replay_step_ms = 0;
       ++chosen;
-    } else if (a == "--seconds" && has_value) {
-      auto v = parse_int(std::string_view(ctx.args[++i]));
-      if (!v || *v < 0) return usage_error("gps");
-      seconds = *v;
-    } else {
-      return usage_error("gps");
+    } else if (a == "--seconds") {
+      auto n = parse_int(std::string_view(v));
+      if (!n || *n < 0) return usage_error("gps", "--seconds: " + v + " is not a number of seconds");
+      seconds = *n;
     }
   }
-  if (chosen > 1) return usage_error("gps");
+  if (chosen > 1) return usage_error("gps", "one source: --gpsd, --serial or --replay");
   if (!baud_text.empty()) {
     auto v = parse_int(std::string_view(baud_text));
     if (config.source != GpsSource::Serial || !config.replay_file.empty() || !v || *v <= 0 || *v > 4000000)

@@ -11,6 +11,7 @@
 
 #include "gps/coordinates.hpp"
 #include "gps/gps_fix.hpp"
+#include "support/golden.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -182,16 +183,14 @@ TEST(NmeaLogs, WholeFixAtTheEndMatchesItsExpectation) {
   if (test::testdata_path("nmea").empty()) GTEST_SKIP() << "no real-world logs";
   test::TempDir dir;
   std::string config = cli_config(dir);
-  const bool bless = std::getenv("TOVIK_BLESS") && std::string(std::getenv("TOVIK_BLESS")) == "1";
   for (const char* name : kLogs) {
+    SCOPED_TRACE(name);
     std::string log = test::testdata_path(std::string("nmea/") + name);
     std::string expected_path = test::source_path(std::string("tests/gps/expected/") + name + ".fix");
     auto parsed = test::run_program("tovik-cli", {"--data-root", dir.path(), "nmea", log}, "", {config});
     ASSERT_EQ(parsed.exit_code, 0) << parsed.err;
-    if (bless) test::write_text_file(expected_path, parsed.out);
+    test::expect_golden(expected_path, parsed.out);
     std::string expected = test::read_text_file(expected_path);
-    ASSERT_FALSE(expected.empty()) << expected_path << " is missing (TOVIK_BLESS=1 writes it)";
-    EXPECT_EQ(parsed.out, expected) << name;
     auto played = test::run_program("tovik-cli", {"--data-root", dir.path(), "gps", "--replay", log}, "", {config});
     ASSERT_EQ(played.exit_code, 0) << played.err;
     std::vector<std::string> lines = lines_of(played.out);

@@ -13,6 +13,7 @@
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "store/tagged_record.hpp"
+#include "support/golden.hpp"
 #include "support/test_support.hpp"
 #include "trackables/trackable_log.hpp"
 #include "trackables/trackable_lookup.hpp"
@@ -66,13 +67,11 @@ std::string reading_of(const std::string& page) {
 }
 
 TEST_F(TrackableCore, SavedPagesGiveTheirRecords) {
-  const bool bless = std::getenv("TOVIK_BLESS") != nullptr;
   for (const char* name : {"long_history", "no_goal", "inventory_item", "old_layout", "missing", "login_form",
                            "late_2012", "logged_out"}) {
+    SCOPED_TRACE(name);
     std::string got = reading_of(test::read_text_file(page_file(std::string(name) + ".html")));
-    std::string expected_path = page_file(std::string(name) + ".expected");
-    if (bless) test::write_text_file(expected_path, got);
-    EXPECT_EQ(got, test::read_text_file(expected_path)) << name << " (TOVIK_BLESS=1 rewrites the expectation)";
+    test::expect_golden(page_file(std::string(name) + ".expected"), got);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "store/settings_file.hpp"
 #include "store/store_fixture.hpp"
 #include "store/tagged_record.hpp"
+#include "support/scoped_registry.hpp"
 #include "views/cache_db.hpp"
 
 using namespace tovik;
@@ -357,8 +358,7 @@ TEST_F(StoreToolsTest, SettingsFileRoundTripAndPartialImports) {
 }
 
 TEST_F(StoreToolsTest, SettingsImportReadsAFileAndSavesTheRegistry) {
-  set_registry_file_path(root.upath() + u"/registry");
-  settings = Settings();
+  test::ScopedRegistry registry;
   settings.REG_LOGIN_ID = u"walker";
   ASSERT_TRUE(export_settings(settings_file_path()).ok());
   EXPECT_TRUE(exists(data("Tovik.ini")));
@@ -376,7 +376,6 @@ TEST_F(StoreToolsTest, SettingsImportReadsAFileAndSavesTheRegistry) {
   test::write_text_file(data("junk.ini"), "not a settings file");
   EXPECT_EQ(import_settings(root.upath() + u"/data/junk.ini").message.number, 1130);
   EXPECT_EQ(import_settings(root.upath() + u"/data/missing.ini").message.number, 1010);
-  set_registry_file_path(u"");
 }
 
 TEST_F(StoreToolsTest, CameraCommandRunsWithoutAShellAndKeepsOnlyPhotos) {

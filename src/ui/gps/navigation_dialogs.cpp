@@ -387,8 +387,9 @@ std::u16string averaged_axis_text(double mean, bool latitude) {
 
 std::u16string destination_label(const CoordinateEntry& start, std::u16string_view bearing_text,
                                  std::u16string_view distance_text_in, int unit, DestinationResult* result) {
-  double lat = parse_coordinate_text(start.latitude_text);
-  double lon = parse_coordinate_text(start.longitude_text);
+  EnteredPosition typed;
+  if (check_coordinate_entry(start, typed)) return {};
+  double lat = typed.latitude, lon = typed.longitude;
   if (lat == 0.0 || lon == 0.0) return {};
   double bearing = parse_coordinate_text(bearing_text);
   double distance = parse_double(distance_text_in).value_or(0.0);
@@ -396,11 +397,11 @@ std::u16string destination_label(const CoordinateEntry& start, std::u16string_vi
   int north, east;
   if (distance == 0.0) {
     out_lat = std::fabs(lat), out_lon = std::fabs(lon);
-    north = start.north_index == 0 ? 1 : 0;
-    east = start.east_index == 0 ? 1 : 0;
+    north = typed.north;
+    east = typed.east;
   } else {
-    double signed_lat = start.north_index == 0 ? lat : -lat;
-    double signed_lon = start.east_index == 0 ? lon : -lon;
+    double signed_lat = typed.north ? lat : -lat;
+    double signed_lon = typed.east ? lon : -lon;
     static constexpr double metres_per_unit[] = {1.0, 1000.0, 0.3048, 1609.344};
     double metres = distance * metres_per_unit[std::clamp(unit, 0, 3)];
     LatLon d = vincenty_destination(signed_lat, signed_lon, bearing, metres);

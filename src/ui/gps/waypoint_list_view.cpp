@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "gps/coordinates.hpp"
 #include "gps/gps_fix.hpp"
 #include "platform/text.hpp"
 #include "shell/settings.hpp"
@@ -58,13 +59,14 @@ class WaypointEditDialog : public DialogBase {
   bool accept_values() override {
     std::u16string title = title_->text().toStdU16String();
     if (title.empty()) return fail(this, 1111, u"");
-    std::u16string lat = latitude_->text().toStdU16String(), lon = longitude_->text().toStdU16String();
-    // A typed "-" with S (or W) chosen would be negated twice.
-    if (!lat.empty() && lat[0] == u'-' && north_->currentIndex() == 1) return fail(this, 1042, lat);
-    if (!lon.empty() && lon[0] == u'-' && east_->currentIndex() == 1) return fail(this, 1042, lon);
+    CoordinateEntry entry{north_->currentIndex(), latitude_->text().toStdU16String(), east_->currentIndex(),
+                          longitude_->text().toStdU16String()};
+    EnteredPosition typed;
+    if (!read_coordinate_entry(this, entry, typed)) return false;
     result.waypoint_name = cut_to_capacity(title, 1000);
-    result.waypoint_latitude = cut_to_capacity(stored_coordinate(lat, north_->currentIndex() == 1), 256);
-    result.waypoint_longitude = cut_to_capacity(stored_coordinate(lon, east_->currentIndex() == 1), 256);
+    // Kept in the file's own form whatever was typed: "35 41.638", "-35 41.638".
+    result.waypoint_latitude = stored_coordinate_text(typed.north ? typed.latitude : -typed.latitude);
+    result.waypoint_longitude = stored_coordinate_text(typed.east ? typed.longitude : -typed.longitude);
     result.waypoint_note = cut_to_capacity(note_->toPlainText().toStdU16String(), 1000);
     return true;
   }

@@ -128,6 +128,25 @@ TEST_F(NavigationViewsTest, EditDialogCancelAsksFirst) {
   EXPECT_EQ(current_cache.user_waypoint_count, 0);
 }
 
+// What is pasted into the editor in the listing's own form is stored in the
+// file's form; what is no coordinate keeps the dialog open with 1042.
+TEST_F(NavigationViewsTest, WaypointEditorTakesTheFormsPeopleTypeAndStoresItsOwn) {
+  WaypointListView* list = open_waypoint_list(frame.get());
+  when_dialog_opens([this](DialogBase& d) {
+    d.findChild<QLineEdit*>("title")->setText("Pasted");
+    d.findChild<QLineEdit*>("latitude")->setText("N 95\u00B0 41.638");
+    d.findChild<QLineEdit*>("longitude")->setText("E 139\u00B0 49.703");
+    EXPECT_FALSE(d.accept());
+    EXPECT_EQ(sink.numbers().back(), 1042);
+    d.findChild<QLineEdit*>("latitude")->setText("S 35\u00B0 41.638");
+    EXPECT_TRUE(d.accept());
+  });
+  list->on_command(waypoint_cmd::Add);
+  ASSERT_EQ(current_cache.user_waypoint_count, 1);
+  EXPECT_EQ(current_cache.user_waypoints[0].waypoint_latitude, u"-35 41.638");
+  EXPECT_EQ(current_cache.user_waypoints[0].waypoint_longitude, u"139 49.703");
+}
+
 TEST_F(NavigationViewsTest, TargetDialogRefusesASignedTextBesideItsHemisphere) {
   when_dialog_opens([this](DialogBase& d) {
     d.findChild<QComboBox*>("north")->setCurrentIndex(1);  // S
