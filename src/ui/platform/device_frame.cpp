@@ -369,11 +369,13 @@ bool is_text_input(QWidget* w) {
   return false;
 }
 
-// The keys that act as the Back key.
-bool is_back_key(const QKeyEvent* e) {
+// The keys that act as the Back key. Backspace is Back only outside a text
+// box: judged by the widget the key goes to, which is also the focus widget
+// when the window is active, and the only one that knows when it is not.
+bool is_back_key(const QKeyEvent* e, QWidget* receiver) {
   if (e->key() == Qt::Key_Escape) return true;
   if (e->key() == Qt::Key_Left && (e->modifiers() & Qt::AltModifier)) return true;
-  return e->key() == Qt::Key_Backspace && !is_text_input(QApplication::focusWidget());
+  return e->key() == Qt::Key_Backspace && !is_text_input(receiver);
 }
 
 }  // namespace
@@ -451,18 +453,18 @@ void DeviceFrame::bring_to_front() {
   activateWindow();
 }
 
-bool DeviceFrame::handle_device_key(QKeyEvent* e) {
+bool DeviceFrame::handle_device_key(QKeyEvent* e, QWidget* receiver) {
   DeviceScreen* top = top_view();
   if (!top) return false;
   if (e->key() == Qt::Key_F1) return bar_->press_left(), true;
   if (e->key() == Qt::Key_F2) return bar_->press_right(), true;
   if (e->key() == Qt::Key_Q && (e->modifiers() & Qt::ControlModifier)) return top->on_command(kCommandBack), true;
-  if (is_back_key(e)) return top->on_back_key(), true;
+  if (is_back_key(e, receiver)) return top->on_back_key(), true;
   return false;
 }
 
 void DeviceFrame::keyPressEvent(QKeyEvent* e) {
-  if (!handle_device_key(e)) QWidget::keyPressEvent(e);
+  if (!handle_device_key(e, QApplication::focusWidget())) QWidget::keyPressEvent(e);
 }
 
 bool DeviceFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -472,9 +474,9 @@ bool DeviceFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this && !qobject_cast<QMenu*>(w)) {
       auto* e = static_cast<QKeyEvent*>(event);
-      if (e->key() == Qt::Key_F1 || e->key() == Qt::Key_F2 || is_back_key(e) ||
+      if (e->key() == Qt::Key_F1 || e->key() == Qt::Key_F2 || is_back_key(e, w) ||
           (e->key() == Qt::Key_Q && (e->modifiers() & Qt::ControlModifier)))
-        return handle_device_key(e);
+        return handle_device_key(e, w);
     }
   }
   return QWidget::eventFilter(watched, event);

@@ -141,7 +141,7 @@ class DeviceFrame : public QWidget {
   void closing();
 
  private:
-  bool handle_device_key(QKeyEvent* event);
+  bool handle_device_key(QKeyEvent* event, QWidget* receiver);
   QSize screen_;
   SoftKeyBar* bar_ = nullptr;
   std::vector<QPointer<DeviceScreen>> views_;

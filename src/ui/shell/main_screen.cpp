@@ -14,6 +14,7 @@
 #include "platform/keep_awake.hpp"
 #include "ui/platform/camera.hpp"
 #include "ui/platform/file_choice.hpp"
+#include "ui/platform/message_box_sink.hpp"
 #include "ui/platform/wait_cursor.hpp"
 #include "shell/menus.hpp"
 #include "shell/messages.hpp"
@@ -179,12 +180,11 @@ void MainScreen::on_command(int id) {
       if (DeviceFrame* f = frame()) f->close();
       return;
     case kCommandAbout: {
-      QMessageBox box(QMessageBox::Information, QString::fromStdU16String(load_catalogue_text(1)),
-                      QStringLiteral("Tovik Version 0.2.35\n\nAn offline geocaching client.\n%1")
-                          .arg(QString::fromStdU16String(load_catalogue_text(100))),
-                      QMessageBox::Ok, this, own_window_flags(this));
+      ScreenMessageBox box(QMessageBox::Information, QString::fromStdU16String(load_catalogue_text(1)),
+                           QStringLiteral("Tovik Version 0.2.35\n\nAn offline geocaching client.\n%1")
+                               .arg(QString::fromStdU16String(load_catalogue_text(100))),
+                           QMessageBox::Ok, this);
       box.setObjectName("about_box");
-      centre_over_screen(&box, this);
       box.exec();
       activate_screen_window(this);
       return;
