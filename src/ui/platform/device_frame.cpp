@@ -43,6 +43,14 @@ DeviceFrame* DeviceScreen::frame() const {
   return nullptr;
 }
 
+QWidget* DeviceScreen::focus_target() const {
+  QWidget* w = focusWidget();
+  if (!w || w == this || !isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled()) w = focus_before_cover_;
+  if (!w || !isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled())
+    return const_cast<DeviceScreen*>(this);
+  return w;
+}
+
 void DeviceScreen::close_view() {
   if (DeviceFrame* f = frame()) f->close_view(this);
 }
@@ -404,11 +412,17 @@ QRect DeviceFrame::view_rect() const { return QRect(0, 0, screen_.width(), scree
 void DeviceFrame::open_view(DeviceScreen* view) {
   view->setParent(this);
   view->setGeometry(view_rect());
-  if (DeviceScreen* owner = top_view()) owner->hide();
+  if (DeviceScreen* owner = top_view()) {
+    // Hiding the owner takes the keyboard from its control: remembered for
+    // when the owner shows again.
+    owner->focus_before_cover_ = owner->focus_target();
+    owner->hide();
+  }
   views_.push_back(view);
   view->show();
   view->raise();
-  view->setFocus();
+  // A view that gave one of its controls the keyboard as it showed keeps it there.
+  view->focus_target()->setFocus();
   bar_->set_screen(view);
   update_title();
 }
@@ -425,10 +439,20 @@ void DeviceFrame::close_view(DeviceScreen* view) {
   view->deleteLater();
   if (DeviceScreen* top = top_view()) {
     top->show();
-    top->setFocus();
+    top->focus_target()->setFocus();
     bar_->set_screen(top);
   }
   update_title();
+}
+
+void DeviceFrame::refocus_top_view() {
+  refocus_queued_ = false;
+  if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return;
+  DeviceScreen* top = top_view();
+  if (!top || !isVisible()) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && top->isAncestorOf(focus) && focus->window()->isActiveWindow()) return;
+  activate_screen_window(top->focus_target());
 }
 
 QString DeviceFrame::title_for_views() const {
@@ -468,6 +492,16 @@ void DeviceFrame::keyPressEvent(QKeyEvent* e) {
 }
 
 bool DeviceFrame::eventFilter(QObject* watched, QEvent* event) {
+  // A pop-up of this screen (a menu, a drop-down list) that closes leaves the
+  // keyboard nowhere, most of all inside the zoom window's scene: the top view
+  // gets it back once the pop-up has gone.
+  if (event->type() == QEvent::Hide && !refocus_queued_) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->windowType() == Qt::Popup && frame_of(w->parentWidget()) == this) {
+      refocus_queued_ = true;
+      QTimer::singleShot(0, this, &DeviceFrame::refocus_top_view);
+    }
+  }
   // The device keys work whichever control has the focus, but not inside
   // message boxes and menus of their own.
   if (event->type() == QEvent::KeyPress) {

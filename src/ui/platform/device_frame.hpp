@@ -51,10 +51,18 @@ class DeviceScreen : public QWidget {
   virtual QString view_title() const { return QString(); }
 
   DeviceFrame* frame() const;
+  // The control that has the keyboard in this view (the one it had last),
+  // or the view itself.
+  QWidget* focus_target() const;
   // Closes this view and shows its owner again.
   void close_view();
   // Asks the frame to refresh the soft keys (after a state change).
   void soft_keys_changed();
+
+ private:
+  friend class DeviceFrame;
+  // The control that had the keyboard when a view opened over this one.
+  QPointer<QWidget> focus_before_cover_;
 };
 
 class SoftKeyBar : public QWidget {
@@ -142,6 +150,10 @@ class DeviceFrame : public QWidget {
 
  private:
   bool handle_device_key(QKeyEvent* event, QWidget* receiver);
+  // Gives the keyboard back to the top view once nothing of its own (a
+  // pop-up, a modal box) holds it any more.
+  void refocus_top_view();
+  bool refocus_queued_ = false;
   QSize screen_;
   SoftKeyBar* bar_ = nullptr;
   std::vector<QPointer<DeviceScreen>> views_;
