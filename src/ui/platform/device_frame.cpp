@@ -352,6 +352,10 @@ class ScreenStyle : public QProxyStyle {
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
     if (metric == PM_ScrollBarExtent) return 13 * scale();
     if (metric == PM_ScrollBarSliderMin) return 20 * scale();
+    // Check boxes and option buttons beside the screen's text size.
+    if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight || metric == PM_ExclusiveIndicatorWidth ||
+        metric == PM_ExclusiveIndicatorHeight)
+      return 13 * scale();
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
 };
