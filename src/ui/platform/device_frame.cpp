@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -135,6 +136,14 @@ struct ScreenMenuFilter : public QObject {
     }
     QPoint at = menu_position_in_screen(screen, size, wanted, parent);
     if (menu->size() != size) menu->resize(size);
+    // In the zoom window's scene a submenu that opens over a menu it does not
+    // belong to (on a narrow screen) stays above it: deeper menus stand higher.
+    if (QGraphicsProxyWidget* own = menu->graphicsProxyWidget()) {
+      int depth = 0;
+      for (QWidget* w = menu->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QMenu*>(w)) ++depth;
+      own->setZValue(1000 + depth);
+    }
     move_to(frame, menu, at);
     clip_to_screen(frame, menu);
   }
@@ -357,6 +366,18 @@ class ScreenStyle : public QProxyStyle {
         metric == PM_ExclusiveIndicatorHeight)
       return 13 * scale();
     return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+  // A menu item measured for the desktop leaves too little room for its text
+  // once the check and arrow columns are drawn at the screen's text size: it
+  // is made a third of a text height wider.
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_MenuItem)
+      if (auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+          item && item->menuItemType != QStyleOptionMenuItem::Separator)
+        s.rwidth() += QFontMetrics(item->font).height() / 3;
+    return s;
   }
 };
 
