@@ -367,6 +367,20 @@ class ScreenStyle : public QProxyStyle {
       return 13 * scale();
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
+  // A narrow drop-down list (the hemisphere boxes of a small screen) keeps
+  // room for its text: its arrow narrows to a third of the box at most.
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override {
+    QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+    if (control != CC_ComboBox || (part != SC_ComboBoxArrow && part != SC_ComboBoxEditField)) return r;
+    const QRect box = option->rect;
+    const QRect arrow = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
+    const int narrow = std::max(8 * scale(), box.width() / 3);
+    if (arrow.width() <= narrow) return r;
+    if (part == SC_ComboBoxArrow) return QRect(arrow.right() + 1 - narrow, arrow.top(), narrow, arrow.height());
+    r.setRight(std::max(r.left(), r.right() + arrow.width() - narrow));
+    return r;
+  }
   // A menu item measured for the desktop leaves too little room for its text
   // once the check and arrow columns are drawn at the screen's text size: it
   // is made a third of a text height wider.
