@@ -109,6 +109,10 @@ TEST_F(FocusTest, TheSoftKeysAndBackWorkAgainAfterAPopUpMenuCloses) {
   EXPECT_NE(frame->top_view(), db);
 }
 
-TEST(TovikFocusUnderAWindowManager, TheFocusTestsPassUnderOpenbox) {
-  test::run_under_window_manager("tests_views_ui", "FocusTest.*");
+// The focus tests and the keyboard walks of this program, once more where
+// the window manager decides about activation.
+TEST(TovikFocusUnderAWindowManager, TheKeyboardTestsPassUnderOpenbox) {
+  test::run_under_window_manager(
+      "tests_views_ui",
+      "FocusTest.*:MenuWalk.TheKeyboardAloneWalksThroughEveryView:LogViewsTest.TheLogsAndTheInventoryWorkFromTheKeyboardAlone");
 }
