@@ -184,14 +184,19 @@ void draw_compass(Frame& f) {
   p.setPen(f.frame_colour);
   p.drawRect(sq.adjusted(0, 0, -1, -1));
   QPen dashed(f.frame_colour, 1, Qt::DashLine);
-  // A small square brings the outer ring into the corners: it passes behind
-  // the texts there, not through them.
+  if (f.pic.night) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDark);
+    p.drawEllipse(QPoint(cx, cy), s / 2, s / 2);
+  }
+  // A small square brings the outer ring into the corners: its line passes
+  // behind the texts there, not through them.
   p.save();
   p.setClipRegion(QRegion(sq) - corner_text_region(f));
   for (int k = 3; k >= 1; --k) {
     int r = k * s / 6;
     p.setPen(dashed);
-    p.setBrush(f.pic.night ? QBrush(kDark) : QBrush(Qt::NoBrush));
+    p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPoint(cx, cy), r, r);
   }
   p.setBrush(Qt::NoBrush);

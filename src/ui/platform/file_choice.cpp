@@ -63,13 +63,16 @@ void fit_file_dialog(QFileDialog& dialog, QRect screen) {
     dialog.setMinimumSize(0, 0);
   }
   dialog.setGeometry(screen);
-  // The desktop's window frame counts too: known once the window shows.
-  QTimer::singleShot(0, &dialog, [&dialog, screen] {
+  // The desktop's window frame counts too: known once the window shows, and
+  // under a window manager only a moment later.
+  auto inside_frame = [&dialog, screen] {
     const QRect outer = dialog.frameGeometry(), inner = dialog.geometry();
-    if (outer == inner) return;
+    if (outer == inner || screen.contains(outer)) return;
     dialog.setGeometry(screen.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
                                        inner.right() - outer.right(), inner.bottom() - outer.bottom()));
-  });
+  };
+  QTimer::singleShot(0, &dialog, inside_frame);
+  QTimer::singleShot(200, &dialog, inside_frame);
 }
 
 void set_file_chooser(FileChooser c) { chooser() = std::move(c); }
