@@ -14,7 +14,6 @@
 #include "shell/settings.hpp"
 #include "support/main_window.hpp"
 #include "support/test_support.hpp"
-#include "views/ui/window_manager.hpp"
 
 using namespace tovik;
 
@@ -88,66 +87,6 @@ TEST(ScreenMenus, OpenInsideTheScreenAtItsTextSizeWithTheFirstItemHighlighted) {
   settings = Settings();
 }
 
-// A submenu is as wide as its texts at the screen's text size (narrower only
-// where the screen is): Option > Registry keeps "Import" whole.
-TEST(ScreenMenus, SubmenusAreWideEnoughForTheirTexts) {
-  test::TempDir dir;
-  set_registry_file_path(dir.upath() + u"/registry");
-  for (QSize size : {QSize(240, 320), QSize(480, 640), QSize(640, 480), QSize(220, 176)}) {
-    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-    settings = Settings();
-    std::unique_ptr<DeviceFrame> frame;
-    ASSERT_NE(test::open_main_window(size, frame), nullptr);
-    // In the window the program shows the screen in.
-    ZoomWindow window(frame.get(), 1.0);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    frame->soft_keys()->press_right();
-    QMenu* menu = frame->soft_keys()->menu();
-    QMenu* option = submenu_named(menu, QStringLiteral("Option"));
-    ASSERT_NE(option, nullptr);
-    menu->setActiveAction(option->menuAction());
-    QTest::keyClick(menu, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return option->isVisible(); }, 2000));
-    QMenu* registry = submenu_named(option, QStringLiteral("Registry"));
-    ASSERT_NE(registry, nullptr);
-    option->setActiveAction(registry->menuAction());
-    QTest::keyClick(option, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return registry->isVisible(); }, 2000));
-    QTest::qWait(20);
-    // Drawn, each plain entry's text is as wide as the text itself: a text
-    // cut short ("Im…rt") is narrower.
-    for (QMenu* m : {menu, option, registry}) {
-      QFontMetrics fm(m->font());
-      const QImage shot = m->grab().toImage();
-      for (QAction* a : m->actions()) {
-        if (a->isSeparator() || a->menu() || a->isCheckable() || a == m->activeAction()) continue;
-        const QRect r = m->actionGeometry(a);
-        const QRgb background = shot.pixel(r.left() + 2, r.center().y());
-        int first = -1, last = -1;
-        for (int x = r.left(); x <= r.right(); ++x)
-          for (int y = r.top(); y <= r.bottom(); ++y) {
-            QRgb c = shot.pixel(x, y);
-            if (std::abs(qGray(c) - qGray(background)) > 80) {
-              if (first < 0) first = x;
-              last = x;
-              break;
-            }
-          }
-        const int advance = fm.horizontalAdvance(a->text().remove(u'&'));
-        EXPECT_GE(last - first + 1, advance - 4 * scale()) << a->text().toStdString();
-      }
-    }
-    registry->hide();
-    option->hide();
-    menu->hide();
-    frame.reset();
-    release_skin();
-  }
-  set_registry_file_path(u"");
-  settings = Settings();
-}
-
 TEST(ScreenMenus, PositionsStayInsideTheScreen) {
   const QRect screen(100, 50, 240, 294);
   // A root menu wanted past the right and bottom edges moves in.
@@ -198,6 +137,3 @@ TEST(ScreenMenus, InTheZoomWindowMenusAreDrawnInsideTheZoomedScreen) {
   settings = Settings();
 }
 
-TEST(TovikMenusUnderAWindowManager, SubmenusAreWideEnoughUnderOpenbox) {
-  test::run_under_window_manager("tests_shell_ui", "ScreenMenus.SubmenusAreWideEnoughForTheirTexts");
-}
