@@ -63,8 +63,11 @@ inline void run_under_window_manager(const std::string& program, const std::stri
   ASSERT_TRUE(wm.started());
   ASSERT_TRUE(wait_until([&] { return ::access(managed.c_str(), F_OK) == 0; }, 10000))
       << read_text_file(dir.file("openbox.log"));
+  // The desktop platform's D-Bus library keeps a buffer to the end; leaks are
+  // looked for where the same tests run without a display.
   ProcessResult r = run_program(program, {"--gtest_filter=" + filter}, "",
-                                {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "TOVIK_UNDER_WINDOW_MANAGER=1"});
+                                {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "TOVIK_UNDER_WINDOW_MANAGER=1",
+                                 "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("[  PASSED  ]"), std::string::npos) << r.out;
   wm.signal(SIGTERM);
