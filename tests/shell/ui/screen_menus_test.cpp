@@ -15,6 +15,7 @@
 #include "ui/shell/main_screen.hpp"
 #include "support/main_window.hpp"
 #include "support/test_support.hpp"
+#include "views/ui/window_manager.hpp"
 
 using namespace tovik;
 
@@ -196,3 +197,7 @@ TEST(ScreenMenus, InTheZoomWindowMenusAreDrawnInsideTheZoomedScreen) {
   settings = Settings();
 }
 
+
+TEST(TovikMenusUnderAWindowManager, MenuTextsAreDrawnWholeUnderOpenbox) {
+  test::run_under_window_manager("tests_shell_ui", "ScreenMenus.MenuTextsAreDrawnWholeInTheZoomWindow");
+}
