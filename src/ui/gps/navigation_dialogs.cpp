@@ -199,7 +199,7 @@ class TargetDialog : public DialogBase {
   TargetDialog() : DialogBase(kTargetDialog) {
     fields_.build(this);
     add_label(QStringLiteral("History"));
-    history_ = add_combo_box("history", {QString()}, 0);
+    history_ = add_combo_box("history", {}, -1);
     save_ = add_button(this, "save", QStringLiteral("Save"));
     add_stretch();
     fill_history();
@@ -225,9 +225,9 @@ class TargetDialog : public DialogBase {
  private:
   void fill_history() {
     history_->clear();
-    history_->addItem(QString());
     HistoryItem items[15];
     int n = history_items(kCoordinateMode, items);
+    history_->addItem(to_qstring(load_catalogue_text(n == 0 ? 2010 : 2011)));
     for (int i = 0; i < n; ++i)
       history_->addItem(to_qstring(items[i].text), to_qstring(history_entry(kCoordinateMode, items[i].slot)));
   }

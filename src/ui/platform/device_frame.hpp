@@ -72,6 +72,9 @@ class DeviceScreen : public QWidget {
   virtual QString view_title() const { return QString(); }
 
   DeviceFrame* frame() const;
+  // The control that has the keyboard in this view (the one it had last),
+  // or the view itself.
+  QWidget* focus_target() const;
   // Closes this view and shows its owner again.
   void close_view();
   // Asks the frame to refresh the soft keys (after a state change).
@@ -87,6 +90,9 @@ class DeviceScreen : public QWidget {
  private:
   const Command* find_command(int id) const;
   std::vector<Command> commands_;
+  friend class DeviceFrame;
+  // The control that had the keyboard when a view opened over this one.
+  QPointer<QWidget> focus_before_cover_;
 };
 
 class SoftKeyBar : public QWidget {
@@ -173,7 +179,11 @@ class DeviceFrame : public QWidget {
   void closing();
 
  private:
-  bool handle_device_key(QKeyEvent* event);
+  bool handle_device_key(QKeyEvent* event, QWidget* receiver);
+  // Gives the keyboard back to the top view once nothing of its own (a
+  // pop-up, a modal box) holds it any more.
+  void refocus_top_view();
+  bool refocus_queued_ = false;
   QSize screen_;
   SoftKeyBar* bar_ = nullptr;
   std::vector<QPointer<DeviceScreen>> views_;

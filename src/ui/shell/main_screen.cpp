@@ -20,6 +20,7 @@
 #include "ui/gps/gps_settings_dialog.hpp"
 #include "ui/platform/camera.hpp"
 #include "ui/platform/file_choice.hpp"
+#include "ui/platform/message_box_sink.hpp"
 #include "ui/platform/wait_cursor.hpp"
 #include "ui/shell/geocoding_settings_dialog.hpp"
 #include "ui/shell/login_dialog.hpp"
@@ -233,12 +234,11 @@ void MainScreen::add_main_commands() {
 }
 
 void MainScreen::show_about() {
-  QMessageBox box(QMessageBox::Information, QString::fromStdU16String(load_catalogue_text(1)),
-                  QStringLiteral("Tovik Version 0.2.35\n\nAn offline geocaching client.\n%1")
-                      .arg(QString::fromStdU16String(load_catalogue_text(100))),
-                  QMessageBox::Ok, this, own_window_flags(this));
+  ScreenMessageBox box(QMessageBox::Information, QString::fromStdU16String(load_catalogue_text(1)),
+                       QStringLiteral("Tovik Version 0.2.35\n\nAn offline geocaching client.\n%1")
+                           .arg(QString::fromStdU16String(load_catalogue_text(100))),
+                       QMessageBox::Ok, this);
   box.setObjectName("about_box");
-  centre_over_screen(&box, this);
   box.exec();
   activate_screen_window(this);
 }

@@ -86,6 +86,8 @@ void InventoryList::finish(bool keep) {
 InventoryList* open_inventory_list(DeviceFrame* frame, std::vector<LogFormItem>& items, QPushButton* button) {
   auto* view = new InventoryList(items, button);
   frame->open_view(view);
+  // The first row is selected, so the action key works before any tap.
+  if (!items.empty()) view->list()->select_row(0);
   view->list()->setFocus();
   return view;
 }

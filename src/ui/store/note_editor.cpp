@@ -1,7 +1,5 @@
 #include "ui/store/note_editor.hpp"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 #include "platform/fs.hpp"
@@ -55,10 +53,13 @@ void NoteEditor::resizeEvent(QResizeEvent* event) {
 }
 
 void NoteEditor::on_back_key() {
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier);
-  QCoreApplication::sendEvent(edit_, &press);
-  QCoreApplication::sendEvent(edit_, &release);
+  // Back deletes the selection or the character before the caret, straight
+  // on the text: a key sent to the box would pass the frame's key filter
+  // again.
+  QTextCursor cursor = edit_->textCursor();
+  cursor.deletePreviousChar();
+  edit_->setTextCursor(cursor);
+  edit_->setFocus();
 }
 
 void NoteEditor::edit_command(int command) {

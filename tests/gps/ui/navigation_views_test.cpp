@@ -259,3 +259,54 @@ TEST_F(NavigationViewsTest, AnUnreadableMapAndAnUnknownLevel) {
   ASSERT_TRUE(view);
   EXPECT_EQ(view->picture().scroll(), QPoint(50, 50));  // the image centre, no overlays
 }
+
+namespace {
+// Keys as the desktop delivers them, to whatever has the keyboard.
+void type_into_window(QWidget* window, const QString& text) {
+  for (QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
+}  // namespace
+
+// A dialog whose first field is a text box takes typing at once, without a
+// tap: the target's Save title, the waypoint editor. The history box offers
+// the catalogue's placeholder first.
+TEST_F(NavigationViewsTest, DialogsTakeTypingInTheirFirstTextBoxAndTheHistoryBoxSaysWhatItHolds) {
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  QStringList history_before, history_after;
+  when_dialog_opens([&](DialogBase& d) {
+    auto* history = d.findChild<QComboBox*>("history");
+    for (int i = 0; i < history->count(); ++i) history_before << history->itemText(i);
+    d.findChild<QLineEdit*>("latitude")->setText("35 41.6");
+    d.findChild<QLineEdit*>("longitude")->setText("139 49.7");
+    QTimer::singleShot(0, [&] {
+      type_into_window(frame.get(), "Bench");
+      QTest::keyClick(frame->windowHandle(), Qt::Key_F1);  // OK
+      // A title dialog that refused its empty title is closed all the same.
+      if (auto* title = qobject_cast<DialogBase*>(frame->top_view()); title && title != &d) title->reject();
+    });
+    d.findChild<QPushButton*>("save")->click();
+    for (int i = 0; i < history->count(); ++i) history_after << history->itemText(i);
+    d.reject();
+  });
+  run_target_dialog(frame->top_view());
+  EXPECT_EQ(history_before, QStringList{"-- No history --"});
+  ASSERT_EQ(history_after.size(), 2);
+  EXPECT_EQ(history_after[0], "-- Select one --");
+  EXPECT_TRUE(history_after[1].contains("Bench")) << history_after[1].toStdString();
+  EXPECT_TRUE(sink.numbers().empty() || sink.numbers().back() != 1111);
+
+  WaypointListView* list = open_waypoint_list(frame.get());
+  QString typed;
+  when_dialog_opens([&](DialogBase&) {
+    QTimer::singleShot(0, [&] {
+      type_into_window(frame.get(), "Stage");
+      if (auto* d = qobject_cast<DialogBase*>(frame->top_view())) {
+        typed = d->findChild<QLineEdit*>("title")->text();
+        d->reject();
+      }
+    });
+  });
+  list->on_command(waypoint_cmd::Add);
+  EXPECT_EQ(typed, "Stage");
+}

@@ -108,6 +108,21 @@ TEST_F(ShippedSkin, LoadsEveryImageOfEverySizeClassWithoutAMessage) {
   EXPECT_TRUE(sink.numbers().empty());
 }
 
+// Every log type a stored log can carry has an icon of its own: the cache
+// logs 1-14 and 20, the trackable logs 15-19 (19 is also the webcam photo of
+// a GPX file); only unknown codes show the placeholder of cell 0.
+TEST_F(ShippedSkin, EveryKnownLogTypeHasItsOwnIcon) {
+  for (Screen s : {Screen{240, 320}, Screen{480, 640}}) {
+    ASSERT_TRUE(load_skin(console_owner(), s.w, s.h));
+    const SkinImage& strip = skin.image(SkinRole::LogTypeIcon);
+    const CellGrid grid = skin_role_grid(SkinRole::LogTypeIcon);
+    std::vector<QImage> cells;
+    for (int k = 0; k <= 20; ++k) cells.push_back(skin_cell_image(strip, grid, k));
+    for (int k = 1; k <= 20; ++k)
+      for (int j = 0; j < k; ++j) EXPECT_NE(cells[k], cells[j]) << "cells " << j << " and " << k << " at " << s.w;
+  }
+}
+
 TEST_F(ShippedSkin, VgaImagesAreTwiceTheSmallOnes) {
   ASSERT_TRUE(load_skin(console_owner(), 240, 320));
   std::vector<QSize> small;

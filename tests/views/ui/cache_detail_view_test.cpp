@@ -98,11 +98,14 @@ TEST_F(CacheDetailViewTest, LandscapeAndSquareScreensUseThreeColumns) {
 
 TEST_F(CacheDetailViewTest, TheGridFillsTheSpaceBetweenHeaderAndBar) {
   for (QSize size : {QSize(240, 320), QSize(320, 240), QSize(480, 640), QSize(640, 480), QSize(240, 240),
-                     QSize(320, 320), QSize(220, 176)}) {
+                     QSize(320, 320), QSize(220, 176), QSize(176, 220)}) {
     SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
     use_screen(size.width(), size.height());
     CacheDetailView* view = open_stored();
     const int F = view->header_height();
+    // The shipped skin's buttons fit under the header on every screen: no
+    // row under the soft-key bar, no scrolling the header away.
+    EXPECT_LE(view->content_height(), view->height());
     int top = INT_MAX, bottom = 0;
     for (int i = 0; i < 8; ++i) {
       QRect b = view->button_rect(i);

@@ -153,6 +153,61 @@ TEST_F(LogViewsTest, ACommentIsKeptToItsFirst2999Characters) {
   }
 }
 
+// The keyboard alone, keys delivered to whatever has the keyboard: the first
+// Down selects the first log, Enter opens it, Left and Right step through
+// every log and wrap at both ends; in the inventory Enter cycles a row with
+// no tap first.
+TEST_F(LogViewsTest, TheLogsAndTheInventoryWorkFromTheKeyboardAlone) {
+  install_log_page_opener();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  auto press = [&](Qt::Key key) { QTest::keyClick(frame->windowHandle(), key); };
+  add_cache(u"GCAAA1", u"Oak", u"35.69396", u"139.82838", true);
+  ASSERT_TRUE(load_cache_record(&sink, u"GCAAA1"));
+  current_cache.log_count = 3;
+  current_cache.logs[1] = {2, u"2 Feb 09", u"second", u"", 1};
+  current_cache.logs[2] = {3, u"3 Feb 09", u"third", u"x", 0};
+  CacheDetailView* detail = open_cache_detail_view(frame.get(), 0);
+  detail->on_command(detail_cmd::Logs);
+  auto* viewer = qobject_cast<LogViewer*>(frame->top_view());
+  ASSERT_TRUE(viewer);
+  EXPECT_EQ(viewer->selected_row(), -1);
+  press(Qt::Key_Down);
+  EXPECT_EQ(viewer->selected_row(), 0);
+  press(Qt::Key_Return);
+  auto* html = qobject_cast<HtmlView*>(frame->top_view());
+  ASSERT_TRUE(html);
+  std::vector<std::string> shown;
+  auto page = [&] {
+    for (int k = 1; k <= 3; ++k)
+      if (html->document().find(u"<b>" + format_int16(k) + u"/3</b>") != std::u16string::npos)
+        return std::to_string(k);
+    return std::string("?");
+  };
+  shown.push_back(page());
+  for (Qt::Key key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Right, Qt::Key_Right}) {
+    press(key);
+    shown.push_back(page());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"1", "3", "2", "1", "3", "1", "2"}));
+  press(Qt::Key_Escape);
+  ASSERT_EQ(frame->top_view(), viewer);
+  EXPECT_EQ(viewer->selected_row(), 1);  // the last log read
+  press(Qt::Key_Escape);
+  ASSERT_EQ(frame->top_view(), detail);
+
+  std::vector<LogFormItem> items{{u"TB1", u"Travelling Frog", u"1"}, {u"TB2", u"Fox & Hare", u"2"}};
+  QPushButton button(inventory_button_text(0));
+  open_inventory_list(frame.get(), items, &button);
+  press(Qt::Key_Return);
+  EXPECT_EQ(items[0].action, TrackableAction::DroppedOff);
+  press(Qt::Key_Down);
+  press(Qt::Key_Enter);
+  EXPECT_EQ(items[1].action, TrackableAction::DroppedOff);
+  press(Qt::Key_F1);  // OK
+  EXPECT_EQ(button.text(), QStringLiteral("Inventory (2)"));
+}
+
 TEST_F(LogViewsTest, InventoryListCyclesActionsAndCancelPutsThemBack) {
   std::vector<LogFormItem> items{{u"TB1", u"Travelling Frog", u"1"}, {u"TB2", u"Fox & Hare", u"2"}};
   QPushButton button(inventory_button_text(0));
@@ -185,6 +240,7 @@ TEST_F(LogViewsTest, InventoryRowsShowTheActionIconAndVisited) {
                                  {u"TB2", u"Frog", u"2", TrackableAction::DroppedOff},
                                  {u"TB3", u"Frog", u"3", TrackableAction::Visited}};
   InventoryList* list = open_inventory_list(frame.get(), items, nullptr);
+  list->list()->select_row(-1);  // rows drawn unselected, to compare
   const int w = list->list()->viewport()->width();
   QImage none = list->list()->render_row(0, w), dropped = list->list()->render_row(1, w),
          visited = list->list()->render_row(2, w);

@@ -156,6 +156,25 @@ TEST_F(StoreToolWindowsTest, NoteFromTheDetailViewSavesDeletesAndKeepsBackForThe
   EXPECT_FALSE(note_exists(NoteSubject::Cache, u"GCN1"));
 }
 
+// Back is Backspace in the editor wherever the keyboard focus is (in the text,
+// on the view, nowhere while the window is inactive), and Backspace typed in
+// the text is never taken for Back.
+TEST_F(StoreToolWindowsTest, BackInTheNoteEditorDeletesOneCharacterWhereverTheFocusIs) {
+  NoteEditor* editor = open_note_editor(frame.get(), NoteSubject::Cache, u"GCKEY");
+  QTest::keyClicks(editor->editor(), "abcde");
+  QTest::keyClick(editor->editor(), Qt::Key_Backspace);
+  EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("abcd"));
+  QTest::keyClick(editor->editor(), Qt::Key_Escape);
+  EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("abc"));
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("ab"));
+  editor->editor()->clearFocus();
+  QTest::keyClick(frame.get(), Qt::Key_Escape);
+  EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("a"));
+  EXPECT_EQ(frame->top_view(), editor);
+}
+
 TEST_F(StoreToolWindowsTest, AnOversizedNoteIsNeverCutShortBySaving) {
   std::string huge(20000, 'x');
   ASSERT_TRUE(make_folders(root.upath() + u"/data/Cache_DB/GCBIG"));
