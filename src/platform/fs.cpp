@@ -570,6 +570,12 @@ bool publish_folder(std::u16string_view from, std::u16string_view to) {
   int dfd = open_write_folder(parent_of(t));
   if (dfd < 0) return false;
   if (stage({dfd, name_of(f), name_of(t), t, true})) return true;
+  // The names in the folder reach the disk before the folder is shown.
+  int built = ::openat(dfd, name_of(f).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (built >= 0) {
+    ::fsync(built);
+    ::close(built);
+  }
   bool ok = rename_folder_at(dfd, name_of(f), name_of(t));
   if (ok) ::fsync(dfd);
   ::close(dfd);

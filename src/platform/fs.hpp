@@ -24,7 +24,6 @@ bool make_folders(std::u16string_view path, unsigned mode = 0755);
 // How far a replacing write goes to reach the disk before it returns.
 enum class Durability {
   FileAndFolder,  // the file and the rename flushed; inside a BatchedSync, flushed with its batch
-  File,           // the same (kept for callers that sync their folder themselves)
   None,           // temporary file and rename only: a crash keeps the old file or the new, never half
                   // of one, but the newest may be lost (files that can be fetched again)
 };
