@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -178,6 +179,42 @@ namespace {
 
 std::atomic<std::u16string (*)()> guard_provider{nullptr};
 
+// The folders a thread opened last below the guarded root, kept open: a bulk
+// run writes thousands of files into the same few folders, and a descriptor
+// found again spares walking the path. A kept descriptor names the folder it
+// was opened on even if a link is planted in its place later, so it never
+// leads outside; one whose folder was removed meanwhile is dropped.
+struct OpenFolder {
+  std::string path;
+  int fd = -1;
+};
+struct OpenFolders {
+  std::array<OpenFolder, 4> kept;
+  std::size_t next = 0;
+  ~OpenFolders() {
+    for (auto& k : kept)
+      if (k.fd >= 0) ::close(k.fd);
+  }
+  // A new descriptor of the kept folder `path`, or -1.
+  int find(const std::string& path) {
+    for (auto& k : kept) {
+      if (k.fd < 0 || k.path != path) continue;
+      struct stat st;
+      if (::fstat(k.fd, &st) == 0 && st.st_nlink > 0) return ::fcntl(k.fd, F_DUPFD_CLOEXEC, 0);
+      ::close(k.fd);
+      k.fd = -1;
+    }
+    return -1;
+  }
+  void keep(const std::string& path, int fd) {
+    OpenFolder& k = kept[next++ % kept.size()];
+    if (k.fd >= 0) ::close(k.fd);
+    k.path = path;
+    k.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  }
+};
+thread_local OpenFolders open_folders;
+
 // Opens a folder for the *at() calls of a write. Below the guarded root each
 // component is opened with O_NOFOLLOW, so a planted link is never followed;
 // the root itself and everything above it are opened as they are.
@@ -188,8 +225,16 @@ int open_write_folder(const std::string& folder) {
   bool below = !root.empty() && folder.size() > root.size() && folder.compare(0, root.size(), root) == 0 &&
                folder[root.size()] == '/';
   if (!below) return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  std::size_t at = root.size();
+  // The first folder below the root (Cache_DB, Cache_List …) is kept open.
+  std::size_t first_end = folder.find('/', root.size() + 1);
+  std::string first = folder.substr(0, first_end);
+  int fd = open_folders.find(first);
+  std::size_t at = first.size();
+  bool found = fd >= 0;
+  if (!found) {
+    fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    at = root.size();
+  }
   while (fd >= 0 && at < folder.size()) {
     std::size_t next = folder.find('/', at + 1);
     if (next == std::string::npos) next = folder.size();
@@ -206,6 +251,7 @@ int open_write_folder(const std::string& folder) {
     ::close(fd);
     errno = saved;
     fd = child;
+    if (!found && fd >= 0 && at == first.size()) open_folders.keep(first, fd);
   }
   return fd;
 }
@@ -238,6 +284,7 @@ struct Batch {
   int depth = 0;
   std::vector<Staged> staged;
   std::chrono::steady_clock::time_point first;
+  std::size_t files = 0;  // staged files (the folders published with them not counted)
   int failed = 0;
 };
 Batch& batch() {
@@ -311,10 +358,14 @@ bool stage(Staged step) {
   Batch& b = batch();
   std::lock_guard lock(b.mutex);
   if (b.depth == 0) return false;
-  if (b.staged.empty()) b.first = std::chrono::steady_clock::now();
+  if (b.staged.empty()) {
+    b.first = std::chrono::steady_clock::now();
+    b.files = 0;
+  }
+  if (!step.folder) ++b.files;
   b.staged.push_back(std::move(step));
   staged_count = b.staged.size();
-  if (b.staged.size() >= kBatchFiles || std::chrono::steady_clock::now() - b.first >= std::chrono::seconds(1))
+  if (b.files >= kBatchFiles || std::chrono::steady_clock::now() - b.first >= std::chrono::seconds(1))
     commit_locked(b);
   return true;
 }
@@ -499,12 +550,32 @@ bool write_new_file(std::u16string_view path, std::string_view bytes, unsigned m
   return ok;
 }
 
+bool write_file_unseen(std::u16string_view path, std::string_view bytes, unsigned mode) {
+  std::string target = native_path(path);
+  if (target.empty()) return false;
+  int dfd = open_write_folder(parent_of(target));
+  if (dfd < 0) return false;
+  int fd = ::openat(dfd, name_of(target).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+  ::close(dfd);
+  if (fd < 0) return false;
+  // Inside a batch the flush before the folder's publication covers it.
+  bool ok = write_all(fd, bytes) && (batch_running() || ::fdatasync(fd) == 0);
+  ok = (::close(fd) == 0) && ok;
+  return ok;
+}
+
 bool publish_folder(std::u16string_view from, std::u16string_view to) {
   std::string f = native_path(from), t = native_path(to);
   if (f.empty() || t.empty() || parent_of(f) != parent_of(t)) return false;
   int dfd = open_write_folder(parent_of(t));
   if (dfd < 0) return false;
   if (stage({dfd, name_of(f), name_of(t), t, true})) return true;
+  // The names in the folder reach the disk before the folder is shown.
+  int built = ::openat(dfd, name_of(f).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (built >= 0) {
+    ::fsync(built);
+    ::close(built);
+  }
   bool ok = rename_folder_at(dfd, name_of(f), name_of(t));
   if (ok) ::fsync(dfd);
   ::close(dfd);
@@ -611,7 +682,8 @@ bool remove_file(std::u16string_view path) {
 }
 
 std::u16string building_name(std::u16string_view path) {
-  return std::u16string(path) + u".tmp" + utf8_to_u16(format_int(static_cast<long long>(::getpid())));
+  static const std::u16string suffix = u".tmp" + utf8_to_u16(format_int(static_cast<long long>(::getpid())));
+  return std::u16string(path) + suffix;
 }
 
 bool building_owner_alive(std::u16string_view name) {

@@ -24,7 +24,6 @@ bool make_folders(std::u16string_view path, unsigned mode = 0755);
 // How far a replacing write goes to reach the disk before it returns.
 enum class Durability {
   FileAndFolder,  // the file and the rename flushed; inside a BatchedSync, flushed with its batch
-  File,           // the same (kept for callers that sync their folder themselves)
   None,           // temporary file and rename only: a crash keeps the old file or the new, never half
                   // of one, but the newest may be lost (files that can be fetched again)
 };
@@ -70,6 +69,11 @@ bool commit_temporary(const std::string& tmp_path, std::u16string_view path, uns
 // fsync of a folder, so the renames in it are on disk.
 bool sync_folder(std::u16string_view folder);
 
+// Writes a file in place, without a temporary file: only for a folder that
+// nobody sees yet (one being built under a temporary name), whose
+// publication makes the file visible whole. Flushed before it returns
+// outside a batch, with the batch inside one.
+bool write_file_unseen(std::u16string_view path, std::string_view bytes, unsigned mode = 0644);
 // Renames the folder `from` to `to` (a folder built under a temporary name
 // made visible whole). When `to` exists already, the entries of `from` are
 // moved into it and `from` is removed. Inside a batch it happens after the
@@ -114,7 +118,7 @@ class FileReplacement {
 // renamed in the order they were written, then their folders flushed once
 // (syncfs again). A power loss loses at most the last batch, never a file's
 // consistency. The end of the outermost one commits what is left.
-inline constexpr std::size_t kBatchFiles = 512;
+inline constexpr std::size_t kBatchFiles = 1000;
 class BatchedSync {
  public:
   explicit BatchedSync(std::u16string_view folder);

@@ -50,7 +50,11 @@ bool save_cache_record(Owner owner, std::u16string_view folder, std::u16string_v
   auto into = cache_folder_for_write(owner, code);
   if (!into) return false;
   std::u16string path = *into + u"/" + std::u16string(code) + u".xml";
-  if (!write_file_atomic(path, to_store_bytes(text))) return fail(owner, 1013, path);
+  // In a folder still being built the record is written in place: the folder
+  // becomes visible only with it, whole.
+  bool building = *into != *cache_folder_path(kNoOwner, code);
+  bool written = building ? write_file_unseen(path, to_store_bytes(text)) : write_file_atomic(path, to_store_bytes(text));
+  if (!written) return fail(owner, 1013, path);
   return publish_cache_folder(owner, code, *into);
 }
 

@@ -231,8 +231,9 @@ bool save_summary_index_files(Owner owner, bool all) {
     auto into = cache_folder_for_write(owner, code);
     if (!into) return false;
     std::u16string path = *into + u"/" + code + u".idx";
-    if (!write_file_atomic(path, to_store_bytes(compose_list_block(cache_list.summaries[k], 1))))
-      return fail(owner, 1013, path);
+    std::string bytes = to_store_bytes(compose_list_block(cache_list.summaries[k], 1));
+    bool building = *into != *cache_folder_path(kNoOwner, code);
+    if (!(building ? write_file_unseen(path, bytes) : write_file_atomic(path, bytes))) return fail(owner, 1013, path);
     if (!publish_cache_folder(owner, code, *into)) return false;
   }
   return true;

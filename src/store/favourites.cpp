@@ -62,6 +62,11 @@ int complete_blocks(std::u16string_view text) {
 
 bool add_chosen_to_favourites(Owner owner) {
   if (!create_data_folder(owner, kCacheListFolder)) return false;
+  // A link in Cache_List's place would take the moved work file outside.
+  if (path_kind(data_path(kCacheListFolder)) != PathKind::Folder)
+    return fail(owner, 1016, data_path(kCacheListFolder));
+  // Two programs adding favourites at once each keep the other's.
+  FolderLock lock(data_path(kCacheListFolder));
   const int limit = static_cast<int>(std::max<uint32_t>(settings.REG_CACHE_LIST_MAX, 1));
   std::u16string favourites = favourites_path();
 

@@ -1,6 +1,8 @@
 #include "store/tagged_record.hpp"
 
+#include <bit>
 #include <climits>
+#include <cstring>
 
 #include "platform/text.hpp"
 
@@ -68,6 +70,11 @@ void append_field(std::u16string& out, std::u16string_view name, long long value
 
 std::string to_store_bytes(std::u16string_view text) {
   std::string bytes(text.size() * 2, '\0');
+  if constexpr (std::endian::native == std::endian::little) {
+    // The store's byte order is the machine's: one copy.
+    if (!text.empty()) std::memcpy(bytes.data(), text.data(), bytes.size());
+    return bytes;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
     bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
@@ -77,6 +84,10 @@ std::string to_store_bytes(std::u16string_view text) {
 
 std::u16string from_store_bytes(std::string_view bytes) {
   std::u16string text(bytes.size() / 2, u'\0');
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!text.empty()) std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    return text;
+  }
   for (std::size_t i = 0; i < text.size(); ++i)
     text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                     (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));

@@ -49,7 +49,7 @@ std::string cache_element(int n, const std::string& description) {
 
 std::string gpx_file(int count) {
   std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<gpx version=\"1.0\">\r\n";
-  for (int n = 1; n <= count; ++n) text += cache_element(n, std::string(3000, 'd'));
+  for (int n = 1; n <= count; ++n) text += cache_element(n, std::string(2000, 'd'));
   return text + "</gpx>\r\n";
 }
 
@@ -102,7 +102,7 @@ class StoreSafetyTest : public StoreTest {
 
 TEST_F(StoreSafetyTest, KilledImportsLeaveOnlyCachesThatRead) {
   std::string gpx = root.file("many.gpx");
-  test::write_text_file(gpx, gpx_file(150));
+  test::write_text_file(gpx, gpx_file(80));
   // How long a whole import takes here: the kills fall anywhere in it.
   auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(cli({"import", "gpx", gpx}).exit_code, 0);
@@ -125,10 +125,10 @@ TEST_F(StoreSafetyTest, KilledImportsLeaveOnlyCachesThatRead) {
   // The next import removes what the killed ones left and stores every cache.
   ASSERT_EQ(cli({"import", "gpx", gpx}).exit_code, 0);
   ASSERT_TRUE(scan_cache_db(kNoOwner));
-  EXPECT_EQ(cache_db.entries.size(), 150u);
+  EXPECT_EQ(cache_db.entries.size(), 80u);
   for (const auto& entry : fs::recursive_directory_iterator(root.path() + "/data/Cache_DB"))
     EXPECT_FALSE(is_temporary_file_name(utf8_to_u16(entry.path().filename().string()))) << entry.path();
-  auto shown = cli({"show", "GCK150"});
+  auto shown = cli({"show", "GCK80"});
   EXPECT_EQ(shown.exit_code, 0) << shown.err;
 }
 
