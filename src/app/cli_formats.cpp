@@ -9,7 +9,9 @@
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
 #include "shell/messages.hpp"
+#include "site/search.hpp"
 #include "store/cache_list_files.hpp"
+#include "views/cache_sort.hpp"
 
 namespace tovik::cli {
 
@@ -69,24 +71,35 @@ void print_progress() {
   std::fprintf(stderr, "%s\n", u16_to_utf8(text).c_str());
 }
 
+// The distance and direction columns of an imported list: from the GPS fix,
+// else from the search screen's origin.
+void measure_from_current_position() {
+  ReferencePoint ref = gps_reference();
+  if (!ref.known()) {
+    const SearchOrigin& o = search_state.origins[0];
+    auto lat = parse_double(o.latitude), lon = parse_double(o.longitude);
+    if (lat && lon) ref = {*lat, *lon};
+  }
+  measure_list(ref);
+  apply_measurements();
+}
+
 // import gpx FILE
 Outcome import_gpx(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("import");
   std::u16string path = utf8_to_u16(ctx.args[1]);
-  Owner owner = console_owner();
-  // The window's file dialog only offers files that exist.
-  if (!path_is_file(path)) return fail(owner, 1010, path), Outcome::shown_failure();
-  bool read = import_gpx_file(owner, path, print_progress);
+  Outcome outcome = import_gpx_file(path, print_progress, measure_from_current_position);
   auto& c = gpx_import_counters;
   if (ctx.json) {
     put("{\"caches\":" + format_int(c.caches_imported) + ",\"waypoints\":" + format_int(c.waypoints_added) +
-        ",\"logs\":" + format_int(c.logs) + ",\"skipped\":" + format_int(c.blocks_seen - c.caches_imported) +
-        ",\"cut_short\":" + (c.cut_short ? "true" : "false") + ",\"title\":" + json_string(cache_list.list_title) +
+        ",\"logs\":" + format_int(c.logs) + ",\"skipped\":" + format_int(c.caches_skipped) +
+        ",\"failed\":" + format_int(c.caches_failed) + ",\"cut_short\":" + (c.cut_short ? "true" : "false") +
+        ",\"at_capacity\":" + (c.at_capacity ? "true" : "false") + ",\"title\":" + json_string(cache_list.list_title) +
         "}");
   } else {
     put(u16_to_utf8(gpx_import_result_text()));
   }
-  return read ? Outcome::done() : Outcome::shown_failure();
+  return outcome;
 }
 
 }  // namespace
