@@ -100,7 +100,7 @@ std::u16string grouped(long long n) {
 // Feeds a file to a GPX reader piece by piece until the reader stops, fails
 // or the file ends. False when the file cannot be read (the message is set).
 bool feed_file(std::u16string_view path, GpxReader& reader, XmlStatus& status, Message& why,
-               const std::atomic<bool>* abort = nullptr) {
+               const std::atomic<bool>* abort, std::atomic<double>* progress) {
   std::FILE* in = std::fopen(native_path(path).c_str(), "rb");
   if (!in) {
     why = Message::of(1010, path);
@@ -120,7 +120,7 @@ bool feed_file(std::u16string_view path, GpxReader& reader, XmlStatus& status, M
     }
     status = reader.feed(std::string_view(buffer.data(), n), last);
     fed += static_cast<double>(n);
-    gpx_import_counters.characters = fed;
+    if (progress) *progress = fed;
     if (status != XmlStatus::Ok || last || (abort && *abort)) break;
     keep_device_awake();
   }
@@ -240,7 +240,7 @@ void import_waypoints(std::u16string_view path, const std::unordered_set<std::u1
   GpxReader reader(events);
   XmlStatus status;
   Message why;
-  if (!feed_file(companion, reader, status, why, &gpx_import_counters.abort)) {
+  if (!feed_file(companion, reader, status, why, &gpx_import_counters.abort, nullptr)) {
     outcome.problems.push_back(why);
     return;
   }
@@ -485,7 +485,7 @@ Outcome gpx_import_worker(std::u16string_view path) {
   GpxReader reader(events);
   XmlStatus status;
   Message why;
-  if (!feed_file(path, reader, status, why, &c.abort)) return Outcome::failed(why);
+  if (!feed_file(path, reader, status, why, &c.abort, &c.characters)) return Outcome::failed(why);
   if (status == XmlStatus::Error) {
     c.cut_short = reader.inside_waypoint();
     outcome.problems.push_back(Message::formatted(1012, u"[%s: %s]", {path, utf8_to_u16(reader.error_text())}));

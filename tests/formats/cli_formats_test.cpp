@@ -58,7 +58,8 @@ TEST_F(CliFormatsTest, ImportGivesTheSameStoreAsTheWindowAndItsCounts) {
   auto r = cli({"import", "gpx", pq, "--json"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out,
-            "{\"caches\":1,\"waypoints\":1,\"logs\":6,\"skipped\":0,\"cut_short\":false,\"title\":\"7545915\"}\n");
+            "{\"caches\":1,\"waypoints\":1,\"logs\":6,\"skipped\":0,\"failed\":0,\"cut_short\":false,"
+            "\"at_capacity\":false,\"title\":\"7545915\"}\n");
   r = cli({"import", "gpx", pq});
   EXPECT_EQ(r.out, "1/1 cache(s) [11KB]\n");
   EXPECT_NE(r.err.find("Importing (1)"), std::string::npos) << r.err;
@@ -75,4 +76,31 @@ TEST_F(CliFormatsTest, ImportGivesTheSameStoreAsTheWindowAndItsCounts) {
   r = cli({"import", "gpx", root.file("empty.gpx")});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("Tovik: 1011 Invalid file size."), std::string::npos) << r.err;
+  // A text file, a file cut short: their message and exit 1.
+  write_text_file(root.file("notes.gpx"), "GC31J2H is a nice one\n");
+  r = cli({"import", "gpx", root.file("notes.gpx")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Tovik: 1012 File read failed. [" + root.file("notes.gpx") + ": syntax error at line 1]"),
+            std::string::npos)
+      << r.err;
+  r = cli({"import", "gpx", testdata_path("gpx/gc31j2h_err.gpx")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Tovik: 1012 File read failed."), std::string::npos) << r.err;
+  // Caches past the list's capacity: the count and exit 1.
+  std::string many = read_text_file(pq);
+  std::size_t first = many.find("<wpt "), end = many.find("</wpt>") + 6;
+  std::string cache = many.substr(first, end - first), copies;
+  for (int n = 0; n < 100; ++n) {
+    std::string other = cache;
+    for (std::size_t at; (at = other.find("31J2H")) != std::string::npos;) other.replace(at, 5, "Z" + std::to_string(1000 + n));
+    copies += other;
+  }
+  many.insert(end, copies);
+  write_text_file(root.file("many.gpx"), many);
+  ASSERT_EQ(cli({"settings", "set", "REG_CACHE_LIST_MAX", "100"}).exit_code, 0);
+  r = cli({"import", "gpx", root.file("many.gpx")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Tovik: 1133 Limited cache count. 100 of 101 caches imported; the list holds 100 (REG_CACHE_LIST_MAX)"),
+            std::string::npos)
+      << r.err;
 }
