@@ -43,10 +43,11 @@ std::string padded(long long v, std::size_t width) {
   return s;
 }
 
-// "YYYY-MM-DDTHH:MM:SS.mmmmmmm" (the millisecond count in seven digits).
+// "YYYY-MM-DDTHH:MM:SS.fffffff": the fraction of the second in seven digits
+// (0.201 s is ".2010000").
 std::string metadata_time(const GpxExportTime& t) {
   return padded(t.year, 4) + "-" + two(t.month) + "-" + two(t.day) + "T" + two(t.hour) + ":" + two(t.minute) + ":" +
-         two(t.second) + "." + padded(t.millisecond, 7);
+         two(t.second) + "." + padded(t.millisecond, 3) + "0000";
 }
 
 // The site's "%s by %s, %s (%s/%s)" and similar texts.
@@ -100,6 +101,15 @@ std::u16string html_for_element(std::u16string_view text) {
   escape_html_for_xml(work, escaped, kUnbounded);
   encode_beyond_latin1(escaped, encoded, kUnbounded);
   return encoded;
+}
+
+// A plain-text field of the record (hint, log text) as the file holds it:
+// the stored "<br>" is a line feed again, and the writer escapes the text
+// once.
+std::u16string plain_for_element(std::u16string_view text) {
+  std::u16string lines;
+  replace_all(cleaned(text), u"<br>", u"\n", lines, kUnbounded);
+  return lines;
 }
 
 struct Bounds {
@@ -215,7 +225,9 @@ void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& a
                        std::time_t written) {
   std::u16string_view type = gpx_cache_type_name(s.cache_type);
   w.markup("  <wpt lat=\"" + at.lat + "\" lon=\"" + at.lon + "\">").end_line();
-  w.markup("    <time>").text(site_date_to_iso(s.placed)).line("T00:00:00.0000000-00:00</time>");
+  // A cache without a placed date has no time: an empty one is not a time.
+  std::u16string placed = site_date_to_iso(s.placed);
+  if (!placed.empty()) w.markup("    <time>").text(placed).line("T00:00:00.0000000-00:00</time>");
   w.text_element("    ", "name", s.cache_code);
   w.text_element("    ", "desc",
                  joined({s.cache_title, u" by ", s.byWhom, u", ", type, u" (", s.difficulty, u"/", s.terrain, u")"}));
@@ -254,7 +266,7 @@ void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& a
       .prepared(record ? html_for_element(record->description) : none)
       .line("</groundspeak:long_description>");
   w.markup("      <groundspeak:encoded_hints>")
-      .prepared(record ? html_for_element(record->hint) : none)
+      .text(record ? plain_for_element(record->hint) : std::u16string())
       .line("</groundspeak:encoded_hints>");
   w.line("      <groundspeak:logs>");
   int logs = record ? std::min(record->log_count, kExportedLogs) : 0;
@@ -267,7 +279,7 @@ void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& a
     name_element(w, "          ", "groundspeak:type", gpx_log_type_name(log.log_post_type));
     w.markup("          <groundspeak:finder id=\"0\">").text(log.log_post_byWhom).line("</groundspeak:finder>");
     w.markup("          <groundspeak:text encoded=\"False\">")
-        .prepared(html_for_element(log.log_post_comment))
+        .text(plain_for_element(log.log_post_comment))
         .line("</groundspeak:text>");
     w.line("        </groundspeak:log>");
   }
@@ -289,34 +301,45 @@ std::optional<std::pair<std::string, std::string>> waypoint_position(const Cache
   return std::make_pair(*la, *lo);
 }
 
+// The type a waypoint is written with: one of the six names in its name, else
+// the type the site puts in brackets at its end ("Stage 2 (Physical Stage)"),
+// else a reference point.
+std::u16string waypoint_type_text(std::u16string_view name) {
+  if (int type = waypoint_type_of(name)) return std::u16string(waypoint_type_name(type));
+  std::size_t open = name.rfind(u" (");
+  if (name.ends_with(u')') && open != npos && name.size() > open + 3)
+    return cleaned(name.substr(open + 2, name.size() - open - 3));
+  return std::u16string(waypoint_type_name(4));
+}
+
 void write_waypoint_block(XmlWriter& w, const std::pair<std::string, std::string>& at, std::string_view time,
                           std::u16string_view name, std::u16string_view comment, std::u16string_view desc,
                           std::u16string_view type) {
   w.line("  <wpt lat=\"" + at.first + "\" lon=\"" + at.second + "\">");
-  w.markup("    <time>").markup(time).line("</time>");
+  if (!time.empty()) w.markup("    <time>").markup(time).line("</time>");
   w.text_element("    ", "name", name);
   w.text_element("    ", "cmt", comment);
   w.text_element("    ", "desc", desc);
   w.line("    <url></url>");
   w.line("    <urlname></urlname>");
-  name_element(w, "    ", "sym", type);
-  name_element(w, "    ", "type", joined({u"Waypoint|", type}));
+  w.text_element("    ", "sym", type);
+  w.text_element("    ", "type", joined({u"Waypoint|", type}));
   w.line("  </wpt>");
 }
 
 int write_waypoints(XmlWriter& w, const CacheSummary& s, const CacheRecord& r) {
   int written = 0;
   // The companion's time element must be a date: the cache's placed date.
+  // Without a placed date there is none.
   std::string time;
-  {
+  if (std::u16string placed = site_date_to_iso(s.placed); !placed.empty()) {
     XmlWriter t;
-    t.text(site_date_to_iso(s.placed));
+    t.text(placed);
     time = t.take() + "T00:00:00.0000000-00:00";
   }
   for (int k = 0; k < std::min<int>(r.waypoint_cnt, kMaxWaypoints); ++k) {
     const CacheWaypoint& wp = r.waypoints[k];
-    int type = waypoint_type_of(wp.waypoint_name);
-    if (type == 0) continue;
+    std::u16string type = waypoint_type_text(wp.waypoint_name);
     auto at = waypoint_position(wp);
     if (!at) continue;
     std::u16string name = u"0000000";
@@ -327,9 +350,9 @@ int write_waypoints(XmlWriter& w, const CacheSummary& s, const CacheRecord& r) {
     replace_all(pass, u"[" + name + u"]", u"", note, kUnbounded);
     // The import adds " (type)" to the description it read: that is not part of it.
     std::u16string_view desc = wp.waypoint_name;
-    std::u16string suffix = u" (" + std::u16string(waypoint_type_name(type)) + u")";
+    std::u16string suffix = u" (" + type + u")";
     if (desc.size() > suffix.size() && desc.ends_with(suffix)) desc.remove_suffix(suffix.size());
-    write_waypoint_block(w, *at, time, name, note, desc, waypoint_type_name(type));
+    write_waypoint_block(w, *at, time, name, note, desc, type);
     ++written;
   }
   std::u16string user_name = u"RF" + (s.cache_code.size() > 2 ? s.cache_code.substr(2) : std::u16string());
@@ -365,7 +388,7 @@ GpxExportTime gpx_time_now() {
   std::time_t t = std::chrono::system_clock::to_time_t(now);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm tm{};
-  localtime_r(&t, &tm);
+  gmtime_r(&t, &tm);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms)};
 }
 

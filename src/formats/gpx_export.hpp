@@ -14,7 +14,7 @@
 
 namespace tovik {
 
-// The local time the metadata states, to the millisecond.
+// The UTC time the metadata states, to the millisecond.
 struct GpxExportTime {
   int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, millisecond = 0;
 };

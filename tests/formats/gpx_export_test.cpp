@@ -45,7 +45,7 @@ TEST_F(GpxExport, FixedListGivesTheGoldenPairByteForByte) {
   EXPECT_EQ(*path, data_path(u"GPX/Golden.gpx"));
   EXPECT_EQ(counts.caches, 2);
   EXPECT_EQ(counts.skipped, 1);    // the NaN latitude
-  EXPECT_EQ(counts.waypoints, 2);  // the parking and the user waypoint
+  EXPECT_EQ(counts.waypoints, 3);  // the parking, the point of no known type and the user waypoint
   expect_golden(*path, "Golden.gpx");
   expect_golden(data_path(u"GPX/Golden-wpts.gpx"), "Golden-wpts.gpx");
   EXPECT_TRUE(sink.messages().empty());
@@ -185,7 +185,8 @@ TEST_F(GpxExport, GpsbabelReadsTheSameWaypointsNamesAndCoordinates) {
   EXPECT_EQ(main.find("GCBAD"), std::string::npos);
   std::string wpts = read(*gpx_companion_path(path));
   EXPECT_NE(wpts.find("\n1,49.317517,8.545083,\"PK3VWRT\",\"Park here & pay\""), std::string::npos) << wpts;
-  EXPECT_NE(wpts.find("\n2,49.310000,8.540000,\"RF3VWRT\""), std::string::npos) << wpts;
+  EXPECT_NE(wpts.find("\n2,49.316667,8.533333,\"XX3VWRT\""), std::string::npos) << wpts;  // a type of its own
+  EXPECT_NE(wpts.find("\n3,49.310000,8.540000,\"RF3VWRT\""), std::string::npos) << wpts;
   EXPECT_EQ(wpts.find("FN3VWRT"), std::string::npos);  // no position: left out
 }
 
