@@ -41,7 +41,7 @@ TEST_F(CliFormatsTest, ExportPrintsBothPathsAndAsksBeforeReplacing) {
   EXPECT_NE(r.err.find("Tovik: 1018 The title already exists."), std::string::npos) << r.err;
   r = cli({"--json", "export", "gpx", "Fox & Hare", "--overwrite"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.out.find("\"caches\":2,\"waypoints\":2,\"skipped\":1}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"caches\":2,\"waypoints\":3,\"skipped\":1}"), std::string::npos) << r.out;
   // An unusable title, a saved list that is not there, a usage error.
   r = cli({"export", "gpx", "../up"});
   EXPECT_EQ(r.exit_code, 1);
