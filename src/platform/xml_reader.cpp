@@ -85,9 +85,9 @@ const char* XmlAttributes::find(std::string_view name, std::string_view ns) cons
   return nullptr;
 }
 
-XmlReader::XmlReader(XmlHandler& handler) : state_(std::make_unique<State>()) {
+XmlReader::XmlReader(XmlHandler& handler, const char* encoding) : state_(std::make_unique<State>()) {
   state_->handler = &handler;
-  state_->parser = XML_ParserCreateNS(nullptr, kSeparator);
+  state_->parser = XML_ParserCreateNS(encoding, kSeparator);
   if (!state_->parser) {
     state_->failed = true;
     state_->refusal = "out of memory";

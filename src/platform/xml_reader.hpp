@@ -47,7 +47,9 @@ enum class XmlStatus {
 
 class XmlReader {
  public:
-  explicit XmlReader(XmlHandler& handler);
+  // `encoding` ("UTF-8" for text already decoded) overrides what the
+  // document declares; without it the declaration (or UTF-8) holds.
+  explicit XmlReader(XmlHandler& handler, const char* encoding = nullptr);
   ~XmlReader();
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;
