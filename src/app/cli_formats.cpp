@@ -48,7 +48,8 @@ Outcome export_gpx(Context& ctx) {
     return Outcome::shown_failure();
   }
   GpxExportCounts counts;
-  if (!write_gpx(owner, *path, &counts)) return Outcome::shown_failure();
+  Outcome outcome = write_gpx(cache_list, *path, &counts);
+  if (!outcome.ok()) return outcome;
   auto companion = gpx_companion_path(*path);
   if (ctx.json) {
     put("{\"main\":" + json_string(*path) + ",\"companion\":" + json_string(companion ? *companion : u"") +
@@ -57,10 +58,8 @@ Outcome export_gpx(Context& ctx) {
   } else {
     put(u16_to_utf8(*path));
     if (companion) put(u16_to_utf8(*companion));
-    if (counts.skipped > 0)
-      std::fprintf(stderr, "tovik-cli: %d cache(s) without usable coordinates or record left out\n", counts.skipped);
   }
-  return Outcome::done();
+  return outcome;
 }
 
 void print_progress() {

@@ -373,11 +373,12 @@ struct ExportFiles {
   XmlWriter main_xml, companion_xml;
   bool has_companion = false;
 
-  bool flush(Owner owner, bool always) {
-    if ((always || main_xml.size() >= kFlushBytes) && !main.write(main_xml.take())) return fail(owner, 1013, main_path);
+  // The message of a failed write, none when the pending bytes were written.
+  Message flush(bool always) {
+    if ((always || main_xml.size() >= kFlushBytes) && !main.write(main_xml.take())) return Message::of(1013, main_path);
     if (has_companion && (always || companion_xml.size() >= kFlushBytes) && !companion.write(companion_xml.take()))
-      return fail(owner, 1013, companion_path);
-    return true;
+      return Message::of(1013, companion_path);
+    return {};
   }
 };
 
@@ -460,52 +461,57 @@ std::u16string log_date_to_iso(std::u16string_view text, std::time_t reference) 
   return out;
 }
 
-bool write_gpx(Owner owner, std::u16string_view path, GpxExportCounts* counts, const GpxExportTime* time) {
+Outcome write_gpx(const CacheListState& list, std::u16string_view path, GpxExportCounts* counts,
+                  const GpxExportTime* time) {
   GpxExportCounts local;
   GpxExportCounts& n = counts ? *counts : local;
   n = {};
   GpxExportTime t = time ? *time : gpx_time_now();
-  int entries = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
+  int entries = std::min<int>(list.cache_count, static_cast<int>(list.capacity()));
 
   Bounds bounds;
   for (int i = 0; i < entries; ++i)
-    if (auto at = entry_coordinates(cache_list.summaries[i])) bounds.add(at->lat_value, at->lon_value);
+    if (auto at = entry_coordinates(list.summaries[i])) bounds.add(at->lat_value, at->lon_value);
 
   ExportFiles files;
   files.main_path = std::u16string(path);
-  if (!files.main.open(path)) return fail(owner, 1010, path);
+  if (!files.main.open(path)) return Outcome::failed(1010, path);
   if (auto companion = gpx_companion_path(path)) {
     files.companion_path = *companion;
     files.has_companion = true;
-    if (!files.companion.open(*companion)) return fail(owner, 1010, *companion);
+    if (!files.companion.open(*companion)) return Outcome::failed(1010, *companion);
   }
   write_start(files.main_xml, false);
   write_main_metadata(files.main_xml, t, bounds);
   write_start(files.companion_xml, true);
   write_companion_metadata(files.companion_xml, t, bounds);
 
+  Outcome outcome;
   CacheRecord record;
   for (int i = 0; i < entries; ++i) {
-    const CacheSummary& s = cache_list.summaries[i];
+    const CacheSummary& s = list.summaries[i];
     auto at = entry_coordinates(s);
     std::time_t written = std::time(nullptr);
     RecordState state = at ? load_entry_record(s.cache_code, record, written) : RecordState::unreadable;
     if (state == RecordState::unreadable) {
       ++n.skipped;
+      outcome.problems.push_back(Message::of(1170, s.cache_code));
       continue;
     }
     bool loaded = state == RecordState::loaded;
     write_cache_block(files.main_xml, s, *at, loaded ? &record : nullptr, written);
     ++n.caches;
     if (loaded) n.waypoints += write_waypoints(files.companion_xml, s, record);
-    if (!files.flush(owner, false)) return false;
+    if (Message m = files.flush(false)) return Outcome::failed(m);
   }
   files.main_xml.line("</gpx>");
   files.companion_xml.line("</gpx>");
-  if (!files.flush(owner, true)) return false;
-  if (!files.main.commit()) return fail(owner, 1013, files.main_path);
-  if (files.has_companion && !files.companion.commit()) return fail(owner, 1013, files.companion_path);
-  return true;
+  if (Message m = files.flush(true)) return Outcome::failed(m);
+  if (!files.main.commit()) return Outcome::failed(1013, files.main_path);
+  if (files.has_companion && !files.companion.commit()) return Outcome::failed(1013, files.companion_path);
+  outcome.counts.stored = n.caches;
+  outcome.counts.skipped = n.skipped;
+  return outcome;
 }
 
 }  // namespace tovik

@@ -33,7 +33,7 @@ TEST_F(CliFormatsTest, ExportPrintsBothPathsAndAsksBeforeReplacing) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::string main = root.path() + "/data/GPX/Fox & Hare.gpx";
   EXPECT_EQ(r.out, main + "\n" + root.path() + "/data/GPX/Fox & Hare-wpts.gpx\n");
-  EXPECT_NE(r.err.find("1 cache(s) without usable coordinates"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Tovik: 1170 No valid waypoint coordinate. [GCBAD]"), std::string::npos) << r.err;
   EXPECT_NE(read_text_file(main).find("<name>GC3VWRT</name>"), std::string::npos);
   // The file exists: refused without --overwrite, written with it.
   r = cli({"export", "gpx", "Fox & Hare"});

@@ -41,7 +41,7 @@ TEST_F(GpxExport, FixedListGivesTheGoldenPairByteForByte) {
   GpxExportCounts counts;
   auto path = gpx_export_path(console_owner(), u"Golden");
   ASSERT_TRUE(path);
-  ASSERT_TRUE(write_gpx(console_owner(), *path, &counts, &kTime));
+  ASSERT_TRUE(write_gpx(cache_list, *path, &counts, &kTime).ok());
   EXPECT_EQ(*path, data_path(u"GPX/Golden.gpx"));
   EXPECT_EQ(counts.caches, 2);
   EXPECT_EQ(counts.skipped, 1);    // the NaN latitude
@@ -120,11 +120,14 @@ TEST_F(GpxExport, AFailedWriteKeepsBothOldFiles) {
   std::string before = read_text_file(u16_to_utf8(path));
   std::string companion_before = read_text_file(u16_to_utf8(*gpx_companion_path(path)));
   sink.clear();
+  Outcome outcome;
   {
     FileSizeLimit limit(1000);
-    EXPECT_FALSE(write_gpx(console_owner(), path, nullptr, &kTime));
+    outcome = write_gpx(cache_list, path, nullptr, &kTime);
   }
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1013});
+  EXPECT_EQ(outcome.status, OutcomeStatus::Failed);
+  EXPECT_EQ(outcome.message, Message::of(1013, path));
+  EXPECT_TRUE(sink.messages().empty());  // the caller shows it
   EXPECT_EQ(read_text_file(u16_to_utf8(path)), before);
   EXPECT_EQ(read_text_file(u16_to_utf8(*gpx_companion_path(path))), companion_before);
   EXPECT_EQ(list_folder(data_path(u"GPX"), false).size(), 2u);  // no temporary file left
@@ -150,7 +153,7 @@ TEST_F(GpxExport, TheRecordIsReadWholeAndAnUnreadableOneIsLeftOut) {
   ASSERT_TRUE(make_folders(data_path(u"Cache_DB/GCDIR/GCDIR.xml")));
   GpxExportCounts counts;
   auto path = gpx_export_path(console_owner(), u"Long");
-  ASSERT_TRUE(write_gpx(console_owner(), *path, &counts, &kTime));
+  ASSERT_TRUE(write_gpx(cache_list, *path, &counts, &kTime).ok());
   std::string text = read_text_file(u16_to_utf8(*path));
   EXPECT_NE(text.find("after the long text"), std::string::npos);
   EXPECT_EQ(text.find("GCDIR"), std::string::npos);

@@ -20,7 +20,7 @@ TEST_F(GpxPeers, GpsbabelRewritesInGpx10And11ImportWithEveryCacheAndWaypoint) {
   build_fixture_list();
   GpxExportCounts counts;
   auto path = gpx_export_path(console_owner(), u"Trip");
-  ASSERT_TRUE(path && write_gpx(console_owner(), *path, &counts, &kTime));
+  ASSERT_TRUE(path && write_gpx(cache_list, *path, &counts, &kTime).ok());
   ASSERT_EQ(counts.caches, 2);
   ASSERT_EQ(counts.waypoints, 3);
   for (const char* format : {"gpx", "gpx,gpxver=1.1"}) {

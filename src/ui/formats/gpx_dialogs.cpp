@@ -55,7 +55,12 @@ DialogBase* new_export_title_dialog(ExportKind kind) { return new ExportTitleDia
 int export_gpx_dialog(DeviceFrame* frame) {
   ExportKind kind;
   kind.path_for = [](DialogBase* owner, std::u16string_view title) { return gpx_export_path(owner, title); };
-  kind.write = [](DialogBase* owner, std::u16string_view path) { return write_gpx(owner, path); };
+  kind.write = [](DialogBase* owner, std::u16string_view path) {
+    Outcome outcome = write_gpx(cache_list, path);
+    // Entries left out are named by the count the box gives, not one box each.
+    if (!outcome.ok()) show_outcome(owner, outcome);
+    return outcome.ok();
+  };
   return new_export_title_dialog(std::move(kind))->exec(frame);
 }
 
