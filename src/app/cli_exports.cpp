@@ -69,13 +69,14 @@ Outcome export_ozi(Context& ctx, const std::vector<std::string>& rest) {
   Owner owner = console_owner();
   if (!ozi_file_path(owner, utf8_to_u16(rest[1]), path)) return Outcome::shown_failure();
   OziCounts counts;
-  if (!write_ozi(owner, path, &counts)) return Outcome::shown_failure();
+  Outcome outcome = write_ozi(cache_list, path, &counts);
+  if (!outcome.ok()) return outcome;
   if (ctx.json)
     std::cout << "{\"path\":" << json_string(path) << ",\"caches\":" << counts.caches
               << ",\"waypoints\":" << counts.waypoints << "}\n";
   else
     std::cout << u16_to_utf8(path) << "\n";
-  return Outcome::done();
+  return outcome;
 }
 
 Outcome export_poi(Context& ctx, const std::vector<std::string>& rest) {
@@ -93,14 +94,15 @@ Outcome export_poi(Context& ctx, const std::vector<std::string>& rest) {
     return Outcome::shown_failure();
   }
   PoiResult result;
-  if (!write_poi(console_owner(), &result)) return Outcome::shown_failure();
+  Outcome outcome = write_poi(cache_list, &result);
+  if (!outcome.ok()) return outcome;
   for (auto& f : result.files) {
     if (ctx.json)
       std::cout << "{\"path\":" << json_string(f) << "}\n";
     else
       std::cout << u16_to_utf8(f) << "\n";
   }
-  return Outcome::done();
+  return outcome;
 }
 
 // The list's caches as HTTP_Log/GoogleMap.kml, without starting the map.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "formats/export_points.hpp"
 #include "formats/gpx_tables.hpp"
 #include "formats/xml_writer.hpp"
 #include "gps/coordinates.hpp"
@@ -199,28 +200,6 @@ void name_element(XmlWriter& w, std::string_view indent, std::string_view tag, s
   w.markup(indent).markup("<").markup(tag).markup(">").markup(u16_to_utf8(name)).markup("</").markup(tag).line(">");
 }
 
-// What an entry's stored record holds, read whole.
-enum class RecordState { missing, loaded, unreadable };
-RecordState load_entry_record(std::u16string_view code, CacheRecord& record, std::time_t& written) {
-  record = CacheRecord();
-  auto path = cache_path(kNoOwner, code, u"xml");
-  if (!path) return RecordState::missing;
-  std::string bytes;
-  switch (read_file(*path, bytes)) {
-    case ReadResult::NotFound: return RecordState::missing;
-    case ReadResult::Failed: return RecordState::unreadable;
-    case ReadResult::Ok: break;
-  }
-  parse_cache_record(from_store_bytes(bytes), record);
-  written = static_cast<std::time_t>(file_mtime(*path));
-  if (auto upath = cache_path(kNoOwner, code, u"wpt")) {
-    std::string wpt;
-    if (read_file(*upath, wpt) == ReadResult::Ok)
-      record.user_waypoint_count = parse_waypoint_blocks(from_store_bytes(wpt), record.user_waypoints);
-  }
-  return RecordState::loaded;
-}
-
 void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& at, const CacheRecord* record,
                        std::time_t written) {
   std::u16string_view type = gpx_cache_type_name(s.cache_type);
@@ -291,7 +270,7 @@ void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& a
 
 // A waypoint's position for the companion; nothing for a waypoint without one
 // ("---", a hidden final) or with one out of range.
-std::optional<std::pair<std::string, std::string>> waypoint_position(const CacheWaypoint& wp) {
+std::optional<std::pair<std::string, std::string>> companion_position(const CacheWaypoint& wp) {
   double lat = parse_coordinate_text(wp.waypoint_latitude);
   double lon = parse_coordinate_text(wp.waypoint_longitude);
   if (lat == 0.0 && lon == 0.0) return std::nullopt;
@@ -304,7 +283,7 @@ std::optional<std::pair<std::string, std::string>> waypoint_position(const Cache
 // The type a waypoint is written with: one of the six names in its name, else
 // the type the site puts in brackets at its end ("Stage 2 (Physical Stage)"),
 // else a reference point.
-std::u16string waypoint_type_text(std::u16string_view name) {
+std::u16string companion_type_text(std::u16string_view name) {
   if (int type = waypoint_type_of(name)) return std::u16string(waypoint_type_name(type));
   std::size_t open = name.rfind(u" (");
   if (name.ends_with(u')') && open != npos && name.size() > open + 3)
@@ -339,8 +318,8 @@ int write_waypoints(XmlWriter& w, const CacheSummary& s, const CacheRecord& r) {
   }
   for (int k = 0; k < std::min<int>(r.waypoint_cnt, kMaxWaypoints); ++k) {
     const CacheWaypoint& wp = r.waypoints[k];
-    std::u16string type = waypoint_type_text(wp.waypoint_name);
-    auto at = waypoint_position(wp);
+    std::u16string type = companion_type_text(wp.waypoint_name);
+    auto at = companion_position(wp);
     if (!at) continue;
     std::u16string name = u"0000000";
     if (auto span = find_between(wp.waypoint_note, u"[", u"]"))
@@ -358,7 +337,7 @@ int write_waypoints(XmlWriter& w, const CacheSummary& s, const CacheRecord& r) {
   std::u16string user_name = u"RF" + (s.cache_code.size() > 2 ? s.cache_code.substr(2) : std::u16string());
   for (int k = 0; k < std::min<int>(r.user_waypoint_count, kMaxWaypoints); ++k) {
     const CacheWaypoint& wp = r.user_waypoints[k];
-    auto at = waypoint_position(wp);
+    auto at = companion_position(wp);
     if (!at) continue;
     write_waypoint_block(w, *at, time, user_name, wp.waypoint_note, wp.waypoint_name, waypoint_type_name(4));
     ++written;
@@ -492,7 +471,7 @@ Outcome write_gpx(const CacheListState& list, std::u16string_view path, GpxExpor
     const CacheSummary& s = list.summaries[i];
     auto at = entry_coordinates(s);
     std::time_t written = std::time(nullptr);
-    RecordState state = at ? load_entry_record(s.cache_code, record, written) : RecordState::unreadable;
+    RecordState state = at ? load_export_record(s.cache_code, record, &written) : RecordState::unreadable;
     if (state == RecordState::unreadable) {
       ++n.skipped;
       outcome.problems.push_back(Message::of(1170, s.cache_code));

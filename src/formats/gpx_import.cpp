@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
+#include <vector>
 #include <memory>
 #include <thread>
 #include <unordered_set>
@@ -128,10 +130,81 @@ bool feed_file(std::u16string_view path, GpxReader& reader, XmlStatus& status, M
   return true;
 }
 
-// The worker's reading of the main file: each cache stored as it comes.
+// The "-wpts.gpx" companion, read alongside the main file. Its waypoints
+// come in the order of their caches, so each cache takes its own before its
+// record is written; a waypoint that comes later than its cache is appended
+// to the stored record at the end.
+class Companion : public GpxEvents {
+ public:
+  struct Read {
+    std::u16string code;
+    CacheWaypoint waypoint;
+  };
+  ~Companion() {
+    if (in_) std::fclose(in_);
+  }
+  // False when the main file has no companion; a companion that cannot be
+  // opened is a problem of the outcome.
+  bool open(std::u16string_view path, Outcome& outcome) {
+    auto dot = path.rfind(u'.');
+    auto slash = path.rfind(u'/');
+    if (dot == npos || (slash != npos && dot < slash)) return false;
+    path_ = std::u16string(path.substr(0, dot)) + u"-wpts.gpx";
+    if (!path_is_file(path_)) return false;
+    in_ = std::fopen(native_path(path_).c_str(), "rb");
+    if (!in_) {
+      outcome.problems.push_back(Message::of(1010, path_));
+      return false;
+    }
+    reader_ = std::make_unique<GpxReader>(*this);
+    return true;
+  }
+  // The next waypoint, read on demand; nothing at the end of the file.
+  const Read* front(Outcome& outcome) {
+    while (queue_.empty() && in_ && !ended_) {
+      buffer_.resize(kReadBytes);
+      std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), in_);
+      bool last = n < buffer_.size();
+      XmlStatus status = reader_->feed(std::string_view(buffer_.data(), n), last);
+      if (status == XmlStatus::Error)
+        outcome.problems.push_back(
+            Message::formatted(1012, u"[%s: %s]", {path_, utf8_to_u16(reader_->error_text())}));
+      if (last || status != XmlStatus::Ok) ended_ = true;
+    }
+    return queue_.empty() ? nullptr : &queue_.front();
+  }
+  void pop() { queue_.pop_front(); }
+  bool waypoint(const GpxWaypointFields& fields) override {
+    ++gpx_import_counters.waypoints_done;
+    Read r;
+    if (read_gpx_waypoint(fields, r.waypoint, r.code)) queue_.push_back(std::move(r));
+    return true;
+  }
+
+ private:
+  std::u16string path_;
+  std::FILE* in_ = nullptr;
+  std::unique_ptr<GpxReader> reader_;
+  std::deque<Read> queue_;
+  std::string buffer_;
+  bool ended_ = false;
+};
+
+// Adds a waypoint to a record about to be written.
+bool add_waypoint(CacheRecord& r, const CacheWaypoint& w) {
+  if (r.waypoint_cnt >= static_cast<int>(kMaxWaypoints)) return false;
+  r.waypoints[r.waypoint_cnt++] = w;
+  r.waypoint += u"\n";
+  append_waypoint_block(r.waypoint, w);
+  return true;
+}
+
+// The worker's reading of the main file: each cache stored as it comes, with
+// its companion waypoints.
 class CacheImport : public GpxEvents {
  public:
-  CacheImport(int limit, Outcome& outcome) : limit_(limit), outcome_(outcome) {}
+  CacheImport(int limit, Outcome& outcome, Companion* companion)
+      : limit_(limit), outcome_(outcome), companion_(companion) {}
   bool waypoint_starts() override {
     auto& c = gpx_import_counters;
     if (c.abort) return false;
@@ -157,98 +230,87 @@ class CacheImport : public GpxEvents {
       outcome_.problems.push_back(why);
       return !c.abort;
     }
+    seen_.insert(entry.cache_code);
     build_record_from_gpx(fields, entry, current_cache);
+    int taken = take_waypoints(entry.cache_code, current_cache);
     if (!save_cache_record(kNoOwner, kCacheDbFolder, entry.cache_code)) {
       ++c.caches_failed;
       outcome_.problems.push_back(
           Message::of(1013, format_text(u"%s/%s/%s.xml", {kCacheDbFolder, entry.cache_code, entry.cache_code})));
       return !c.abort;
     }
+    c.waypoints_added += taken;
     bool available = !fields.available.present || fields.available.text != "False";
     set_cache_marker(kNoOwner, entry.cache_code, u"dis", !available);
     set_cache_marker(kNoOwner, entry.cache_code, u"fit", fields.sym.present && fields.sym.text == "Geocache Found");
-    imported.insert(entry.cache_code);
+    imported_.insert(entry.cache_code);
     c.logs += current_cache.log_count;
     ++c.caches_imported;
     return !c.abort;
   }
-  std::unordered_set<std::u16string> imported;
+
+  // After the main file: the companion's waypoints not yet taken, appended
+  // to their stored records. At the list's capacity the walk ends at the
+  // first waypoint of a cache that is not in the list.
+  void finish_companion(bool at_capacity) {
+    if (!companion_) return;
+    gpx_import_counters.waypoint_phase = true;
+    while (!gpx_import_counters.abort) {
+      const Companion::Read* w = companion_->front(outcome_);
+      if (!w) break;
+      if (imported_.count(w->code)) {
+        late_.push_back(*w);
+      } else if (at_capacity) {
+        break;
+      }
+      companion_->pop();
+    }
+    // Gathered by cache, so that each record is rewritten once.
+    std::stable_sort(late_.begin(), late_.end(),
+                     [](const Companion::Read& a, const Companion::Read& b) { return a.code < b.code; });
+    for (std::size_t at = 0; at < late_.size();) {
+      std::size_t end = at;
+      std::vector<CacheWaypoint> waypoints;
+      while (end < late_.size() && late_[end].code == late_[at].code) {
+        if (waypoints.size() < kMaxWaypoints) waypoints.push_back(late_[end].waypoint);
+        ++end;
+      }
+      Message why;
+      if (append_record_waypoints(late_[at].code, waypoints.data(), static_cast<int>(waypoints.size()), &why))
+        gpx_import_counters.waypoints_added += static_cast<int>(waypoints.size());
+      else if (why)
+        outcome_.problems.push_back(why);
+      at = end;
+    }
+    gpx_import_counters.waypoints_total = gpx_import_counters.waypoints_done.load();
+  }
 
  private:
+  // The companion's waypoints at its front that belong to this cache; those
+  // of caches already stored wait for the end, those of caches that are not
+  // in the list are dropped.
+  int take_waypoints(const std::u16string& code, CacheRecord& record) {
+    if (!companion_) return 0;
+    int taken = 0;
+    while (const Companion::Read* w = companion_->front(outcome_)) {
+      if (w->code == code) {
+        if (add_waypoint(record, w->waypoint)) ++taken;
+      } else if (imported_.count(w->code)) {
+        late_.push_back(*w);
+      } else if (!seen_.count(w->code)) {
+        break;  // a cache further on
+      }
+      companion_->pop();
+    }
+    return taken;
+  }
+
   int limit_;
   Outcome& outcome_;
+  Companion* companion_;
+  std::unordered_set<std::u16string> imported_, seen_;
+  std::vector<Companion::Read> late_;
 };
-
-// The waypoints of one cache, gathered so that the record is rewritten once.
-struct PendingWaypoints {
-  std::u16string code;
-  std::array<CacheWaypoint, kMaxWaypoints> waypoints;
-  int count = 0;
-  void flush(Outcome& outcome) {
-    Message why;
-    if (count > 0) {
-      if (append_record_waypoints(code, waypoints.data(), count, &why))
-        gpx_import_counters.waypoints_added += count;
-      else if (why)
-        outcome.problems.push_back(why);
-    }
-    count = 0;
-  }
-};
-
-class WaypointImport : public GpxEvents {
- public:
-  WaypointImport(const std::unordered_set<std::u16string>& imported, bool stop_at_unknown, Outcome& outcome)
-      : imported_(imported), stop_at_unknown_(stop_at_unknown), outcome_(outcome) {}
-  bool waypoint_starts() override { return !gpx_import_counters.abort; }
-  bool waypoint(const GpxWaypointFields& fields) override {
-    ++gpx_import_counters.waypoints_done;
-    CacheWaypoint w;
-    std::u16string code;
-    if (!read_gpx_waypoint(fields, w, code)) return true;
-    if (!imported_.count(code)) {
-      // The companion lists the waypoints in the order of the caches: the
-      // first one of a cache that did not fit the list ends the walk.
-      return !stop_at_unknown_;
-    }
-    if (code != pending.code) {
-      pending.flush(outcome_);
-      pending.code = code;
-    }
-    if (pending.count < static_cast<int>(kMaxWaypoints)) pending.waypoints[pending.count++] = w;
-    return true;
-  }
-  PendingWaypoints pending;
-
- private:
-  const std::unordered_set<std::u16string>& imported_;
-  bool stop_at_unknown_;
-  Outcome& outcome_;
-};
-
-void import_waypoints(std::u16string_view path, const std::unordered_set<std::u16string>& imported, bool at_capacity,
-                      Outcome& outcome) {
-  auto dot = path.rfind(u'.');
-  auto slash = path.rfind(u'/');
-  if (dot == npos || (slash != npos && dot < slash)) return;
-  std::u16string companion = std::u16string(path.substr(0, dot)) + u"-wpts.gpx";
-  if (!path_is_file(companion)) return;
-  // A waypoint element takes some 300 bytes: the bar's range until the end.
-  gpx_import_counters.waypoints_total = static_cast<int>(std::max(0LL, file_size(companion)) / 300);
-  gpx_import_counters.waypoint_phase = true;
-  WaypointImport events(imported, at_capacity, outcome);
-  GpxReader reader(events);
-  XmlStatus status;
-  Message why;
-  if (!feed_file(companion, reader, status, why, &gpx_import_counters.abort, nullptr)) {
-    outcome.problems.push_back(why);
-    return;
-  }
-  events.pending.flush(outcome);
-  if (status == XmlStatus::Error)
-    outcome.problems.push_back(Message::formatted(1012, u"[%s: %s]", {companion, utf8_to_u16(reader.error_text())}));
-  gpx_import_counters.waypoints_total = gpx_import_counters.waypoints_done.load();
-}
 
 }  // namespace
 
@@ -481,7 +543,9 @@ Outcome gpx_import_worker(std::u16string_view path) {
   BatchedSync batch(data_root());
   const int limit =
       std::min<int>(static_cast<int>(settings.REG_CACHE_LIST_MAX), static_cast<int>(cache_list.capacity()));
-  CacheImport events(limit, outcome);
+  Companion companion;
+  bool has_companion = companion.open(path, outcome);
+  CacheImport events(limit, outcome, has_companion ? &companion : nullptr);
   GpxReader reader(events);
   XmlStatus status;
   Message why;
@@ -490,7 +554,7 @@ Outcome gpx_import_worker(std::u16string_view path) {
     c.cut_short = reader.inside_waypoint();
     outcome.problems.push_back(Message::formatted(1012, u"[%s: %s]", {path, utf8_to_u16(reader.error_text())}));
   }
-  if (!c.abort && c.caches_imported > 0) import_waypoints(path, events.imported, c.at_capacity, outcome);
+  if (!c.abort && c.caches_imported > 0) events.finish_companion(c.at_capacity);
 
   Counts counts;
   counts.stored = c.caches_imported;
@@ -504,7 +568,10 @@ Outcome gpx_import_worker(std::u16string_view path) {
   if (counts.stored == 0 && problems.empty() && !c.abort)
     outcome.add_problem(Message::formatted(1130, u"[groundspeak:cache %s]", {path}));
   for (Message& m : problems) outcome.add_problem(std::move(m));
-  bool incomplete = c.at_capacity || c.abort || status == XmlStatus::Error || counts.failed > 0;
+  // Skips (1130) are named and leave the run done; anything else that went
+  // wrong (a cache, the file, the companion) makes it partial.
+  bool incomplete = c.at_capacity || c.abort || status == XmlStatus::Error || counts.failed > 0 ||
+                    std::any_of(problems.begin(), problems.end(), [](const Message& m) { return m.number != 1130; });
   if (counts.stored == 0) outcome.status = OutcomeStatus::Failed;
   else if (incomplete) outcome.status = OutcomeStatus::Partial;
   else outcome.status = OutcomeStatus::Done;

@@ -141,7 +141,8 @@ std::u16string kml_path() { return data_file_path(kHttpLogFolder, kKmlFile); }
 
 bool write_kml(Owner owner, std::string_view bytes) {
   if (!create_data_folder(owner, kHttpLogFolder)) return false;
-  return write_export_file(owner, kml_path(), bytes);
+  if (Message m = write_export_file(kml_path(), bytes)) return fail(owner, m.number, kml_path());
+  return true;
 }
 
 bool map_list(Owner owner) {

@@ -315,14 +315,20 @@ TEST_F(GpxImport, TheListCapacityEndsTheImportAndSaysSo) {
   std::string filler(5000, 'x');
   std::string text = gpx_file(0, 240, filler);
   auto path = write_input("many.gpx", text.substr(0, text.size() - 8) + "<broken");  // never reached
+  // Two waypoints a cache, each with a long comment: the companion is many
+  // reads long, and its broken end is never reached either.
   std::string wpts = "<gpx>\n";
-  for (int n : {1, 199, 200, 239})
-    wpts += "<wpt lat=\"1\" lon=\"2\"><name>PKT" + std::to_string(1000 + n) + "</name></wpt>\n";
+  for (int n = 0; n < 240; ++n)
+    for (const char* prefix : {"PK", "FN"})
+      wpts += "<wpt lat=\"1\" lon=\"2\"><name>" + std::string(prefix) + "T" + std::to_string(1000 + n) + "</name><cmt>" +
+              std::string(6000, 'c') + "</cmt></wpt>\n";
   write_text_file(root.file("many-wpts.gpx"), wpts + "<broken");
   use_list_capacity(300);
   Outcome all = import_gpx_file(path);
-  EXPECT_EQ(all.status, OutcomeStatus::Partial);  // the broken end
+  EXPECT_EQ(all.status, OutcomeStatus::Partial);  // the broken ends
+  EXPECT_EQ(all.problems.size(), 2u);
   EXPECT_EQ(gpx_import_counters.caches_imported, 240);
+  EXPECT_EQ(gpx_import_counters.waypoints_added, 480);
   EXPECT_EQ(cache_list.summaries[239].cache_code, u"GCT1239");
   use_list_capacity(200);
   Outcome capped = import_gpx_file(path);
@@ -332,9 +338,30 @@ TEST_F(GpxImport, TheListCapacityEndsTheImportAndSaysSo) {
   EXPECT_EQ(capped.problems.size(), 1u);  // neither broken end was reached
   EXPECT_EQ(cache_list.cache_count, 200);
   EXPECT_EQ(cache_list.summaries[199].cache_code, u"GCT1199");
-  EXPECT_EQ(gpx_import_counters.waypoints_added, 2);
-  EXPECT_EQ(gpx_import_counters.waypoints_done, 3);  // the walk ends at the first cache left out
+  EXPECT_EQ(gpx_import_counters.waypoints_added, 400);
+  EXPECT_LT(gpx_import_counters.waypoints_done, 480);  // the walk ends at the caches left out
+  load(u"GCT1199");
+  EXPECT_EQ(current_cache.waypoint_cnt, 2);
   EXPECT_EQ(gpx_capacity_text(500, 3000, 500), u"500 of 3,000 caches imported; the list holds 500 (REG_CACHE_LIST_MAX)");
+}
+
+// Waypoints that come before or after their cache's place in the companion
+// are added all the same, each record written once more at most.
+TEST_F(GpxImport, CompanionWaypointsInAnyOrderReachTheirCaches) {
+  auto path = write_input("order.gpx", gpx_file(1, 3));
+  std::string wpts = "<gpx>\n";
+  for (const char* name : {"PKT1003", "PKNONE", "PKT1001", "FNT1001", "PKT1002", "FNT1003"})
+    wpts += "<wpt lat=\"1\" lon=\"2\"><name>" + std::string(name) + "</name></wpt>\n";
+  write_text_file(root.file("order-wpts.gpx"), wpts + "</gpx>\n");
+  ASSERT_TRUE(import_gpx_file(path).ok());
+  EXPECT_EQ(gpx_import_counters.waypoints_added, 5);
+  for (auto [code, notes] : {std::pair{u"GCT1001", std::vector<std::u16string>{u"[PKT1001]", u"[FNT1001]"}},
+                             std::pair{u"GCT1002", std::vector<std::u16string>{u"[PKT1002]"}},
+                             std::pair{u"GCT1003", std::vector<std::u16string>{u"[PKT1003]", u"[FNT1003]"}}}) {
+    load(code);
+    ASSERT_EQ(current_cache.waypoint_cnt, static_cast<int>(notes.size())) << u16_to_utf8(code);
+    for (std::size_t k = 0; k < notes.size(); ++k) EXPECT_EQ(current_cache.waypoints[k].waypoint_note, notes[k]);
+  }
 }
 
 TEST_F(GpxImport, CompanionWaypointsAreAppendedToTheirRecords) {

@@ -32,7 +32,7 @@ bool ExportOziDialog::accept_values() {
   if (!ozi_file_path(this, title, path)) return false;
   if (path_is_file(path) && !ask(this, 1018, path)) return false;
   WaitCursor wait;
-  write_ozi(this, path);
+  show_outcome(this, write_ozi(cache_list, path));
   return true;
 }
 
@@ -101,8 +101,12 @@ int map_app_dialog(DeviceFrame* frame) {
 }
 
 void export_poi(QWidget* owner) {
-  WaitCursor wait;
-  write_poi(owner);
+  Outcome outcome;
+  {
+    WaitCursor wait;
+    outcome = write_poi(cache_list);
+  }
+  show_outcome(owner, outcome);
 }
 
 }  // namespace tovik
