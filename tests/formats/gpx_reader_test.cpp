@@ -9,7 +9,7 @@ using namespace tovik;
 
 namespace {
 
-// What a reading found, each waypoint ending in ";".
+// What a reading found, each waypoint ending in a record separator.
 struct Lines : GpxEvents {
   std::string text;
   bool waypoint(const GpxWaypointFields& f) override {
