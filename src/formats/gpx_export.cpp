@@ -72,20 +72,30 @@ std::u16string cleaned(std::u16string_view text) {
 // characters beyond Latin-1 as references.
 std::u16string html_for_element(std::u16string_view text) {
   std::size_t marker = text.find(kGpxExportMarker);
-  std::u16string work = cleaned(unwrap_description_images(text.substr(0, marker)));
+  std::u16string unwrapped = unwrap_description_images(text.substr(0, marker));
+  std::u16string_view work = unwrapped;
   if (work.find(u'&') == npos) {
-    // Without an ampersand only the angle brackets change, and the characters
-    // beyond Latin-1: one pass gives what the passes of escape_html_for_xml
-    // and encode_beyond_latin1 give.
+    // Without an ampersand only the angle brackets change, the control
+    // characters go and the characters beyond Latin-1 become references: one
+    // pass gives what cleaning and the passes of escape_html_for_xml and
+    // encode_beyond_latin1 give. Runs of other characters are copied whole.
+    auto plain = [](char16_t c) { return c >= 0x20 && c <= 0xFF && c != u'<' && c != u'>'; };
     std::u16string out;
     out.reserve(work.size() + work.size() / 8);
-    for (std::size_t i = 0; i < work.size(); ++i) {
+    for (std::size_t i = 0; i < work.size();) {
+      std::size_t run = i;
+      while (run < work.size() && plain(work[run])) ++run;
+      out.append(work, i, run - i);
+      if (run == work.size()) break;
+      i = run;
       char16_t c = work[i];
       if (c == u'<') {
         out += u"&lt;";
       } else if (c == u'>') {
         out += u"&gt;";
-      } else if (c <= 0xFF || ((c < 0xD800 || c > 0xDFFF) && is_two_byte_letter(c))) {
+      } else if (c < 0x20) {
+        if (c == u'\r' || c == u'\n') out.push_back(c);
+      } else if ((c < 0xD800 || c > 0xDFFF) && is_two_byte_letter(c)) {
         out.push_back(c);
       } else {
         std::size_t j = i;
@@ -93,13 +103,15 @@ std::u16string html_for_element(std::u16string_view text) {
         out += u"&amp;#";
         out += format_int16(cp);
         out.push_back(u';');
-        i = j - 1;
+        i = j;
+        continue;
       }
+      ++i;
     }
     return out;
   }
-  std::u16string escaped, encoded;
-  escape_html_for_xml(work, escaped, kUnbounded);
+  std::u16string clean = cleaned(work), escaped, encoded;
+  escape_html_for_xml(clean, escaped, kUnbounded);
   encode_beyond_latin1(escaped, encoded, kUnbounded);
   return encoded;
 }
