@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
 #include "formats/gpx_export.hpp"
 #include "formats/gpx_import.hpp"
 #include "gpx_fixture.hpp"
@@ -152,6 +156,52 @@ TEST_F(GpxImport, TheRealFilesImportWhatTheyHold) {
   Outcome cut = import_gpx_file(utf8_to_u16(testdata_path("gpx/gc31j2h_err.gpx")));
   EXPECT_NE(gpx_import_result_text().find(u"ends inside a cache"), std::u16string::npos);
   EXPECT_NE(cut.message.argument.find(u"no element found"), std::u16string::npos) << u16_to_utf8(cut.message.argument);
+}
+
+// A 64-bit FNV-1a digest of a text.
+std::string digest(const std::string& text) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+  return out;
+}
+
+// Each real file reads to the records it read to before: per cache its code,
+// markers, counts and a digest of the stored record text (the files' own
+// text stays beside the project). TOVIK_BLESS=1 rewrites the expectations
+// after a deliberate change.
+TEST_F(GpxImport, TheRealFilesReadToTheirGoldenRecords) {
+  if (testdata_path("gpx").empty()) GTEST_SKIP() << "no shared test data";
+  for (const char* file : {"GCGCA8_2023.gpx", "GCGCA8_nasty.gpx", "gc1bkp3_gpx100.gpx", "7545915.gpx", "challenge.gpx",
+                           "geotoad.gpx", "lazy.gpx", "giga_lab_caches.gpx", "ox1ry0y_gpx.gpx"}) {
+    SCOPED_TRACE(file);
+    TempDir fresh;
+    set_data_root_override(fresh.upath());
+    use_list_capacity(500);
+    set_data_root_override(fresh.upath());
+    ASSERT_TRUE(import_gpx_file(utf8_to_u16(testdata_path(std::string("gpx/") + file))).ok());
+    std::string text;
+    for (int i = 0; i < cache_list.cache_count; ++i) {
+      const std::u16string& code = cache_list.summaries[i].cache_code;
+      std::string record = u16_to_utf8(from_store_bytes(
+          file_bytes(fresh.path() + "/Cache_DB/" + u16_to_utf8(code) + "/" + u16_to_utf8(code) + ".xml")));
+      ASSERT_TRUE(load_cache_record(console_owner(), code));
+      text += u16_to_utf8(code) + " type " + std::to_string(current_cache.cache_type) + " size " +
+              std::to_string(current_cache.cache_size) + " logs " + std::to_string(current_cache.log_count) +
+              " waypoints " + std::to_string(current_cache.waypoint_cnt) + " bugs " +
+              std::to_string(current_cache.inventory_count) + " markers";
+      for (const char16_t* marker : {u"dis", u"fit"})
+        if (cache_file_exists(code, marker)) text += " " + u16_to_utf8(marker);
+      text += " record " + std::to_string(record.size()) + " " + digest(record) + "\n";
+    }
+    std::string golden = source_path(std::string("tests/formats/golden/import/") + file + ".records");
+    if (const char* bless = std::getenv("TOVIK_BLESS"); bless && std::string(bless) == "1") {
+      write_text_file(golden, text);
+      continue;
+    }
+    EXPECT_EQ(text, read_text_file(golden)) << "TOVIK_BLESS=1 rewrites " << golden;
+  }
 }
 
 // One cache written the ways other programs write it: every form reads to
