@@ -223,3 +223,23 @@ TEST_F(GpxExport, DescriptionsWithAndWithoutAmpersandsAreWrittenAlike) {
     EXPECT_NE(text.find(element), std::string::npos) << u16_to_utf8(t);
   }
 }
+
+// The metadata time is UTC whatever the zone of the machine.
+TEST(GpxExportClock, TheMetadataTimeIsUtc) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old ? old : "";
+  setenv("TZ", "JST-9", 1);
+  tzset();
+  std::time_t before = std::time(nullptr);
+  GpxExportTime t = gpx_time_now();
+  std::tm utc{};
+  gmtime_r(&before, &utc);
+  if (old) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+  EXPECT_EQ(t.year, utc.tm_year + 1900);
+  // Within the same minute unless the clock turned one between the two reads.
+  EXPECT_TRUE(t.hour == utc.tm_hour || (t.minute == 0 && utc.tm_min == 59));
+  EXPECT_GE(t.millisecond, 0);
+  EXPECT_LE(t.millisecond, 999);
+}
