@@ -87,6 +87,8 @@ static void measure_from_current_position() {
     auto lat = parse_double(o.latitude), lon = parse_double(o.longitude);
     if (lat && lon) ref = {*lat, *lon};
   }
+  // With no position at all the entries keep the import's "0.0mi".
+  if (!ref.known()) return;
   measure_list(ref);
   apply_measurements();
 }
