@@ -33,8 +33,9 @@ TEST_F(GpxPeers, GpsbabelRewritesInGpx10And11ImportWithEveryCacheAndWaypoint) {
       ASSERT_EQ(r.exit_code, 0) << r.err;
     }
     std::string text = read_text_file(bab);
-    if (std::string(format).find("1.1") != std::string::npos)
+    if (std::string(format).find("1.1") != std::string::npos) {
       EXPECT_NE(text.find("GPX/1/1"), std::string::npos);
+    }
     set_data_root_override(other.upath() + u"/data");
     Outcome outcome = import_gpx_file(utf8_to_u16(bab));
     EXPECT_TRUE(outcome.ok()) << u16_to_utf8(outcome.message.text());
