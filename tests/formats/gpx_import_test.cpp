@@ -359,6 +359,35 @@ TEST_F(GpxImport, RefusedFilesAndCachesAreNamedAndTheStatusSaysSo) {
   EXPECT_EQ(none.counts.failed, 2);
 }
 
+// A disk that takes no more: every cache whose record cannot be written is a
+// failure with its message, and none of them is in the list.
+TEST_F(GpxImport, RecordsTheDiskRefusesAreFailuresNotImports) {
+  std::string text = gpx_file(1, 3);
+  text.insert(text.find("<groundspeak:long_description html=\"True\">", text.find("GCT1002")) + 42,
+              std::string(20000, 'd'));
+  auto path = write_input("full.gpx", text);
+  Outcome some;
+  {
+    FileSizeLimit limit(16 * 1024);  // the long record does not fit
+    some = import_gpx_file(path);
+  }
+  EXPECT_EQ(some.status, OutcomeStatus::Partial);
+  EXPECT_EQ(some.counts, (Counts{2, 0, 1, 0}));
+  ASSERT_EQ(some.problems.size(), 1u);
+  EXPECT_EQ(some.problems[0], Message::of(1013, u"Cache_DB/GCT1002/GCT1002.xml"));
+  ASSERT_EQ(cache_list.cache_count, 2);
+  EXPECT_EQ(cache_list.summaries[1].cache_code, u"GCT1003");
+  EXPECT_FALSE(path_is_file(data_path(u"Cache_DB/GCT1002/GCT1002.xml")));
+  Outcome none;
+  {
+    FileSizeLimit limit(100);
+    none = import_gpx_file(path);
+  }
+  EXPECT_EQ(none.status, OutcomeStatus::Failed);
+  EXPECT_EQ(none.counts.failed, 3);
+  EXPECT_EQ(cache_list.cache_count, 0);
+}
+
 // The list's capacity ends the import: it says so, and neither the rest of
 // the file nor the companion's waypoints of the caches left out are read.
 TEST_F(GpxImport, TheListCapacityEndsTheImportAndSaysSo) {
