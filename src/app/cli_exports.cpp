@@ -168,8 +168,9 @@ Outcome cmd_map(Context& ctx) {
     auto lat = parse_double(std::string_view(a[1])), lon = parse_double(std::string_view(a[2]));
     if (!lat || !lon) return usage_error("map");
     std::u16string title = a.size() == 4 ? utf8_to_u16(a[3]) : u"Target Location";
-    return map_position(owner, title, std::abs(*lat), *lat >= 0 ? 1 : 0, std::abs(*lon), *lon >= 0 ? 1 : 0) ? Outcome::done()
-                                                                                                            : Outcome::shown_failure();
+    return map_position(owner, title, std::abs(*lat), *lat >= 0 ? 1 : 0, std::abs(*lon), *lon >= 0 ? 1 : 0)
+               ? Outcome::done()
+               : Outcome::shown_failure();
   }
   if (a[0] == "cache" && a.size() == 2) {
     if (!load_stored_cache(a[1])) return Outcome::shown_failure();

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <vector>
 #include <memory>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "formats/gpx_tables.hpp"
 #include "gps/coordinates.hpp"
@@ -167,8 +167,7 @@ class Companion : public GpxEvents {
       bool last = n < buffer_.size();
       XmlStatus status = reader_->feed(std::string_view(buffer_.data(), n), last);
       if (status == XmlStatus::Error)
-        outcome.problems.push_back(
-            Message::formatted(1012, u"[%s: %s]", {path_, utf8_to_u16(reader_->error_text())}));
+        outcome.problems.push_back(Message::formatted(1012, u"[%s: %s]", {path_, utf8_to_u16(reader_->error_text())}));
       if (last || status != XmlStatus::Ok) ended_ = true;
     }
     return queue_.empty() ? nullptr : &queue_.front();
@@ -487,7 +486,8 @@ bool read_gpx_waypoint(const GpxWaypointFields& f, CacheWaypoint& w, std::u16str
   w.waypoint_latitude = cut_to_capacity(utf8_to_u16(f.lat.text), 32);
   w.waypoint_longitude = cut_to_capacity(utf8_to_u16(f.lon.text), 32);
   w.waypoint_note = u"[" + name + u"]";
-  if (f.cmt.present) w.waypoint_note = cut_to_capacity(w.waypoint_note + u"<br>" + shortened(text_of(f.cmt), 1000), 1000);
+  if (f.cmt.present)
+    w.waypoint_note = cut_to_capacity(w.waypoint_note + u"<br>" + shortened(text_of(f.cmt), 1000), 1000);
   return true;
 }
 
@@ -572,9 +572,12 @@ Outcome gpx_import_worker(std::u16string_view path) {
   // wrong (a cache, the file, the companion) makes it partial.
   bool incomplete = c.at_capacity || c.abort || status == XmlStatus::Error || counts.failed > 0 ||
                     std::any_of(problems.begin(), problems.end(), [](const Message& m) { return m.number != 1130; });
-  if (counts.stored == 0) outcome.status = OutcomeStatus::Failed;
-  else if (incomplete) outcome.status = OutcomeStatus::Partial;
-  else outcome.status = OutcomeStatus::Done;
+  if (counts.stored == 0)
+    outcome.status = OutcomeStatus::Failed;
+  else if (incomplete)
+    outcome.status = OutcomeStatus::Partial;
+  else
+    outcome.status = OutcomeStatus::Done;
   return outcome;
 }
 
@@ -637,8 +640,8 @@ std::u16string gpx_import_progress_text() {
   if (c.waypoint_phase)
     return format_text(u"Waypoints (%d/%d)", {static_cast<long long>(c.waypoints_done.load()),
                                               static_cast<long long>(c.waypoints_total.load())});
-  return format_text(u"Importing (%d) [%sKB]",
-                     {static_cast<long long>(c.caches_imported.load()), utf8_to_u16(format_fixed(c.characters / 1024.0, 0))});
+  return format_text(u"Importing (%d) [%sKB]", {static_cast<long long>(c.caches_imported.load()),
+                                                utf8_to_u16(format_fixed(c.characters / 1024.0, 0))});
 }
 
 int gpx_import_progress_position() {

@@ -40,9 +40,9 @@ struct GpxImportCounters {
   std::atomic<bool> waypoint_phase{false};
   std::atomic<int> waypoints_total{0};  // waypoint elements of the companion
   std::atomic<int> waypoints_done{0};
-  std::atomic<int> waypoints_added{0};  // appended to a stored record
-  std::atomic<bool> cut_short{false};   // the file ends inside a waypoint element
-  std::atomic<bool> at_capacity{false}; // the list's capacity ended the import
+  std::atomic<int> waypoints_added{0};   // appended to a stored record
+  std::atomic<bool> cut_short{false};    // the file ends inside a waypoint element
+  std::atomic<bool> at_capacity{false};  // the list's capacity ended the import
   std::atomic<bool> running{false};
   std::atomic<bool> abort{false};
 };

@@ -65,14 +65,22 @@ void GpxReader::start_element(std::string_view ns, std::string_view name, const 
   GpxWaypointFields& f = fields_;
   if (cache_depth_ == 0) {
     if (depth_ == wpt_depth_ + 1 && is_gpx_namespace(ns)) {
-      if (name == "name") capture(f.name, kTextBytes);
-      else if (name == "time") capture(f.time, kTextBytes);
-      else if (name == "desc") capture(f.desc, kTextBytes);
-      else if (name == "cmt") capture(f.cmt, kTextBytes);
-      else if (name == "sym") capture(f.sym, kTextBytes);
-      else if (name == "url") capture(f.url, kTextBytes);
-      else if (name == "type") capture(f.type, kTextBytes);
-      else if (name == "extensions") extensions_depth_ = depth_;
+      if (name == "name")
+        capture(f.name, kTextBytes);
+      else if (name == "time")
+        capture(f.time, kTextBytes);
+      else if (name == "desc")
+        capture(f.desc, kTextBytes);
+      else if (name == "cmt")
+        capture(f.cmt, kTextBytes);
+      else if (name == "sym")
+        capture(f.sym, kTextBytes);
+      else if (name == "url")
+        capture(f.url, kTextBytes);
+      else if (name == "type")
+        capture(f.type, kTextBytes);
+      else if (name == "extensions")
+        extensions_depth_ = depth_;
       return;
     }
     bool cache_place = depth_ == wpt_depth_ + 1 || (extensions_depth_ != 0 && depth_ == extensions_depth_ + 1);
@@ -86,22 +94,35 @@ void GpxReader::start_element(std::string_view ns, std::string_view name, const 
   }
   if (!is_cache_namespace(ns)) return;
   if (depth_ == cache_depth_ + 1) {
-    if (name == "name") capture(f.cache_name, kTextBytes);
-    else if (name == "placed_by") capture(f.placed_by, kTextBytes);
+    if (name == "name")
+      capture(f.cache_name, kTextBytes);
+    else if (name == "placed_by")
+      capture(f.placed_by, kTextBytes);
     else if (name == "owner") {
       set_attribute(f.owner_id, attributes, "id");
       capture(f.owner, kTextBytes);
-    } else if (name == "type") capture(f.cache_type, kTextBytes);
-    else if (name == "container") capture(f.container, kTextBytes);
-    else if (name == "difficulty") capture(f.difficulty, kTextBytes);
-    else if (name == "terrain") capture(f.terrain, kTextBytes);
-    else if (name == "country") capture(f.country, kTextBytes);
-    else if (name == "state") capture(f.state, kTextBytes);
-    else if (name == "short_description") capture(f.short_description, kDescriptionBytes);
-    else if (name == "long_description") capture(f.long_description, kDescriptionBytes);
-    else if (name == "encoded_hints") capture(f.hints, kHintBytes);
-    else if (name == "logs") logs_depth_ = depth_;
-    else if (name == "travelbugs") bugs_depth_ = depth_;
+    } else if (name == "type")
+      capture(f.cache_type, kTextBytes);
+    else if (name == "container")
+      capture(f.container, kTextBytes);
+    else if (name == "difficulty")
+      capture(f.difficulty, kTextBytes);
+    else if (name == "terrain")
+      capture(f.terrain, kTextBytes);
+    else if (name == "country")
+      capture(f.country, kTextBytes);
+    else if (name == "state")
+      capture(f.state, kTextBytes);
+    else if (name == "short_description")
+      capture(f.short_description, kDescriptionBytes);
+    else if (name == "long_description")
+      capture(f.long_description, kDescriptionBytes);
+    else if (name == "encoded_hints")
+      capture(f.hints, kHintBytes);
+    else if (name == "logs")
+      logs_depth_ = depth_;
+    else if (name == "travelbugs")
+      bugs_depth_ = depth_;
   } else if (logs_depth_ != 0 && depth_ == logs_depth_ + 1) {
     if (name == "log" && f.logs.size() < kGpxMaxLogs) {
       f.logs.emplace_back();
@@ -109,14 +130,19 @@ void GpxReader::start_element(std::string_view ns, std::string_view name, const 
     }
   } else if (log_depth_ != 0 && depth_ == log_depth_ + 1) {
     GpxLogFields& log = f.logs.back();
-    if (name == "date") capture(log.date, kTextBytes);
-    else if (name == "type") capture(log.type, kTextBytes);
-    else if (name == "finder") capture(log.finder, kTextBytes);
-    else if (name == "text") capture(log.text, kLogTextBytes);
+    if (name == "date")
+      capture(log.date, kTextBytes);
+    else if (name == "type")
+      capture(log.type, kTextBytes);
+    else if (name == "finder")
+      capture(log.finder, kTextBytes);
+    else if (name == "text")
+      capture(log.text, kLogTextBytes);
   } else if (bugs_depth_ != 0 && depth_ == bugs_depth_ + 1) {
     if (name == "travelbug" && f.travel_bugs.size() < kGpxMaxTravelBugs) {
       f.travel_bugs.emplace_back();
-      if (const char* ref = attributes.find("ref")) f.travel_bugs.back().ref.assign(ref, std::min<std::size_t>(std::char_traits<char>::length(ref), kTextBytes));
+      if (const char* ref = attributes.find("ref"))
+        f.travel_bugs.back().ref.assign(ref, std::min<std::size_t>(std::char_traits<char>::length(ref), kTextBytes));
       bug_depth_ = depth_;
     }
   } else if (bug_depth_ != 0 && depth_ == bug_depth_ + 1 && name == "name") {
@@ -145,11 +171,16 @@ void GpxReader::characters(std::string_view text, bool cdata) {
       target_->cut = true;
       return;
     }
-    if (cdata) out.push_back(c);
-    else if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out.push_back(c);
+    if (cdata)
+      out.push_back(c);
+    else if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out.push_back(c);
   }
 }
 

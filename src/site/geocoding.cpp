@@ -120,14 +120,18 @@ class ReplyElements : public XmlHandler {
   }
   void end_element(std::string_view, std::string_view) override {
     if (!open_) return;
-    if (depth_ == 0) open_ = false;
-    else --depth_;
+    if (depth_ == 0)
+      open_ = false;
+    else
+      --depth_;
   }
   void characters(std::string_view text, bool) override {
     if (!open_ || depth_ != 0) return;
     Element& e = elements.back();
-    if (e.text.size() + text.size() > 4 * kGeocodingElementCapacity) e.too_long = true;
-    else e.text.append(text);
+    if (e.text.size() + text.size() > 4 * kGeocodingElementCapacity)
+      e.too_long = true;
+    else
+      e.text.append(text);
   }
   bool open_ = false;
   int depth_ = 0;

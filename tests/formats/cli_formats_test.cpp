@@ -92,7 +92,8 @@ TEST_F(CliFormatsTest, ImportGivesTheSameStoreAsTheWindowAndItsCounts) {
   std::string cache = many.substr(first, end - first), copies;
   for (int n = 0; n < 100; ++n) {
     std::string other = cache;
-    for (std::size_t at; (at = other.find("31J2H")) != std::string::npos;) other.replace(at, 5, "Z" + std::to_string(1000 + n));
+    for (std::size_t at; (at = other.find("31J2H")) != std::string::npos;)
+      other.replace(at, 5, "Z" + std::to_string(1000 + n));
     copies += other;
   }
   many.insert(end, copies);
@@ -100,7 +101,8 @@ TEST_F(CliFormatsTest, ImportGivesTheSameStoreAsTheWindowAndItsCounts) {
   ASSERT_EQ(cli({"settings", "set", "REG_CACHE_LIST_MAX", "100"}).exit_code, 0);
   r = cli({"import", "gpx", root.file("many.gpx")});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Tovik: 1133 Limited cache count. 100 of 101 caches imported; the list holds 100 (REG_CACHE_LIST_MAX)"),
+  EXPECT_NE(r.err.find(
+                "Tovik: 1133 Limited cache count. 100 of 101 caches imported; the list holds 100 (REG_CACHE_LIST_MAX)"),
             std::string::npos)
       << r.err;
 }

@@ -234,8 +234,10 @@ TEST(GpxExportClock, TheMetadataTimeIsUtc) {
   GpxExportTime t = gpx_time_now();
   std::tm utc{};
   gmtime_r(&before, &utc);
-  if (old) setenv("TZ", saved.c_str(), 1);
-  else unsetenv("TZ");
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
   EXPECT_EQ(t.year, utc.tm_year + 1900);
   // Within the same minute unless the clock turned one between the two reads.

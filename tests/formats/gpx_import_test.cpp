@@ -121,11 +121,15 @@ TEST_F(GpxImport, TheRealFilesImportWhatTheyHold) {
     OutcomeStatus status;
     int message;
   } cases[] = {
-      {"GCGCA8_2023.gpx", 1, OutcomeStatus::Done, 0},     {"GCGCA8_nasty.gpx", 1, OutcomeStatus::Done, 0},
-      {"gc1bkp3_gpx100.gpx", 1, OutcomeStatus::Done, 0},  {"7545915.gpx", 1, OutcomeStatus::Done, 0},
-      {"challenge.gpx", 130, OutcomeStatus::Done, 0},     {"geotoad.gpx", 2, OutcomeStatus::Done, 0},
-      {"lazy.gpx", 1, OutcomeStatus::Done, 0},            {"giga_lab_caches.gpx", 10, OutcomeStatus::Done, 0},
-      {"ox1ry0y_gpx.gpx", 1, OutcomeStatus::Done, 0},     // lon before lat, no state
+      {"GCGCA8_2023.gpx", 1, OutcomeStatus::Done, 0},
+      {"GCGCA8_nasty.gpx", 1, OutcomeStatus::Done, 0},
+      {"gc1bkp3_gpx100.gpx", 1, OutcomeStatus::Done, 0},
+      {"7545915.gpx", 1, OutcomeStatus::Done, 0},
+      {"challenge.gpx", 130, OutcomeStatus::Done, 0},
+      {"geotoad.gpx", 2, OutcomeStatus::Done, 0},
+      {"lazy.gpx", 1, OutcomeStatus::Done, 0},
+      {"giga_lab_caches.gpx", 10, OutcomeStatus::Done, 0},
+      {"ox1ry0y_gpx.gpx", 1, OutcomeStatus::Done, 0},       // lon before lat, no state
       {"gc31j2h_err.gpx", 0, OutcomeStatus::Failed, 1012},  // cut short inside its only cache
   };
   for (auto& c : cases) {
@@ -212,40 +216,43 @@ TEST_F(GpxImport, EveryXmlFormOfACacheReadsTheSame) {
   auto file = [](const std::string& root_attributes, const std::string& wpt_attributes, const std::string& cache_open,
                  const std::string& p, const std::string& state, const std::string& title, const std::string& hint) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx " + root_attributes + ">\n<wpt " + wpt_attributes +
-           ">\n<time>2009-01-04T08:00:00Z</time><name>GCX1</name><sym>Geocache Found</sym>\n" + cache_open + "\n<" +
-           p + "name>" + title + "</" + p + "name><" + p + "placed_by>Fox</" + p + "placed_by><" + p +
-           "owner id=\"7\">Fox</" + p + "owner><" + p + "type>Multi-cache</" + p + "type><" + p +
-           "container>Small</" + p + "container><" + p + "difficulty>1.5</" + p + "difficulty><" + p +
-           "terrain>2</" + p + "terrain><" + p + "country>Germany</" + p + "country>" + state + "<" + p +
-           "encoded_hints>" + hint + "</" + p + "encoded_hints>\n<" + p + "logs><" + p + "log id=\"9\"><" + p +
-           "date>2009-05-01T19:00:00</" + p + "date><" + p + "type>Found it</" + p + "type><" + p +
-           "finder id=\"1\">Hare</" + p + "finder><" + p + "text encoded=\"False\">TFTC</" + p + "text></" + p +
-           "log></" + p + "logs>\n</" + p + "cache>";
+           ">\n<time>2009-01-04T08:00:00Z</time><name>GCX1</name><sym>Geocache Found</sym>\n" + cache_open + "\n<" + p +
+           "name>" + title + "</" + p + "name><" + p + "placed_by>Fox</" + p + "placed_by><" + p +
+           "owner id=\"7\">Fox</" + p + "owner><" + p + "type>Multi-cache</" + p + "type><" + p + "container>Small</" +
+           p + "container><" + p + "difficulty>1.5</" + p + "difficulty><" + p + "terrain>2</" + p + "terrain><" + p +
+           "country>Germany</" + p + "country>" + state + "<" + p + "encoded_hints>" + hint + "</" + p +
+           "encoded_hints>\n<" + p + "logs><" + p + "log id=\"9\"><" + p + "date>2009-05-01T19:00:00</" + p + "date><" +
+           p + "type>Found it</" + p + "type><" + p + "finder id=\"1\">Hare</" + p + "finder><" + p +
+           "text encoded=\"False\">TFTC</" + p + "text></" + p + "log></" + p + "logs>\n</" + p + "cache>";
   };
   auto with_end = [](std::string text, const std::string& close) { return text + "\n" + close + "</wpt>\n</gpx>\n"; };
   const std::string gs = "groundspeak:";
-  const std::string cache_open = "<groundspeak:cache id=\"5\" available=\"False\" archived=\"False\" xmlns:groundspeak=\"" + cache10 + "\">";
+  const std::string cache_open =
+      "<groundspeak:cache id=\"5\" available=\"False\" archived=\"False\" xmlns:groundspeak=\"" + cache10 + "\">";
   struct Case {
     const char* what;
     std::string text;
   } cases[] = {
-      {"the export's own form", with_end(file("version=\"1.0\" xmlns=\"" + gpx10 + "\"", "lat=\"49.5\" lon=\"8.25\"",
-                                             cache_open, gs, "<groundspeak:state>Hessen</groundspeak:state>",
-                                             "Fox &amp; Hare", "under the rock\nleft"), "")},
+      {"the export's own form",
+       with_end(file("version=\"1.0\" xmlns=\"" + gpx10 + "\"", "lat=\"49.5\" lon=\"8.25\"", cache_open, gs,
+                     "<groundspeak:state>Hessen</groundspeak:state>", "Fox &amp; Hare", "under the rock\nleft"),
+                "")},
       {"lon before lat, another prefix, self-closing state",
-       with_end(file("version=\"1.0\" xmlns=\"" + gpx10 + "\" xmlns:gc=\"" + cache10 + "\"", "lon=\"8.25\" lat=\"49.5\"",
-                     "<gc:cache archived=\"False\" available=\"False\" id=\"5\">", "gc:", "<gc:state/>",
-                     "Fox &#38; Hare", "under the rock\nleft"), "")},
+       with_end(file("version=\"1.0\" xmlns=\"" + gpx10 + "\" xmlns:gc=\"" + cache10 + "\"",
+                     "lon=\"8.25\" lat=\"49.5\"", "<gc:cache archived=\"False\" available=\"False\" id=\"5\">",
+                     "gc:", "<gc:state/>", "Fox &#38; Hare", "under the rock\nleft"),
+                "")},
       {"GPX 1.1 with the cache 1/0/1 extension in extensions, CDATA",
-       with_end(file("version=\"1.1\" xmlns=\"" + gpx11 + "\"", "lat='49.5' lon='8.25'",
-                     "<extensions><cache xmlns=\"http://www.groundspeak.com/cache/1/0/1\" id=\"5\" available=\"False\">",
-                     "", "<state></state>", "<![CDATA[Fox & Hare]]>", "<![CDATA[under the rock\nleft]]>"),
-                "</extensions>")},
-      {"no namespace at all", with_end(file("version=\"1.0\"", "lat=\"49.5\" lon=\"8.25\"",
-                                            "<groundspeak:cache id=\"5\" available=\"False\" xmlns:groundspeak=\"" +
-                                                cache10 + "/2\">",
-                                            gs, "<groundspeak:state>Hessen</groundspeak:state>", "Fox &amp; Hare",
-                                            "under the rock&#10;left"), "")},
+       with_end(
+           file("version=\"1.1\" xmlns=\"" + gpx11 + "\"", "lat='49.5' lon='8.25'",
+                "<extensions><cache xmlns=\"http://www.groundspeak.com/cache/1/0/1\" id=\"5\" available=\"False\">", "",
+                "<state></state>", "<![CDATA[Fox & Hare]]>", "<![CDATA[under the rock\nleft]]>"),
+           "</extensions>")},
+      {"no namespace at all",
+       with_end(file("version=\"1.0\"", "lat=\"49.5\" lon=\"8.25\"",
+                     "<groundspeak:cache id=\"5\" available=\"False\" xmlns:groundspeak=\"" + cache10 + "/2\">", gs,
+                     "<groundspeak:state>Hessen</groundspeak:state>", "Fox &amp; Hare", "under the rock&#10;left"),
+                "")},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -272,7 +279,8 @@ TEST_F(GpxImport, EveryXmlFormOfACacheReadsTheSame) {
     EXPECT_EQ(current_cache.difficulty, 3);
   }
   // The declared encoding is the file's.
-  std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + gpx_file(1, 1).substr(gpx_file(1, 1).find('\n') + 1);
+  std::string latin1 =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + gpx_file(1, 1).substr(gpx_file(1, 1).find('\n') + 1);
   latin1.replace(latin1.find("Germany"), 7, "D\xFCsseldorf");
   import_gpx_file(write_input("latin1.gpx", latin1));
   ASSERT_EQ(cache_list.cache_count, 1);
@@ -317,19 +325,23 @@ TEST_F(GpxImport, RefusedFilesAndCachesAreNamedAndTheStatusSaysSo) {
     const char16_t* argument_part;
   } refused[] = {
       {"text", "Just some notes\nabout caches\n", 1012, u"syntax error"},
-      {"entities", "<?xml version=\"1.0\"?><!DOCTYPE gpx [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
-                   "<gpx>&b;</gpx>",
+      {"entities",
+       "<?xml version=\"1.0\"?><!DOCTYPE gpx [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+       "<gpx>&b;</gpx>",
        1012, u"entity declaration refused"},
-      {"external entity", "<?xml version=\"1.0\"?><!DOCTYPE gpx [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><gpx>&x;</gpx>",
-       1012, u"entity declaration refused"},
-      {"no caches", "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"><name>WP1</name></wpt></gpx>", 1130, u"WP1 groundspeak:cache"},
+      {"external entity",
+       "<?xml version=\"1.0\"?><!DOCTYPE gpx [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><gpx>&x;</gpx>", 1012,
+       u"entity declaration refused"},
+      {"no caches", "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"><name>WP1</name></wpt></gpx>", 1130,
+       u"WP1 groundspeak:cache"},
   };
   for (auto& c : refused) {
     SCOPED_TRACE(c.what);
     Outcome outcome = import_gpx_file(write_input("refused.gpx", c.text));
     EXPECT_EQ(outcome.status, OutcomeStatus::Failed);
     EXPECT_EQ(outcome.message.number, c.message);
-    EXPECT_NE(outcome.message.argument.find(c.argument_part), std::u16string::npos) << u16_to_utf8(outcome.message.argument);
+    EXPECT_NE(outcome.message.argument.find(c.argument_part), std::u16string::npos)
+        << u16_to_utf8(outcome.message.argument);
     EXPECT_EQ(cache_list.cache_count, 0);
   }
   Outcome empty = import_gpx_file(write_input("empty.gpx", ""));
@@ -399,8 +411,8 @@ TEST_F(GpxImport, TheListCapacityEndsTheImportAndSaysSo) {
   std::string wpts = "<gpx>\n";
   for (int n = 0; n < 240; ++n)
     for (const char* prefix : {"PK", "FN"})
-      wpts += "<wpt lat=\"1\" lon=\"2\"><name>" + std::string(prefix) + "T" + std::to_string(1000 + n) + "</name><cmt>" +
-              std::string(6000, 'c') + "</cmt></wpt>\n";
+      wpts += "<wpt lat=\"1\" lon=\"2\"><name>" + std::string(prefix) + "T" + std::to_string(1000 + n) +
+              "</name><cmt>" + std::string(6000, 'c') + "</cmt></wpt>\n";
   write_text_file(root.file("many-wpts.gpx"), wpts + "<broken");
   use_list_capacity(300);
   Outcome all = import_gpx_file(path);
@@ -421,7 +433,8 @@ TEST_F(GpxImport, TheListCapacityEndsTheImportAndSaysSo) {
   EXPECT_LT(gpx_import_counters.waypoints_done, 480);  // the walk ends at the caches left out
   load(u"GCT1199");
   EXPECT_EQ(current_cache.waypoint_cnt, 2);
-  EXPECT_EQ(gpx_capacity_text(500, 3000, 500), u"500 of 3,000 caches imported; the list holds 500 (REG_CACHE_LIST_MAX)");
+  EXPECT_EQ(gpx_capacity_text(500, 3000, 500),
+            u"500 of 3,000 caches imported; the list holds 500 (REG_CACHE_LIST_MAX)");
 }
 
 // Waypoints that come before or after their cache's place in the companion
@@ -537,7 +550,8 @@ TEST_F(GpxImport, APocketQueryReachesAFixedPointAfterOneRoundTrip) {
   EXPECT_EQ(gpx_import_counters.waypoints_added, 1);
   auto again = export_list(u"PQ");
   EXPECT_EQ(read_text_file(u16_to_utf8(again)), read_text_file(u16_to_utf8(first)));
-  EXPECT_EQ(read_text_file(u16_to_utf8(*gpx_companion_path(again))), read_text_file(u16_to_utf8(*gpx_companion_path(first))));
+  EXPECT_EQ(read_text_file(u16_to_utf8(*gpx_companion_path(again))),
+            read_text_file(u16_to_utf8(*gpx_companion_path(first))));
   // The companion's description came back as the site wrote it.
   EXPECT_NE(read_text_file(u16_to_utf8(*gpx_companion_path(again))).find("<desc>Parkplatz</desc>"), std::string::npos);
 }

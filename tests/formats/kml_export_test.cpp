@@ -52,7 +52,8 @@ TEST_F(KmlExport, ListMapHasTheStylesAndOnePlacemarkPerPositionedCache) {
   EXPECT_TRUE(sink.messages().empty());
   std::string text = kml();
   const std::string head =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<kml xmlns=\"http://earth.google.com/kml/2.1\">\r\n<Document>\r\n\r\n";
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<kml "
+      "xmlns=\"http://earth.google.com/kml/2.1\">\r\n<Document>\r\n\r\n";
   EXPECT_EQ(text.substr(0, head.size()), head);
   EXPECT_EQ(count(text, "<Style id=\"icon_"), 20u);
   EXPECT_NE(text.find("<Style id=\"icon_22\">"), std::string::npos);

@@ -76,8 +76,8 @@ TEST(GeocodingReader, RepliesBecomePlacesOrTheirMessage) {
        u"<Status><code>200</code></Status><Placemark><address><![CDATA[K\u00F6ln <Dom>]]></address>"
        u"<Point><coordinates>6.9&#x35;,50.94,0</coordinates></Point></Placemark></Response></kml>",
        true, 0, u"", 1},
-      {"an entity declared by the reply",
-       u"<!DOCTYPE kml [<!ENTITY c \"200\">]><kml><code>&c;</code></kml>", false, 1123, u"[CODE]", 0},
+      {"an entity declared by the reply", u"<!DOCTYPE kml [<!ENTITY c \"200\">]><kml><code>&c;</code></kml>", false,
+       1123, u"[CODE]", 0},
       {"second without coordinates",
        reply_with(u"200", placemark(u"a", u"1,2,0") + u"<Placemark><address>b</address></Placemark>"), true, 0, u"", 1},
   };

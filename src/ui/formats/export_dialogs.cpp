@@ -8,10 +8,10 @@
 #include "formats/ozi_export.hpp"
 #include "formats/poi_export.hpp"
 #include "platform/fs.hpp"
-#include "ui/platform/file_choice.hpp"
-#include "ui/platform/wait_cursor.hpp"
 #include "shell/settings.hpp"
 #include "store/cache_list.hpp"
+#include "ui/platform/file_choice.hpp"
+#include "ui/platform/wait_cursor.hpp"
 
 namespace tovik {
 

@@ -5,15 +5,15 @@
 
 #include "formats/gpx_export.hpp"
 #include "formats/gpx_import.hpp"
-#include "ui/formats/export_dialogs.hpp"
 #include "platform/fs.hpp"
+#include "shell/paths.hpp"
+#include "site/search.hpp"
+#include "store/cache_list.hpp"
+#include "ui/formats/export_dialogs.hpp"
 #include "ui/platform/dialog_base.hpp"
 #include "ui/platform/file_choice.hpp"
 #include "ui/platform/progress_window.hpp"
 #include "ui/platform/wait_cursor.hpp"
-#include "shell/paths.hpp"
-#include "site/search.hpp"
-#include "store/cache_list.hpp"
 #include "views/cache_sort.hpp"
 
 namespace tovik {
