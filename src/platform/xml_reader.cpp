@@ -3,7 +3,6 @@
 #include <expat.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace tovik {
@@ -13,6 +12,13 @@ namespace {
 // Between the namespace URI and the local name in expat's names. A local
 // name never holds it, so the last one splits the two.
 constexpr char kSeparator = '\n';
+// The parser holds a whole token (a tag with its attributes, a comment) in
+// memory; a document whose token grows beyond this is refused, so that no
+// file makes the reader's memory grow without bound. Text is handed over in
+// pieces and never counts.
+constexpr long long kMaxTokenBytes = 32ll * 1024 * 1024;
+// Bytes handed to the parser at once.
+constexpr std::size_t kPieceBytes = 1024 * 1024;
 
 void split_name(const char* full, std::string_view& ns, std::string_view& local) {
   std::string_view name(full);
@@ -36,11 +42,18 @@ struct XmlReader::State {
   bool stopped = false;
   bool failed = false;
   std::string refusal;
+  long long fed = 0;         // bytes handed to the parser
+  long long last_event = 0;  // where the last event began
 };
 
 namespace {
 
-XmlReader::State& state_of(void* data) { return *static_cast<XmlReader::State*>(data); }
+// The state of a handler call, with the place of its event noted.
+XmlReader::State& state_of(void* data) {
+  auto& s = *static_cast<XmlReader::State*>(data);
+  s.last_event = XML_GetCurrentByteIndex(s.parser);
+  return s;
+}
 
 void on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
   std::string_view ns, local;
@@ -110,9 +123,9 @@ XmlStatus XmlReader::feed(std::string_view bytes, bool last) {
   State& s = *state_;
   if (s.failed || s.refused) return XmlStatus::Error;
   if (s.stopped) return XmlStatus::Stopped;
-  // expat takes an int length: feed a huge piece in parts.
+  // In parts, so that a token that grows too long is seen early.
   while (true) {
-    std::size_t part = std::min<std::size_t>(bytes.size(), INT_MAX / 2);
+    std::size_t part = std::min<std::size_t>(bytes.size(), kPieceBytes);
     bool final_part = last && part == bytes.size();
     XML_Status status = XML_Parse(s.parser, bytes.data(), static_cast<int>(part), final_part ? XML_TRUE : XML_FALSE);
     if (status == XML_STATUS_ERROR) {
@@ -125,6 +138,13 @@ XmlStatus XmlReader::feed(std::string_view bytes, bool last) {
       return XmlStatus::Error;
     }
     bytes.remove_prefix(part);
+    s.fed += static_cast<long long>(part);
+    if (s.fed - s.last_event > kMaxTokenBytes) {
+      s.failed = true;
+      s.refusal = "a token of more than " + std::to_string(kMaxTokenBytes / (1024 * 1024)) + " MB at line " +
+                  std::to_string(XML_GetCurrentLineNumber(s.parser));
+      return XmlStatus::Error;
+    }
     if (bytes.empty()) return XmlStatus::Ok;
   }
 }

@@ -69,3 +69,18 @@ TEST(GpxReader, WhatTheXmlRefusesIsAnError) {
     EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
   }
 }
+
+// The reader's memory stays bounded: a text of any length streams through,
+// a single tag too long to hold is refused.
+TEST(GpxReader, LongTextStreamsAndAnEndlessTagIsRefused) {
+  const std::string big(40 * 1024 * 1024, 'x');
+  Lines lines;
+  std::string error;
+  EXPECT_EQ(read_gpx_text("<gpx><wpt lat=\"1\" lon=\"2\"><name>GC1</name><desc>" + big + "</desc></wpt></gpx>", lines,
+                          &error),
+            XmlStatus::Ok)
+      << error;
+  EXPECT_EQ(lines.text.substr(0, 4), "GC1|");
+  EXPECT_EQ(read_gpx_text("<gpx><wpt lat=\"1\" lon=\"" + big + "\"></wpt></gpx>", lines, &error), XmlStatus::Error);
+  EXPECT_NE(error.find("a token of more than 32 MB"), std::string::npos) << error;
+}
