@@ -112,7 +112,7 @@ BENCHMARK(BM_Prepare)->Iterations(1);
 void BM_ExportOzi3000(benchmark::State& state) {
   fixture();
   std::u16string path = data_path(u"OziExplorer/Bench.wpt");
-  for (auto _ : state) benchmark::DoNotOptimize(write_ozi(kNoOwner, path));
+  for (auto _ : state) benchmark::DoNotOptimize(write_ozi(cache_list, path).ok());
 }
 BENCHMARK(BM_ExportOzi3000)->Unit(benchmark::kMillisecond);
 
@@ -122,7 +122,7 @@ void BM_ExportPoi3000(benchmark::State& state) {
   make_folder(folder);
   settings.REG_POI_DIRECTORY = folder;
   settings.REG_POI_MERGE_ALL_CACHE_IN_ONE = static_cast<std::uint32_t>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(write_poi(kNoOwner));
+  for (auto _ : state) benchmark::DoNotOptimize(write_poi(cache_list).ok());
 }
 BENCHMARK(BM_ExportPoi3000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -63,14 +63,15 @@ Outcome export_ozi(Context& ctx, const std::vector<std::string>& rest) {
   if (!written) return Outcome::failed(1013, u"-");
   const std::u16string& path = *written;
   OziCounts counts;
-  if (!write_ozi(owner, path, &counts)) return Outcome::shown_failure();
+  Outcome outcome = write_ozi(cache_list, path, &counts);
+  if (!outcome.ok()) return outcome;
   if (output.to_stdout()) return output.deliver(path);
   if (ctx.json)
     std::cout << "{\"path\":" << json_string(path) << ",\"caches\":" << counts.caches
               << ",\"waypoints\":" << counts.waypoints << "}\n";
   else
     std::cout << u16_to_utf8(path) << "\n";
-  return Outcome::done();
+  return outcome;
 }
 
 Outcome export_poi(Context& ctx, const std::vector<std::string>& rest) {
@@ -82,14 +83,15 @@ Outcome export_poi(Context& ctx, const std::vector<std::string>& rest) {
     return Outcome::shown_failure();
   }
   PoiResult result;
-  if (!write_poi(console_owner(), &result)) return Outcome::shown_failure();
+  Outcome outcome = write_poi(cache_list, &result);
+  if (!outcome.ok()) return outcome;
   for (auto& f : result.files) {
     if (ctx.json)
       std::cout << "{\"path\":" << json_string(f) << "}\n";
     else
       std::cout << u16_to_utf8(f) << "\n";
   }
-  return Outcome::done();
+  return outcome;
 }
 
 // The list's caches as HTTP_Log/GoogleMap.kml, without starting the map.
@@ -161,8 +163,9 @@ Outcome cmd_map(Context& ctx) {
     if (!lat) return bad_coordinate(a[1]);
     if (!lon) return bad_coordinate(a[2]);
     std::u16string title = a.size() == 4 ? utf8_to_u16(a[3]) : u"Target Location";
-    return map_position(owner, title, std::abs(*lat), *lat >= 0 ? 1 : 0, std::abs(*lon), *lon >= 0 ? 1 : 0) ? Outcome::done()
-                                                                                                            : Outcome::shown_failure();
+    return map_position(owner, title, std::abs(*lat), *lat >= 0 ? 1 : 0, std::abs(*lon), *lon >= 0 ? 1 : 0)
+               ? Outcome::done()
+               : Outcome::shown_failure();
   }
   if (a[0] == "cache" && a.size() == 2) {
     if (!load_stored_cache(a[1])) return Outcome::shown_failure();

@@ -10,7 +10,9 @@
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
 #include "shell/messages.hpp"
+#include "site/search.hpp"
 #include "store/cache_list_files.hpp"
+#include "views/cache_sort.hpp"
 
 namespace tovik::cli {
 
@@ -37,7 +39,8 @@ Outcome export_gpx(Context& ctx) {
     return Outcome::shown_failure();
   }
   GpxExportCounts counts;
-  if (!write_gpx(owner, *path, &counts)) return Outcome::shown_failure();
+  Outcome outcome = write_gpx(cache_list, *path, &counts);
+  if (!outcome.ok()) return outcome;
   auto companion = gpx_companion_path(*path);
   if (output.to_stdout()) {
     if (companion)
@@ -51,10 +54,8 @@ Outcome export_gpx(Context& ctx) {
   } else {
     put(u16_to_utf8(*path));
     if (companion) put(u16_to_utf8(*companion));
-    if (counts.skipped > 0)
-      std::fprintf(stderr, "tovik-cli: %d cache(s) without usable coordinates or record left out\n", counts.skipped);
   }
-  return Outcome::done();
+  return outcome;
 }
 
 void print_progress() {
@@ -65,25 +66,40 @@ void print_progress() {
   progress(text);
 }
 
+// The distance and direction columns of an imported list: from the GPS fix,
+// else from the search screen's origin.
+void measure_from_current_position() {
+  ReferencePoint ref = gps_reference();
+  if (!ref.known()) {
+    const SearchOrigin& o = search_state.origins[0];
+    auto lat = parse_double(o.latitude), lon = parse_double(o.longitude);
+    if (lat && lon) ref = {*lat, *lon};
+  }
+  // With no position at all the entries keep the import's "0.0mi".
+  if (!ref.known()) return;
+  measure_list(ref);
+  apply_measurements();
+}
+
 // import gpx FILE
 Outcome import_gpx(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("import");
   std::u16string path = utf8_to_u16(ctx.args[1]);
-  Owner owner = console_owner();
   // The window's file dialog only offers files that exist.
-  if (!path_is_file(path)) return fail(owner, 1010, path), Outcome::shown_failure();
-  bool read = import_gpx_file(owner, path, print_progress);
+  if (!path_is_file(path)) return Outcome::failed(1010, path);
+  Outcome outcome = import_gpx_file(path, print_progress, measure_from_current_position);
   end_progress();
   auto& c = gpx_import_counters;
   if (ctx.json) {
     put("{\"caches\":" + format_int(c.caches_imported) + ",\"waypoints\":" + format_int(c.waypoints_added) +
-        ",\"logs\":" + format_int(c.logs) + ",\"skipped\":" + format_int(c.blocks_seen - c.caches_imported) +
-        ",\"cut_short\":" + (c.cut_short ? "true" : "false") + ",\"title\":" + json_string(cache_list.list_title) +
+        ",\"logs\":" + format_int(c.logs) + ",\"skipped\":" + format_int(c.caches_skipped) +
+        ",\"failed\":" + format_int(c.caches_failed) + ",\"cut_short\":" + (c.cut_short ? "true" : "false") +
+        ",\"at_capacity\":" + (c.at_capacity ? "true" : "false") + ",\"title\":" + json_string(cache_list.list_title) +
         "}");
   } else {
     put(u16_to_utf8(gpx_import_result_text()));
   }
-  return read ? Outcome::done() : Outcome::shown_failure();
+  return outcome;
 }
 
 }  // namespace

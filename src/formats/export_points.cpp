@@ -4,6 +4,8 @@
 
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
+#include "store/cache_paths.hpp"
+#include "store/tagged_record.hpp"
 
 namespace tovik {
 
@@ -38,23 +40,29 @@ std::u16string_view waypoint_type_text(int type) {
   return type >= 1 && type <= 6 ? names[type - 1] : std::u16string_view();
 }
 
-void load_entry_for_export(Owner owner, int i) {
-  current_cache.hint.clear();
-  current_cache.waypoint_cnt = 0;
-  current_cache.user_waypoint_count = 0;
-  if (i < 0 || i >= cache_list.cache_count || static_cast<std::size_t>(i) >= cache_list.capacity()) return;
-  const std::u16string& code = cache_list.summaries[static_cast<std::size_t>(i)].cache_code;
-  load_user_waypoints(owner, code);
-  // The exporters need the fields and the waypoints, not the logs.
-  if (load_cache_record_fields(owner, code))
-    current_cache.waypoint_cnt = parse_waypoint_blocks(current_cache.waypoint, current_cache.waypoints);
-  else
-    current_cache.waypoint_cnt = 0;
+RecordState load_export_record(std::u16string_view code, CacheRecord& record, std::time_t* written) {
+  record = CacheRecord();
+  auto path = cache_path(kNoOwner, code, u"xml");
+  if (!path) return RecordState::missing;
+  std::string bytes;
+  switch (read_file(*path, bytes)) {
+    case ReadResult::NotFound: return RecordState::missing;
+    case ReadResult::Failed: return RecordState::unreadable;
+    case ReadResult::Ok: break;
+  }
+  parse_cache_record(from_store_bytes(bytes), record);
+  if (written) *written = static_cast<std::time_t>(file_mtime(*path));
+  if (auto upath = cache_path(kNoOwner, code, u"wpt")) {
+    std::string wpt;
+    if (read_file(*upath, wpt) == ReadResult::Ok)
+      record.user_waypoint_count = parse_waypoint_blocks(from_store_bytes(wpt), record.user_waypoints);
+  }
+  return RecordState::loaded;
 }
 
-bool write_export_file(Owner owner, std::u16string_view path, std::string_view bytes) {
-  if (!write_file_atomic(path, bytes)) return fail(owner, 1013, path);
-  return true;
+Message write_export_file(std::u16string_view path, std::string_view bytes) {
+  if (!write_file_atomic(path, bytes)) return Message::of(1013, path);
+  return {};
 }
 
 }  // namespace tovik

@@ -3,10 +3,12 @@
 // writing a built file in one piece.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
 #include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_record.hpp"
 #include "store/user_waypoints.hpp"  // waypoint_position, waypoint_at
@@ -27,12 +29,15 @@ inline int export_waypoint_type(const CacheWaypoint& w) { return waypoint_type_o
 // The six type names in that order (index = type - 1).
 std::u16string_view waypoint_type_text(int type);
 
-// Loads list entry i as the exporters need it: the hint and both waypoint
-// counts cleared first, so an entry without a stored record has none.
-void load_entry_for_export(Owner owner, int i);
+// What an entry's stored record holds, read whole into a record of the
+// exporter's own (the current cache is left alone): its fields, waypoints,
+// logs and the user's waypoints. `written` gets the record's modification
+// time. A missing record leaves `record` empty.
+enum class RecordState { missing, loaded, unreadable };
+RecordState load_export_record(std::u16string_view code, CacheRecord& record, std::time_t* written = nullptr);
 
 // Replaces the file with the bytes (through a temporary file: a failed write
-// leaves the old file). Message 1013 with the path on failure.
-bool write_export_file(Owner owner, std::u16string_view path, std::string_view bytes);
+// leaves the old file). The message of a failure (1013 with the path).
+Message write_export_file(std::u16string_view path, std::string_view bytes);
 
 }  // namespace tovik

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "formats/export_points.hpp"
 #include "formats/gpx_tables.hpp"
 #include "formats/xml_writer.hpp"
 #include "gps/coordinates.hpp"
@@ -43,10 +44,11 @@ std::string padded(long long v, std::size_t width) {
   return s;
 }
 
-// "YYYY-MM-DDTHH:MM:SS.mmmmmmm" (the millisecond count in seven digits).
+// "YYYY-MM-DDTHH:MM:SS.fffffff": the fraction of the second in seven digits
+// (0.201 s is ".2010000").
 std::string metadata_time(const GpxExportTime& t) {
   return padded(t.year, 4) + "-" + two(t.month) + "-" + two(t.day) + "T" + two(t.hour) + ":" + two(t.minute) + ":" +
-         two(t.second) + "." + padded(t.millisecond, 7);
+         two(t.second) + "." + padded(t.millisecond, 3) + "0000";
 }
 
 // The site's "%s by %s, %s (%s/%s)" and similar texts.
@@ -70,20 +72,30 @@ std::u16string cleaned(std::u16string_view text) {
 // characters beyond Latin-1 as references.
 std::u16string html_for_element(std::u16string_view text) {
   std::size_t marker = text.find(kGpxExportMarker);
-  std::u16string work = cleaned(unwrap_description_images(text.substr(0, marker)));
+  std::u16string unwrapped = unwrap_description_images(text.substr(0, marker));
+  std::u16string_view work = unwrapped;
   if (work.find(u'&') == npos) {
-    // Without an ampersand only the angle brackets change, and the characters
-    // beyond Latin-1: one pass gives what the passes of escape_html_for_xml
-    // and encode_beyond_latin1 give.
+    // Without an ampersand only the angle brackets change, the control
+    // characters go and the characters beyond Latin-1 become references: one
+    // pass gives what cleaning and the passes of escape_html_for_xml and
+    // encode_beyond_latin1 give. Runs of other characters are copied whole.
+    auto plain = [](char16_t c) { return c >= 0x20 && c <= 0xFF && c != u'<' && c != u'>'; };
     std::u16string out;
     out.reserve(work.size() + work.size() / 8);
-    for (std::size_t i = 0; i < work.size(); ++i) {
+    for (std::size_t i = 0; i < work.size();) {
+      std::size_t run = i;
+      while (run < work.size() && plain(work[run])) ++run;
+      out.append(work, i, run - i);
+      if (run == work.size()) break;
+      i = run;
       char16_t c = work[i];
       if (c == u'<') {
         out += u"&lt;";
       } else if (c == u'>') {
         out += u"&gt;";
-      } else if (c <= 0xFF || ((c < 0xD800 || c > 0xDFFF) && is_two_byte_letter(c))) {
+      } else if (c < 0x20) {
+        if (c == u'\r' || c == u'\n') out.push_back(c);
+      } else if ((c < 0xD800 || c > 0xDFFF) && is_two_byte_letter(c)) {
         out.push_back(c);
       } else {
         std::size_t j = i;
@@ -91,15 +103,26 @@ std::u16string html_for_element(std::u16string_view text) {
         out += u"&amp;#";
         out += format_int16(cp);
         out.push_back(u';');
-        i = j - 1;
+        i = j;
+        continue;
       }
+      ++i;
     }
     return out;
   }
-  std::u16string escaped, encoded;
-  escape_html_for_xml(work, escaped, kUnbounded);
+  std::u16string clean = cleaned(work), escaped, encoded;
+  escape_html_for_xml(clean, escaped, kUnbounded);
   encode_beyond_latin1(escaped, encoded, kUnbounded);
   return encoded;
+}
+
+// A plain-text field of the record (hint, log text) as the file holds it:
+// the stored "<br>" is a line feed again, and the writer escapes the text
+// once.
+std::u16string plain_for_element(std::u16string_view text) {
+  std::u16string lines;
+  replace_all(cleaned(text), u"<br>", u"\n", lines, kUnbounded);
+  return lines;
 }
 
 struct Bounds {
@@ -189,33 +212,13 @@ void name_element(XmlWriter& w, std::string_view indent, std::string_view tag, s
   w.markup(indent).markup("<").markup(tag).markup(">").markup(u16_to_utf8(name)).markup("</").markup(tag).line(">");
 }
 
-// What an entry's stored record holds, read whole.
-enum class RecordState { missing, loaded, unreadable };
-RecordState load_entry_record(std::u16string_view code, CacheRecord& record, std::time_t& written) {
-  record = CacheRecord();
-  auto path = cache_path(kNoOwner, code, u"xml");
-  if (!path) return RecordState::missing;
-  std::string bytes;
-  switch (read_file(*path, bytes)) {
-    case ReadResult::NotFound: return RecordState::missing;
-    case ReadResult::Failed: return RecordState::unreadable;
-    case ReadResult::Ok: break;
-  }
-  parse_cache_record(from_store_bytes(bytes), record);
-  written = static_cast<std::time_t>(file_mtime(*path));
-  if (auto upath = cache_path(kNoOwner, code, u"wpt")) {
-    std::string wpt;
-    if (read_file(*upath, wpt) == ReadResult::Ok)
-      record.user_waypoint_count = parse_waypoint_blocks(from_store_bytes(wpt), record.user_waypoints);
-  }
-  return RecordState::loaded;
-}
-
 void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& at, const CacheRecord* record,
                        std::time_t written) {
   std::u16string_view type = gpx_cache_type_name(s.cache_type);
   w.markup("  <wpt lat=\"" + at.lat + "\" lon=\"" + at.lon + "\">").end_line();
-  w.markup("    <time>").text(site_date_to_iso(s.placed)).line("T00:00:00.0000000-00:00</time>");
+  // A cache without a placed date has no time: an empty one is not a time.
+  std::u16string placed = site_date_to_iso(s.placed);
+  if (!placed.empty()) w.markup("    <time>").text(placed).line("T00:00:00.0000000-00:00</time>");
   w.text_element("    ", "name", s.cache_code);
   w.text_element("    ", "desc",
                  joined({s.cache_title, u" by ", s.byWhom, u", ", type, u" (", s.difficulty, u"/", s.terrain, u")"}));
@@ -254,7 +257,7 @@ void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& a
       .prepared(record ? html_for_element(record->description) : none)
       .line("</groundspeak:long_description>");
   w.markup("      <groundspeak:encoded_hints>")
-      .prepared(record ? html_for_element(record->hint) : none)
+      .text(record ? plain_for_element(record->hint) : std::u16string())
       .line("</groundspeak:encoded_hints>");
   w.line("      <groundspeak:logs>");
   int logs = record ? std::min(record->log_count, kExportedLogs) : 0;
@@ -267,7 +270,7 @@ void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& a
     name_element(w, "          ", "groundspeak:type", gpx_log_type_name(log.log_post_type));
     w.markup("          <groundspeak:finder id=\"0\">").text(log.log_post_byWhom).line("</groundspeak:finder>");
     w.markup("          <groundspeak:text encoded=\"False\">")
-        .prepared(html_for_element(log.log_post_comment))
+        .text(plain_for_element(log.log_post_comment))
         .line("</groundspeak:text>");
     w.line("        </groundspeak:log>");
   }
@@ -279,7 +282,7 @@ void write_cache_block(XmlWriter& w, const CacheSummary& s, const Coordinates& a
 
 // A waypoint's position for the companion; nothing for a waypoint without one
 // ("---", a hidden final) or with one out of range.
-std::optional<std::pair<std::string, std::string>> waypoint_position(const CacheWaypoint& wp) {
+std::optional<std::pair<std::string, std::string>> companion_position(const CacheWaypoint& wp) {
   double lat = parse_coordinate_text(wp.waypoint_latitude);
   double lon = parse_coordinate_text(wp.waypoint_longitude);
   if (lat == 0.0 && lon == 0.0) return std::nullopt;
@@ -289,35 +292,46 @@ std::optional<std::pair<std::string, std::string>> waypoint_position(const Cache
   return std::make_pair(*la, *lo);
 }
 
+// The type a waypoint is written with: one of the six names in its name, else
+// the type the site puts in brackets at its end ("Stage 2 (Physical Stage)"),
+// else a reference point.
+std::u16string companion_type_text(std::u16string_view name) {
+  if (int type = waypoint_type_of(name)) return std::u16string(waypoint_type_name(type));
+  std::size_t open = name.rfind(u" (");
+  if (name.ends_with(u')') && open != npos && name.size() > open + 3)
+    return cleaned(name.substr(open + 2, name.size() - open - 3));
+  return std::u16string(waypoint_type_name(4));
+}
+
 void write_waypoint_block(XmlWriter& w, const std::pair<std::string, std::string>& at, std::string_view time,
                           std::u16string_view name, std::u16string_view comment, std::u16string_view desc,
                           std::u16string_view type) {
   w.line("  <wpt lat=\"" + at.first + "\" lon=\"" + at.second + "\">");
-  w.markup("    <time>").markup(time).line("</time>");
+  if (!time.empty()) w.markup("    <time>").markup(time).line("</time>");
   w.text_element("    ", "name", name);
   w.text_element("    ", "cmt", comment);
   w.text_element("    ", "desc", desc);
   w.line("    <url></url>");
   w.line("    <urlname></urlname>");
-  name_element(w, "    ", "sym", type);
-  name_element(w, "    ", "type", joined({u"Waypoint|", type}));
+  w.text_element("    ", "sym", type);
+  w.text_element("    ", "type", joined({u"Waypoint|", type}));
   w.line("  </wpt>");
 }
 
 int write_waypoints(XmlWriter& w, const CacheSummary& s, const CacheRecord& r) {
   int written = 0;
   // The companion's time element must be a date: the cache's placed date.
+  // Without a placed date there is none.
   std::string time;
-  {
+  if (std::u16string placed = site_date_to_iso(s.placed); !placed.empty()) {
     XmlWriter t;
-    t.text(site_date_to_iso(s.placed));
+    t.text(placed);
     time = t.take() + "T00:00:00.0000000-00:00";
   }
   for (int k = 0; k < std::min<int>(r.waypoint_cnt, kMaxWaypoints); ++k) {
     const CacheWaypoint& wp = r.waypoints[k];
-    int type = waypoint_type_of(wp.waypoint_name);
-    if (type == 0) continue;
-    auto at = waypoint_position(wp);
+    std::u16string type = companion_type_text(wp.waypoint_name);
+    auto at = companion_position(wp);
     if (!at) continue;
     std::u16string name = u"0000000";
     if (auto span = find_between(wp.waypoint_note, u"[", u"]"))
@@ -327,15 +341,15 @@ int write_waypoints(XmlWriter& w, const CacheSummary& s, const CacheRecord& r) {
     replace_all(pass, u"[" + name + u"]", u"", note, kUnbounded);
     // The import adds " (type)" to the description it read: that is not part of it.
     std::u16string_view desc = wp.waypoint_name;
-    std::u16string suffix = u" (" + std::u16string(waypoint_type_name(type)) + u")";
+    std::u16string suffix = u" (" + type + u")";
     if (desc.size() > suffix.size() && desc.ends_with(suffix)) desc.remove_suffix(suffix.size());
-    write_waypoint_block(w, *at, time, name, note, desc, waypoint_type_name(type));
+    write_waypoint_block(w, *at, time, name, note, desc, type);
     ++written;
   }
   std::u16string user_name = u"RF" + (s.cache_code.size() > 2 ? s.cache_code.substr(2) : std::u16string());
   for (int k = 0; k < std::min<int>(r.user_waypoint_count, kMaxWaypoints); ++k) {
     const CacheWaypoint& wp = r.user_waypoints[k];
-    auto at = waypoint_position(wp);
+    auto at = companion_position(wp);
     if (!at) continue;
     write_waypoint_block(w, *at, time, user_name, wp.waypoint_note, wp.waypoint_name, waypoint_type_name(4));
     ++written;
@@ -350,11 +364,12 @@ struct ExportFiles {
   XmlWriter main_xml, companion_xml;
   bool has_companion = false;
 
-  bool flush(Owner owner, bool always) {
-    if ((always || main_xml.size() >= kFlushBytes) && !main.write(main_xml.take())) return fail(owner, 1013, main_path);
+  // The message of a failed write, none when the pending bytes were written.
+  Message flush(bool always) {
+    if ((always || main_xml.size() >= kFlushBytes) && !main.write(main_xml.take())) return Message::of(1013, main_path);
     if (has_companion && (always || companion_xml.size() >= kFlushBytes) && !companion.write(companion_xml.take()))
-      return fail(owner, 1013, companion_path);
-    return true;
+      return Message::of(1013, companion_path);
+    return {};
   }
 };
 
@@ -365,7 +380,7 @@ GpxExportTime gpx_time_now() {
   std::time_t t = std::chrono::system_clock::to_time_t(now);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm tm{};
-  localtime_r(&t, &tm);
+  gmtime_r(&t, &tm);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms)};
 }
 
@@ -437,52 +452,57 @@ std::u16string log_date_to_iso(std::u16string_view text, std::time_t reference) 
   return out;
 }
 
-bool write_gpx(Owner owner, std::u16string_view path, GpxExportCounts* counts, const GpxExportTime* time) {
+Outcome write_gpx(const CacheListState& list, std::u16string_view path, GpxExportCounts* counts,
+                  const GpxExportTime* time) {
   GpxExportCounts local;
   GpxExportCounts& n = counts ? *counts : local;
   n = {};
   GpxExportTime t = time ? *time : gpx_time_now();
-  int entries = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
+  int entries = std::min<int>(list.cache_count, static_cast<int>(list.capacity()));
 
   Bounds bounds;
   for (int i = 0; i < entries; ++i)
-    if (auto at = entry_coordinates(cache_list.summaries[i])) bounds.add(at->lat_value, at->lon_value);
+    if (auto at = entry_coordinates(list.summaries[i])) bounds.add(at->lat_value, at->lon_value);
 
   ExportFiles files;
   files.main_path = std::u16string(path);
-  if (!files.main.open(path)) return fail(owner, 1010, path);
+  if (!files.main.open(path)) return Outcome::failed(1010, path);
   if (auto companion = gpx_companion_path(path)) {
     files.companion_path = *companion;
     files.has_companion = true;
-    if (!files.companion.open(*companion)) return fail(owner, 1010, *companion);
+    if (!files.companion.open(*companion)) return Outcome::failed(1010, *companion);
   }
   write_start(files.main_xml, false);
   write_main_metadata(files.main_xml, t, bounds);
   write_start(files.companion_xml, true);
   write_companion_metadata(files.companion_xml, t, bounds);
 
+  Outcome outcome;
   CacheRecord record;
   for (int i = 0; i < entries; ++i) {
-    const CacheSummary& s = cache_list.summaries[i];
+    const CacheSummary& s = list.summaries[i];
     auto at = entry_coordinates(s);
     std::time_t written = std::time(nullptr);
-    RecordState state = at ? load_entry_record(s.cache_code, record, written) : RecordState::unreadable;
+    RecordState state = at ? load_export_record(s.cache_code, record, &written) : RecordState::unreadable;
     if (state == RecordState::unreadable) {
       ++n.skipped;
+      outcome.problems.push_back(Message::of(1170, s.cache_code));
       continue;
     }
     bool loaded = state == RecordState::loaded;
     write_cache_block(files.main_xml, s, *at, loaded ? &record : nullptr, written);
     ++n.caches;
     if (loaded) n.waypoints += write_waypoints(files.companion_xml, s, record);
-    if (!files.flush(owner, false)) return false;
+    if (Message m = files.flush(false)) return Outcome::failed(m);
   }
   files.main_xml.line("</gpx>");
   files.companion_xml.line("</gpx>");
-  if (!files.flush(owner, true)) return false;
-  if (!files.main.commit()) return fail(owner, 1013, files.main_path);
-  if (files.has_companion && !files.companion.commit()) return fail(owner, 1013, files.companion_path);
-  return true;
+  if (Message m = files.flush(true)) return Outcome::failed(m);
+  if (!files.main.commit()) return Outcome::failed(1013, files.main_path);
+  if (files.has_companion && !files.companion.commit()) return Outcome::failed(1013, files.companion_path);
+  outcome.counts.stored = n.caches;
+  outcome.counts.skipped = n.skipped;
+  return outcome;
 }
 
 }  // namespace tovik

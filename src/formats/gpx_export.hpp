@@ -11,10 +11,12 @@
 #include <string_view>
 
 #include "shell/messages.hpp"
+#include "shell/outcome.hpp"
+#include "store/cache_list.hpp"
 
 namespace tovik {
 
-// The local time the metadata states, to the millisecond.
+// The UTC time the metadata states, to the millisecond.
 struct GpxExportTime {
   int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, millisecond = 0;
 };
@@ -45,10 +47,12 @@ struct GpxExportCounts {
   int waypoints = 0;  // companion blocks written
 };
 
-// Writes the current list to path and its companion. False after message
-// 1010 (a file cannot be created) or 1013 (a write failed); then neither file
-// is replaced. `time` pins the metadata time (tests); otherwise now.
-bool write_gpx(Owner owner, std::u16string_view path, GpxExportCounts* counts = nullptr,
-               const GpxExportTime* time = nullptr);
+// Writes the list to path and its companion, each cache from its stored
+// record. Fails with message 1010 (a file cannot be created) or 1013 (a write
+// failed); then neither file is replaced. Entries left out (no usable
+// coordinates, an unreadable record) are counted as skipped and named (1170).
+// `time` pins the metadata time (tests); otherwise now.
+Outcome write_gpx(const CacheListState& list, std::u16string_view path, GpxExportCounts* counts = nullptr,
+                  const GpxExportTime* time = nullptr);
 
 }  // namespace tovik

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <fstream>
+#include <cstdio>
+#include <deque>
+#include <memory>
 #include <thread>
+#include <unordered_set>
+#include <vector>
 
 #include "formats/gpx_tables.hpp"
 #include "gps/coordinates.hpp"
@@ -29,33 +32,14 @@ constexpr std::size_t npos = std::u16string_view::npos;
 constexpr std::size_t kDescriptionCapacity = 200000;
 constexpr std::size_t kHintCapacity = 10000;
 constexpr std::size_t kCommentCapacity = 3000;
+// The file is fed to the reader in pieces of this size.
+constexpr std::size_t kReadBytes = 256 * 1024;
 
 std::thread import_thread;
 std::u16string import_path;
+Outcome import_outcome;
 
-// The text of the first start … end in the text, cut to capacity-1.
-std::optional<std::u16string> between(std::u16string_view text, std::u16string_view start, std::u16string_view end,
-                                      std::size_t capacity) {
-  auto span = find_between(text, start, end);
-  if (!span) return std::nullopt;
-  return cut_to_capacity(text.substr(span->begin, span->end - span->begin), capacity);
-}
-
-// The text after the first ">" of start … end: the content of an element
-// whose start tag carries attributes.
-std::optional<std::u16string> content_after_tag(std::u16string_view text, std::u16string_view start,
-                                                std::u16string_view end, std::size_t capacity) {
-  auto span = find_between(text, start, end);
-  if (!span) return std::nullopt;
-  std::u16string_view inner = text.substr(span->begin, span->end - span->begin);
-  std::size_t gt = inner.find(u'>');
-  if (gt == npos) return std::nullopt;
-  return cut_to_capacity(inner.substr(gt + 1), capacity);
-}
-
-std::optional<std::u16string> attribute(std::u16string_view tag, std::u16string_view name, std::size_t capacity) {
-  return between(tag, std::u16string(name) + u"=\"", u"\"", capacity);
-}
+std::u16string text_of(const GpxText& t) { return utf8_to_u16(t.text); }
 
 std::u16string shortened(std::u16string_view text, std::size_t capacity) {
   std::u16string work(text), copy;
@@ -86,139 +70,256 @@ std::u16string degrees_minutes_text(double value) {
   return value < 0 ? u"-" + text : text;
 }
 
-void read_travel_bugs(std::u16string_view block, CacheRecord& r) {
+// The text of the file with its references decoded (the texts are kept in
+// their XML form), cut to capacity-1.
+std::u16string decoded(const GpxText& t, std::size_t capacity) {
+  std::u16string out;
+  decode_entities(text_of(t), out, SIZE_MAX);
+  return cut_to_capacity(out, capacity);
+}
+
+void read_travel_bugs(const GpxWaypointFields& f, CacheRecord& r) {
   r.inventory_count = 0;
-  std::size_t from = 0;
-  while (r.inventory_count < static_cast<int>(kMaxInventory)) {
-    auto span = find_between(block, u"<groundspeak:travelbug ", u"</groundspeak:travelbug>", from);
-    if (!span) break;
-    from = span->next;
-    std::u16string_view bug = block.substr(span->begin, span->end - span->begin);
-    auto name = between(bug, u"<groundspeak:name>", u"</groundspeak:name>", 256);
-    std::size_t gt = bug.find(u'>');
-    auto ref = attribute(bug.substr(0, gt == npos ? 0 : gt), u"ref", 256);
-    if (!name) continue;
+  for (const GpxTravelBugFields& bug : f.travel_bugs) {
+    if (r.inventory_count >= static_cast<int>(kMaxInventory)) break;
+    if (!bug.name.present) continue;
     InventoryItem& item = r.inventory[r.inventory_count++];
-    item.inventory_title = shortened(*name, 256);
-    item.inventory_guid = ref ? *ref : std::u16string();
+    item.inventory_title = shortened(text_of(bug.name), 256);
+    item.inventory_guid = cut_to_capacity(utf8_to_u16(bug.ref), 256);
   }
 }
 
-// A file read in chunks that end right after a complete "</wpt>".
-class ChunkReader {
- public:
-  bool open(std::u16string_view path) {
-    in_.open(native_path(path), std::ios::binary);
-    return static_cast<bool>(in_);
+// Numbers with thousands separators: 3,000.
+std::u16string grouped(long long n) {
+  std::string digits = format_int(n < 0 ? -n : n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
   }
-  // The next chunk: everything up to and including its last "</wpt>". False
-  // at the end of the file, or when a chunk holds no "</wpt>" (the rest is
-  // then in `rest`).
-  bool next(std::string& chunk, std::size_t& offset) {
-    chunk.resize(kGpxChunkBytes);
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(position_));
-    in_.read(chunk.data(), static_cast<std::streamsize>(kGpxChunkBytes));
-    chunk.resize(static_cast<std::size_t>(in_.gcount()));
-    offset = position_;
-    if (chunk.empty()) return false;
-    std::size_t last = chunk.rfind("</wpt>");
-    if (last == std::string::npos) {
-      rest.assign(chunk);
+  return utf8_to_u16(n < 0 ? "-" + out : out);
+}
+
+// Feeds a file to a GPX reader piece by piece until the reader stops, fails
+// or the file ends. False when the file cannot be read (the message is set).
+bool feed_file(std::u16string_view path, GpxReader& reader, XmlStatus& status, Message& why,
+               const std::atomic<bool>* abort, std::atomic<double>* progress) {
+  std::FILE* in = std::fopen(native_path(path).c_str(), "rb");
+  if (!in) {
+    why = Message::of(1010, path);
+    return false;
+  }
+  std::string buffer(kReadBytes, '\0');
+  status = XmlStatus::Ok;
+  double fed = 0;
+  for (;;) {
+    std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+    bool error = std::ferror(in) != 0;
+    bool last = n < buffer.size();
+    if (error) {
+      std::fclose(in);
+      why = Message::of(1012, path);
       return false;
     }
-    chunk.resize(last + 6);
-    position_ += chunk.size();
-    return true;
-  }
-  std::string rest;
-
- private:
-  std::ifstream in_;
-  std::size_t position_ = 0;
-};
-
-void save_entry_markers(std::u16string_view code, std::u16string_view block) {
-  std::size_t start = block.find(u"<groundspeak:cache");
-  std::size_t gt = start == npos ? npos : block.find(u'>', start);
-  std::u16string_view tag = start == npos ? std::u16string_view() : block.substr(start, gt - start);
-  set_cache_marker(kNoOwner, code, u"dis", tag.find(u"available=\"False\"") != npos);
-  auto sym = between(block, u"<sym>", u"</sym>", 256);
-  set_cache_marker(kNoOwner, code, u"fit", sym && *sym == u"Geocache Found");
-}
-
-// The waypoints of one cache, gathered so that the record is rewritten once.
-struct PendingWaypoints {
-  std::u16string code;
-  std::array<CacheWaypoint, kMaxWaypoints> waypoints;
-  int count = 0;
-  void flush(Owner owner) {
-    if (count > 0 && append_record_waypoints(owner, code, waypoints.data(), count))
-      gpx_import_counters.waypoints_added += count;
-    count = 0;
-  }
-};
-
-void import_waypoints(Owner owner, std::u16string_view path) {
-  auto dot = path.rfind(u'.');
-  auto slash = path.rfind(u'/');
-  if (dot == npos || (slash != npos && dot < slash)) return;
-  std::u16string companion = std::u16string(path.substr(0, dot)) + u"-wpts.gpx";
-  if (!path_is_file(companion)) return;
-  // A first pass counts the waypoints for the progress window.
-  ChunkReader counter;
-  if (!counter.open(companion)) {
-    fail(owner, 1010, companion);
-    return;
-  }
-  std::string chunk;
-  std::size_t offset = 0;
-  int total = 0;
-  while (counter.next(chunk, offset))
-    for (std::size_t at = chunk.find("<wpt "); at != std::string::npos; at = chunk.find("<wpt ", at + 5)) ++total;
-  gpx_import_counters.waypoints_total = total;
-  gpx_import_counters.waypoint_phase = true;
-
-  ChunkReader reader;
-  if (!reader.open(companion)) {
-    fail(owner, 1010, companion);
-    return;
-  }
-  PendingWaypoints pending;
-  while (!gpx_import_counters.abort && reader.next(chunk, offset)) {
-    std::size_t at = 0;
-    while (!gpx_import_counters.abort) {
-      std::size_t start = chunk.find("<wpt ", at);
-      if (start == std::string::npos) break;
-      std::size_t end = chunk.find("</wpt>", start);
-      if (end == std::string::npos) break;
-      at = end + 6;
-      std::u16string block = utf8_to_u16(std::string_view(chunk).substr(start, at - start));
-      remove_cdata(block);
-      ++gpx_import_counters.waypoints_done;
-      CacheWaypoint waypoint;
-      std::u16string code;
-      if (!read_gpx_waypoint(block, waypoint, code)) continue;
-      if (code != pending.code) {
-        pending.flush(owner);
-        pending.code = code;
-      }
-      if (pending.count < static_cast<int>(kMaxWaypoints)) pending.waypoints[pending.count++] = waypoint;
-    }
+    status = reader.feed(std::string_view(buffer.data(), n), last);
+    fed += static_cast<double>(n);
+    if (progress) *progress = fed;
+    if (status != XmlStatus::Ok || last || (abort && *abort)) break;
     keep_device_awake();
   }
-  pending.flush(owner);
+  std::fclose(in);
+  return true;
 }
+
+// The "-wpts.gpx" companion, read alongside the main file. Its waypoints
+// come in the order of their caches, so each cache takes its own before its
+// record is written; a waypoint that comes later than its cache is appended
+// to the stored record at the end.
+class Companion : public GpxEvents {
+ public:
+  struct Read {
+    std::u16string code;
+    CacheWaypoint waypoint;
+  };
+  ~Companion() {
+    if (in_) std::fclose(in_);
+  }
+  // False when the main file has no companion; a companion that cannot be
+  // opened is a problem of the outcome.
+  bool open(std::u16string_view path, Outcome& outcome) {
+    auto dot = path.rfind(u'.');
+    auto slash = path.rfind(u'/');
+    if (dot == npos || (slash != npos && dot < slash)) return false;
+    path_ = std::u16string(path.substr(0, dot)) + u"-wpts.gpx";
+    if (!path_is_file(path_)) return false;
+    in_ = std::fopen(native_path(path_).c_str(), "rb");
+    if (!in_) {
+      outcome.problems.push_back(Message::of(1010, path_));
+      return false;
+    }
+    reader_ = std::make_unique<GpxReader>(*this);
+    return true;
+  }
+  // The next waypoint, read on demand; nothing at the end of the file.
+  const Read* front(Outcome& outcome) {
+    while (queue_.empty() && in_ && !ended_) {
+      buffer_.resize(kReadBytes);
+      std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), in_);
+      bool last = n < buffer_.size();
+      XmlStatus status = reader_->feed(std::string_view(buffer_.data(), n), last);
+      if (status == XmlStatus::Error)
+        outcome.problems.push_back(Message::formatted(1012, u"[%s: %s]", {path_, utf8_to_u16(reader_->error_text())}));
+      if (last || status != XmlStatus::Ok) ended_ = true;
+    }
+    return queue_.empty() ? nullptr : &queue_.front();
+  }
+  void pop() { queue_.pop_front(); }
+  bool waypoint(const GpxWaypointFields& fields) override {
+    ++gpx_import_counters.waypoints_done;
+    Read r;
+    if (read_gpx_waypoint(fields, r.waypoint, r.code)) queue_.push_back(std::move(r));
+    return true;
+  }
+
+ private:
+  std::u16string path_;
+  std::FILE* in_ = nullptr;
+  std::unique_ptr<GpxReader> reader_;
+  std::deque<Read> queue_;
+  std::string buffer_;
+  bool ended_ = false;
+};
+
+// Adds a waypoint to a record about to be written.
+bool add_waypoint(CacheRecord& r, const CacheWaypoint& w) {
+  if (r.waypoint_cnt >= static_cast<int>(kMaxWaypoints)) return false;
+  r.waypoints[r.waypoint_cnt++] = w;
+  r.waypoint += u"\n";
+  append_waypoint_block(r.waypoint, w);
+  return true;
+}
+
+// The worker's reading of the main file: each cache stored as it comes, with
+// its companion waypoints.
+class CacheImport : public GpxEvents {
+ public:
+  CacheImport(int limit, Outcome& outcome, Companion* companion)
+      : limit_(limit), outcome_(outcome), companion_(companion) {}
+  bool waypoint_starts() override {
+    auto& c = gpx_import_counters;
+    if (c.abort) return false;
+    ++c.blocks_seen;
+    if (c.caches_imported >= limit_) {
+      c.at_capacity = true;
+      return false;
+    }
+    return true;
+  }
+  bool waypoint(const GpxWaypointFields& fields) override {
+    auto& c = gpx_import_counters;
+    int i = c.caches_imported;
+    CacheSummary& entry = cache_list.summaries[i];
+    Message why;
+    if (!read_gpx_cache(fields, entry, &why)) {
+      // A code that cannot name a folder is a cache that cannot be stored.
+      if (why.number == 1016) {
+        ++c.caches_failed;
+      } else {
+        ++c.caches_skipped;
+      }
+      outcome_.problems.push_back(why);
+      return !c.abort;
+    }
+    seen_.insert(entry.cache_code);
+    build_record_from_gpx(fields, entry, current_cache);
+    int taken = take_waypoints(entry.cache_code, current_cache);
+    if (!save_cache_record(kNoOwner, kCacheDbFolder, entry.cache_code)) {
+      ++c.caches_failed;
+      outcome_.problems.push_back(
+          Message::of(1013, format_text(u"%s/%s/%s.xml", {kCacheDbFolder, entry.cache_code, entry.cache_code})));
+      return !c.abort;
+    }
+    c.waypoints_added += taken;
+    bool available = !fields.available.present || fields.available.text != "False";
+    set_cache_marker(kNoOwner, entry.cache_code, u"dis", !available);
+    set_cache_marker(kNoOwner, entry.cache_code, u"fit", fields.sym.present && fields.sym.text == "Geocache Found");
+    imported_.insert(entry.cache_code);
+    c.logs += current_cache.log_count;
+    ++c.caches_imported;
+    return !c.abort;
+  }
+
+  // After the main file: the companion's waypoints not yet taken, appended
+  // to their stored records. At the list's capacity the walk ends at the
+  // first waypoint of a cache that is not in the list.
+  void finish_companion(bool at_capacity) {
+    if (!companion_) return;
+    gpx_import_counters.waypoint_phase = true;
+    while (!gpx_import_counters.abort) {
+      const Companion::Read* w = companion_->front(outcome_);
+      if (!w) break;
+      if (imported_.count(w->code)) {
+        late_.push_back(*w);
+      } else if (at_capacity) {
+        break;
+      }
+      companion_->pop();
+    }
+    // Gathered by cache, so that each record is rewritten once.
+    std::stable_sort(late_.begin(), late_.end(),
+                     [](const Companion::Read& a, const Companion::Read& b) { return a.code < b.code; });
+    for (std::size_t at = 0; at < late_.size();) {
+      std::size_t end = at;
+      std::vector<CacheWaypoint> waypoints;
+      while (end < late_.size() && late_[end].code == late_[at].code) {
+        if (waypoints.size() < kMaxWaypoints) waypoints.push_back(late_[end].waypoint);
+        ++end;
+      }
+      Message why;
+      if (append_record_waypoints(late_[at].code, waypoints.data(), static_cast<int>(waypoints.size()), &why))
+        gpx_import_counters.waypoints_added += static_cast<int>(waypoints.size());
+      else if (why)
+        outcome_.problems.push_back(why);
+      at = end;
+    }
+    gpx_import_counters.waypoints_total = gpx_import_counters.waypoints_done.load();
+  }
+
+ private:
+  // The companion's waypoints at its front that belong to this cache; those
+  // of caches already stored wait for the end, those of caches that are not
+  // in the list are dropped.
+  int take_waypoints(const std::u16string& code, CacheRecord& record) {
+    if (!companion_) return 0;
+    int taken = 0;
+    while (const Companion::Read* w = companion_->front(outcome_)) {
+      if (w->code == code) {
+        if (add_waypoint(record, w->waypoint)) ++taken;
+      } else if (imported_.count(w->code)) {
+        late_.push_back(*w);
+      } else if (!seen_.count(w->code)) {
+        break;  // a cache further on
+      }
+      companion_->pop();
+    }
+    return taken;
+  }
+
+  int limit_;
+  Outcome& outcome_;
+  Companion* companion_;
+  std::unordered_set<std::u16string> imported_, seen_;
+  std::vector<Companion::Read> late_;
+};
 
 }  // namespace
 
 void reset_gpx_import_counters() {
   auto& c = gpx_import_counters;
-  c.blocks_seen = c.caches_imported = c.logs = 0;
+  c.blocks_seen = c.caches_imported = c.caches_skipped = c.caches_failed = c.logs = 0;
   c.characters = c.file_size = 0;
   c.waypoint_phase = false;
   c.waypoints_total = c.waypoints_done = c.waypoints_added = 0;
-  c.cut_short = c.file_read = c.running = c.abort = false;
+  c.cut_short = c.at_capacity = c.running = c.abort = false;
 }
 
 std::u16string gpx_list_title(std::u16string_view path) {
@@ -228,59 +329,53 @@ std::u16string gpx_list_title(std::u16string_view path) {
   return std::u16string(dot == npos ? name : name.substr(0, dot));
 }
 
-void remove_cdata(std::u16string& block) {
-  if (block.find(u"<![CDATA[") == npos && block.find(u"]]>") == npos) return;
-  block = replaced(replaced(block, u"<![CDATA[", u""), u"]]>", u"");
+std::u16string gpx_capacity_text(int imported, int seen, int capacity) {
+  return grouped(imported) + u" of " + grouped(seen) + u" caches imported; the list holds " + grouped(capacity) +
+         u" (REG_CACHE_LIST_MAX)";
 }
 
-bool read_gpx_cache(std::u16string_view block, CacheSummary& s) {
+bool read_gpx_cache(const GpxWaypointFields& f, CacheSummary& s, Message* why) {
   s = CacheSummary();
-  s.distance = distances_in_miles() ? u"0.0mi" : u"0.0km";  // "0.0mi" in the unit of the settings
-  auto type = between(block, u"<groundspeak:type>", u"</groundspeak:type>", 256);
-  auto container = between(block, u"<groundspeak:container>", u"</groundspeak:container>", 256);
-  auto time = between(block, u"<time>", u"</time>", 256);
-  auto title = between(block, u"<groundspeak:name>", u"</groundspeak:name>", 256);
-  auto code = between(block, u"<name>", u"</name>", 256);
-  auto placed_by = between(block, u"<groundspeak:placed_by>", u"</groundspeak:placed_by>", 256);
-  auto state = between(block, u"<groundspeak:state>", u"</groundspeak:state>", 256);
-  auto country = between(block, u"<groundspeak:country>", u"</groundspeak:country>", 256);
-  std::size_t cache_tag = block.find(u"<groundspeak:cache");
-  std::size_t cache_gt = cache_tag == npos ? npos : block.find(u'>', cache_tag);
-  if (cache_gt == npos) return false;
-  auto cid = attribute(block.substr(cache_tag, cache_gt - cache_tag), u"id", 32);
-  std::size_t wpt_gt = block.find(u'>');
-  std::u16string_view wpt_tag = block.substr(0, wpt_gt == npos ? 0 : wpt_gt);
-  auto lat = attribute(wpt_tag, u"lat", 32);
-  auto lon = attribute(wpt_tag, u"lon", 32);
-  auto difficulty = between(block, u"<groundspeak:difficulty>", u"</groundspeak:difficulty>", 32);
-  auto terrain = between(block, u"<groundspeak:terrain>", u"</groundspeak:terrain>", 32);
-  if (!type || !container || !time || !title || !code || !placed_by || !state || !country || !cid || !lat || !lon ||
-      !difficulty || !terrain)
+  s.distance = distances_in_miles() ? u"0.0mi" : u"0.0km";  // until the list is measured
+  std::u16string code = f.name.present ? cut_to_capacity(decoded(f.name, 256), 256) : u"";
+  std::u16string named = code.empty() ? utf8_to_u16(f.lat.text + "," + f.lon.text) : code;
+  auto missing = [&](std::u16string_view element) {
+    if (why) *why = Message::formatted(1130, u"[%s %s]", {named, element});
     return false;
-
-  s.cache_type = gpx_cache_type_code(*type);
-  s.cache_type_str = s.cache_type != 0 ? cut_to_capacity(*type, 32) : u"Undefined";
-  s.cache_size = gpx_container_code(*container);
-  s.placed = cut_to_capacity(time->size() > 10 && (*time)[10] == u'T' ? time->substr(0, 10) : *time, 32);
-  const std::u16string url_start = u"<url>" + site_base_address() + u"/seek/cache_details.aspx?guid=";
-  if (auto guid = between(block, url_start, u"</url>", 128)) decode_entities(*guid, s.guid, 128);
-  s.cache_title = shortened(*title, 128);
-  s.cache_code = *code;
+  };
+  if (!f.has_cache) return missing(u"groundspeak:cache");
+  if (!f.name.present) return missing(u"name");
+  if (!f.lat.present) return missing(u"lat");
+  if (!f.lon.present) return missing(u"lon");
+  s.cache_code = code;
   make_file_name_safe(s.cache_code);
-  // A code names the cache's folder: one that cannot is not a cache.
-  if (!is_safe_file_name(s.cache_code)) return false;
-  s.byWhom = shortened(*placed_by, 128);
-  // The text of the file is XML: its references are decoded like the title's.
-  std::u16string region = without_line_breaks(*state + u" " + *country), decoded;
-  decode_entities(region, decoded, SIZE_MAX);
-  s.region = cut_to_capacity(decoded, 128);
-  s.cid = *cid;
-  s.latitude = *lat;
-  s.longitude = *lon;
-  s.difficulty = *difficulty;
-  s.terrain = *terrain;
-  s.owner_id = u"0000000";
-  if (auto owner = between(block, u"<groundspeak:owner id=\"", u"\">", 32)) s.owner_id = *owner;
+  // A code names the cache's folder: one that cannot is not stored.
+  if (!is_safe_file_name(s.cache_code)) {
+    if (why) *why = Message::of(1016, code.empty() ? named : code);
+    return false;
+  }
+  std::u16string type = decoded(f.cache_type, 256);
+  s.cache_type = gpx_cache_type_code(type);
+  s.cache_type_str = s.cache_type != 0 ? cut_to_capacity(type, 32) : u"Undefined";
+  s.cache_size = gpx_container_code(decoded(f.container, 256));
+  std::u16string time = decoded(f.time, 256);
+  s.placed = cut_to_capacity(time.size() > 10 && time[10] == u'T' ? time.substr(0, 10) : time, 32);
+  const std::u16string url_start = site_base_address() + u"/seek/cache_details.aspx?guid=";
+  std::u16string url = text_of(f.url);
+  if (url.starts_with(url_start)) decode_entities(url.substr(url_start.size()), s.guid, 128);
+  s.cache_title = shortened(text_of(f.cache_name), 128);
+  s.byWhom = shortened(text_of(f.placed_by), 128);
+  // A missing state leaves the country alone; an empty one a leading space.
+  std::u16string region = f.state.present ? text_of(f.state) + u" " + text_of(f.country) : text_of(f.country);
+  std::u16string region_text;
+  decode_entities(without_line_breaks(region), region_text, SIZE_MAX);
+  s.region = cut_to_capacity(region_text, 128);
+  s.cid = cut_to_capacity(utf8_to_u16(f.cache_id.text), 32);
+  s.latitude = cut_to_capacity(utf8_to_u16(f.lat.text), 32);
+  s.longitude = cut_to_capacity(utf8_to_u16(f.lon.text), 32);
+  s.difficulty = decoded(f.difficulty, 32);
+  s.terrain = decoded(f.terrain, 32);
+  s.owner_id = f.owner_id.present ? cut_to_capacity(utf8_to_u16(f.owner_id.text), 32) : u"0000000";
   return true;
 }
 
@@ -311,34 +406,28 @@ std::u16string convert_gpx_html(std::u16string_view text) {
   return shortened(t, kDescriptionCapacity);
 }
 
-void read_gpx_logs(std::u16string_view block, CacheRecord& r) {
+void read_gpx_logs(const GpxWaypointFields& f, CacheRecord& r) {
   r.log_cnt_total = r.log_cnd_found = r.log_cnt_DNF = r.log_cnt_gallery = r.log_count = 0;
-  std::size_t from = 0;
   int n = 0;
-  for (int seen = 0; seen < static_cast<int>(kMaxLogs); ++seen) {
-    auto span = find_between(block, u"<groundspeak:log id=", u"</groundspeak:log>", from);
-    if (!span) break;
-    from = span->next;
-    std::u16string_view log = block.substr(span->begin, span->end - span->begin);
-    auto type = between(log, u"<groundspeak:type>", u"</groundspeak:type>", 256);
-    auto date = between(log, u"<groundspeak:date>", u"</groundspeak:date>", 256);
-    auto finder = content_after_tag(log, u"<groundspeak:finder", u"</groundspeak:finder>", 256);
-    auto text = content_after_tag(log, u"<groundspeak:text encoded=", u"</groundspeak:text>", kCommentCapacity);
-    if (!type || !date || !finder || !text) continue;
+  for (const GpxLogFields& log : f.logs) {
+    if (n >= static_cast<int>(kMaxLogs)) break;
+    if (!log.type.present || !log.date.present || !log.finder.present || !log.text.present) continue;
     CacheLog& l = r.logs[n++];
-    l.log_post_type = gpx_log_type_code(*type);
+    l = CacheLog();
+    l.log_post_type = gpx_log_type_code(decoded(log.type, 256));
     if (l.log_post_type == 1) ++r.log_cnd_found;
     if (l.log_post_type == 2) ++r.log_cnt_DNF;
-    l.log_post_date = date->substr(0, date->find(u'T'));
-    l.log_post_byWhom = shortened(*finder, 256);
-    std::u16string comment = replaced(shortened(*text, kCommentCapacity), u"\n", u"<br>");
+    std::u16string date = decoded(log.date, 256);
+    l.log_post_date = date.substr(0, date.find(u'T'));
+    l.log_post_byWhom = shortened(text_of(log.finder), 256);
+    std::u16string comment = replaced(shortened(text_of(log.text), kCommentCapacity), u"\n", u"<br>");
     l.log_post_comment = shortened(comment, kCommentCapacity);
     l.log_post_image = 0;
   }
   r.log_count = r.log_cnt_total = n;
 }
 
-void build_record_from_gpx(std::u16string_view block, const CacheSummary& s, CacheRecord& r) {
+void build_record_from_gpx(const GpxWaypointFields& f, const CacheSummary& s, CacheRecord& r) {
   std::array<CacheWaypoint, kMaxWaypoints> user_waypoints = r.user_waypoints;
   int user_count = r.user_waypoint_count;
   r = CacheRecord();
@@ -360,12 +449,11 @@ void build_record_from_gpx(std::u16string_view block, const CacheSummary& s, Cac
   r.longitude_decimal = s.longitude;
   r.location = s.region;
 
-  auto short_text = content_after_tag(block, u"<groundspeak:short_description html=",
-                                      u"</groundspeak:short_description>", kDescriptionCapacity);
-  if (short_text && !is_blank(*short_text)) r.short_description = convert_gpx_html(*short_text);
-  auto long_text = content_after_tag(block, u"<groundspeak:long_description html=", u"</groundspeak:long_description>",
-                                     kDescriptionCapacity);
-  if (long_text) r.description = convert_gpx_html(*long_text);
+  if (f.short_description.present) {
+    std::u16string text = text_of(f.short_description);
+    if (!is_blank(text)) r.short_description = convert_gpx_html(text);
+  }
+  if (f.long_description.present) r.description = convert_gpx_html(text_of(f.long_description));
   r.description += kGpxExportMarker;
   append_area_maps(r.description, r.latitude_decimal, r.longitude_decimal);
   bool image_short = wrap_description_images(r.short_description, site_base_address());
@@ -374,48 +462,47 @@ void build_record_from_gpx(std::u16string_view block, const CacheSummary& s, Cac
   r.description = cut_to_capacity(r.description, kDescriptionCapacity);
   r.contain_image = image_short || image_long ? 1 : 0;
 
-  auto hint = between(block, u"<groundspeak:encoded_hints>", u"</groundspeak:encoded_hints>", kHintCapacity);
-  if (hint && !is_blank(*hint)) r.hint = replaced(shortened(*hint, kHintCapacity), u"\n", u"<br>");
+  if (f.hints.present) {
+    std::u16string hint = text_of(f.hints);
+    if (!is_blank(hint)) r.hint = replaced(shortened(hint, kHintCapacity), u"\n", u"<br>");
+  }
   r.waypoint_cnt = 0;
   r.waypoint.clear();
   r.guid.clear();
-  read_gpx_logs(block, r);
-  read_travel_bugs(block, r);
+  read_gpx_logs(f, r);
+  read_travel_bugs(f, r);
 }
 
-bool read_gpx_waypoint(std::u16string_view block, CacheWaypoint& w, std::u16string& code) {
-  auto name = between(block, u"<name>", u"</name>", 256);
-  if (!name || name->size() < 2) return false;
-  std::size_t gt = block.find(u'>');
-  std::u16string_view tag = block.substr(0, gt == npos ? 0 : gt);
-  auto lat = attribute(tag, u"lat", 32);
-  auto lon = attribute(tag, u"lon", 32);
-  if (!lat || !lon) return false;
-  code = u"GC" + name->substr(2);
+bool read_gpx_waypoint(const GpxWaypointFields& f, CacheWaypoint& w, std::u16string& code) {
+  if (!f.name.present || !f.lat.present || !f.lon.present) return false;
+  std::u16string name = decoded(f.name, 256);
+  if (name.size() < 2) return false;
+  code = u"GC" + name.substr(2);
   make_file_name_safe(code);
   if (!is_safe_file_name(code)) return false;
   w = CacheWaypoint();
-  if (auto desc = between(block, u"<desc>", u"</desc>", 1000)) w.waypoint_name = shortened(*desc, 1000);
-  if (auto sym = between(block, u"<sym>", u"</sym>", 256))
-    w.waypoint_name = cut_to_capacity(w.waypoint_name + u" (" + *sym + u")", 1000);
-  w.waypoint_latitude = *lat;
-  w.waypoint_longitude = *lon;
-  w.waypoint_note = u"[" + *name + u"]";
-  if (auto cmt = between(block, u"<cmt>", u"</cmt>", 1000))
-    w.waypoint_note = cut_to_capacity(w.waypoint_note + u"<br>" + shortened(*cmt, 1000), 1000);
+  if (f.desc.present) w.waypoint_name = shortened(text_of(f.desc), 1000);
+  if (f.sym.present) w.waypoint_name = cut_to_capacity(w.waypoint_name + u" (" + decoded(f.sym, 256) + u")", 1000);
+  w.waypoint_latitude = cut_to_capacity(utf8_to_u16(f.lat.text), 32);
+  w.waypoint_longitude = cut_to_capacity(utf8_to_u16(f.lon.text), 32);
+  w.waypoint_note = u"[" + name + u"]";
+  if (f.cmt.present)
+    w.waypoint_note = cut_to_capacity(w.waypoint_note + u"<br>" + shortened(text_of(f.cmt), 1000), 1000);
   return true;
 }
 
-bool append_record_waypoints(Owner owner, std::u16string_view code, const CacheWaypoint* waypoints, int count) {
+bool append_record_waypoints(std::u16string_view code, const CacheWaypoint* waypoints, int count, Message* why) {
   auto path = cache_path(kNoOwner, code, u"xml");
   if (!path || !path_is_file(*path)) return false;
+  auto failed = [&](Message m) {
+    if (why) *why = std::move(m);
+    return false;
+  };
   std::string bytes;
   // One byte more than the record buffer tells a record too large for it.
-  if (read_file(*path, bytes, kRecordTextCapacity * 2 + 1) != ReadResult::Ok) return fail(owner, 1010, *path);
-  if (bytes.size() > kRecordTextCapacity * 2) {
-    show_message(owner, 1011, BoxStyle::Warning, u"[%s SIZE:%d]", {*path, static_cast<long long>(bytes.size())});
-    return false;
-  }
+  if (read_file(*path, bytes, kRecordTextCapacity * 2 + 1) != ReadResult::Ok) return failed(Message::of(1010, *path));
+  if (bytes.size() > kRecordTextCapacity * 2)
+    return failed(Message::formatted(1011, u"[%s SIZE:%d]", {*path, static_cast<long long>(bytes.size())}));
   std::u16string text = from_store_bytes(bytes);
   int w = read_int_field(text, u"waypoint_cnt");
   count = std::min(count, static_cast<int>(kMaxWaypoints) - std::max(w, 0));
@@ -436,11 +523,11 @@ bool append_record_waypoints(Owner owner, std::u16string_view code, const CacheW
   };
   std::u16string counted;
   replace_first(text, field(w), field(w + count), counted, SIZE_MAX);
-  if (!write_file_atomic(*path, to_store_bytes(counted))) return fail(owner, 1013, *path);
+  if (!write_file_atomic(*path, to_store_bytes(counted))) return failed(Message::of(1013, *path));
   return true;
 }
 
-bool gpx_import_worker(Owner owner, std::u16string_view path) {
+Outcome gpx_import_worker(std::u16string_view path) {
   auto& c = gpx_import_counters;
   struct Done {
     ~Done() {
@@ -448,74 +535,73 @@ bool gpx_import_worker(Owner owner, std::u16string_view path) {
       gpx_import_counters.running = false;
     }
   } done;
-  if (!path_is_file(path)) return false;
+  Outcome outcome;
+  long long size = file_size(path);
+  if (size < 0 || !path_is_file(path)) return Outcome::failed(1010, path);
+  if (size == 0) return Outcome::failed(Message::formatted(1011, u"[%s SIZE:%d]", {path, size}));
   clean_cache_db();  // what a killed run left
-  BatchedSync batch(data_root());
-  ChunkReader reader;
-  if (!reader.open(path)) return fail(owner, 1010, path);
-  long long size = 0;
-  {
-    std::ifstream in(native_path(path), std::ios::binary | std::ios::ate);
-    size = in ? static_cast<long long>(in.tellg()) : 0;
-  }
-  if (size <= 0) {
-    show_message(owner, 1011, BoxStyle::Warning, u"[%s SIZE:%d]", {path, size});
-    return false;
-  }
   c.file_size = static_cast<double>(size);
+  BatchedSync batch(data_root());
   const int limit =
       std::min<int>(static_cast<int>(settings.REG_CACHE_LIST_MAX), static_cast<int>(cache_list.capacity()));
-  std::string chunk;
-  std::size_t offset = 0;
-  bool first = true;
-  while (c.caches_imported < limit && !c.abort && reader.next(chunk, offset)) {
-    std::size_t at = 0;
-    while (c.caches_imported < limit && !c.abort) {
-      std::size_t start = chunk.find("<wpt lat=", at);
-      if (start == std::string::npos) break;
-      std::size_t end = chunk.find("</wpt>", start);
-      if (end == std::string::npos) break;
-      if (first) c.characters = static_cast<double>(offset + start), first = false;
-      std::u16string block = utf8_to_u16(std::string_view(chunk).substr(start, end + 6 - start));
-      ++c.blocks_seen;
-      c.characters = c.characters + static_cast<double>(block.size());
-      remove_cdata(block);
-      at = start + 9;
-      int i = c.caches_imported;
-      CacheSummary& entry = cache_list.summaries[i];
-      if (!read_gpx_cache(block, entry)) continue;
-      build_record_from_gpx(block, entry, current_cache);
-      save_entry_markers(entry.cache_code, block);
-      save_cache_record(owner, kCacheDbFolder, current_cache.cache_code);
-      c.logs += current_cache.log_count;
-      ++c.caches_imported;
-    }
-    keep_device_awake();
+  Companion companion;
+  bool has_companion = companion.open(path, outcome);
+  CacheImport events(limit, outcome, has_companion ? &companion : nullptr);
+  GpxReader reader(events);
+  XmlStatus status;
+  Message why;
+  if (!feed_file(path, reader, status, why, &c.abort, &c.characters)) return Outcome::failed(why);
+  if (status == XmlStatus::Error) {
+    c.cut_short = reader.inside_waypoint();
+    outcome.problems.push_back(Message::formatted(1012, u"[%s: %s]", {path, utf8_to_u16(reader.error_text())}));
   }
-  // What follows the last complete cache element: a cache cut short when it
-  // opens another one.
-  if (!c.abort && c.caches_imported < limit && reader.rest.find("<wpt") != std::string::npos) c.cut_short = true;
-  if (!c.abort && c.caches_imported > 0) import_waypoints(owner, path);
-  return true;
+  if (!c.abort && c.caches_imported > 0) events.finish_companion(c.at_capacity);
+
+  Counts counts;
+  counts.stored = c.caches_imported;
+  counts.skipped = c.caches_skipped;
+  counts.failed = c.caches_failed;
+  outcome.counts = counts;
+  std::vector<Message> problems = std::move(outcome.problems);
+  outcome.problems.clear();
+  if (c.at_capacity)
+    outcome.add_problem(Message::formatted(1133, u"%s", {gpx_capacity_text(c.caches_imported, c.blocks_seen, limit)}));
+  if (counts.stored == 0 && problems.empty() && !c.abort)
+    outcome.add_problem(Message::formatted(1130, u"[groundspeak:cache %s]", {path}));
+  for (Message& m : problems) outcome.add_problem(std::move(m));
+  // Skips (1130) are named and leave the run done; anything else that went
+  // wrong (a cache, the file, the companion) makes it partial.
+  bool incomplete = c.at_capacity || c.abort || status == XmlStatus::Error || counts.failed > 0 ||
+                    std::any_of(problems.begin(), problems.end(), [](const Message& m) { return m.number != 1130; });
+  if (counts.stored == 0)
+    outcome.status = OutcomeStatus::Failed;
+  else if (incomplete)
+    outcome.status = OutcomeStatus::Partial;
+  else
+    outcome.status = OutcomeStatus::Done;
+  return outcome;
 }
 
-bool start_gpx_import(Owner owner, std::u16string_view path) {
+bool start_gpx_import(std::u16string_view path) {
   if (import_thread.joinable()) {
     if (gpx_import_counters.running) return false;
     import_thread.join();
   }
   reset_gpx_import_counters();
   import_path = std::u16string(path);
+  import_outcome = Outcome();
   gpx_import_counters.running = true;
-  import_thread = std::thread([owner] { gpx_import_counters.file_read = gpx_import_worker(owner, import_path); });
+  import_thread = std::thread([] { import_outcome = gpx_import_worker(import_path); });
   return true;
 }
 
 void request_gpx_import_abort() { gpx_import_counters.abort = true; }
 bool gpx_import_running() { return gpx_import_counters.running; }
 
-void finish_gpx_import(Owner owner) {
+Outcome finish_gpx_import(const std::function<void()>& measure) {
   if (import_thread.joinable()) import_thread.join();
+  Outcome outcome = std::move(import_outcome);
+  import_outcome = Outcome();
   int imported = gpx_import_counters.caches_imported;
   cache_list.list_title = cut_to_capacity(gpx_list_title(import_path), 256);
   cache_list.cache_count = imported;
@@ -526,23 +612,27 @@ void finish_gpx_import(Owner owner) {
     cache_list.sort_keys[i] = SortKey();
     cache_list.sort_keys[i].entry = i;
   }
+  if (measure) measure();
   if (imported > 0) {
     BatchedSync batch(data_root());
-    write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false);
-    save_summary_index_files(owner, true);
+    if (!write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false)) {
+      outcome.add_problem(Message::of(1013, format_text(u"%s/%s", {kHttpLogFolder, kPreviousListFile})));
+      if (outcome.status == OutcomeStatus::Done) outcome.status = OutcomeStatus::Partial;
+    }
+    save_summary_index_files(kNoOwner, true);
   }
+  return outcome;
 }
 
-bool import_gpx_file(Owner owner, std::u16string_view path, void (*progress)()) {
-  if (!start_gpx_import(owner, path)) return false;
+Outcome import_gpx_file(std::u16string_view path, void (*progress)(), const std::function<void()>& measure) {
+  if (!start_gpx_import(path)) return Outcome::failed(1030, path);
   // Polled as the progress window does, but the end is seen within 5 ms.
   for (int tick = 1; gpx_import_running(); ++tick) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (progress && tick % 10 == 0) progress();
   }
   if (progress) progress();  // the state at the end, for a run quicker than one poll
-  finish_gpx_import(owner);
-  return gpx_import_counters.file_read;
+  return finish_gpx_import(measure);
 }
 
 std::u16string gpx_import_progress_text() {
@@ -551,13 +641,13 @@ std::u16string gpx_import_progress_text() {
   if (c.waypoint_phase)
     return format_text(u"Waypoints (%d/%d)", {static_cast<long long>(c.waypoints_done.load()),
                                               static_cast<long long>(c.waypoints_total.load())});
-  return format_text(u"Importing (%d) [%sKB]",
-                     {static_cast<long long>(c.caches_imported.load()), utf8_to_u16(format_fixed(c.characters / 1024.0, 0))});
+  return format_text(u"Importing (%d) [%sKB]", {static_cast<long long>(c.caches_imported.load()),
+                                                utf8_to_u16(format_fixed(c.characters / 1024.0, 0))});
 }
 
 int gpx_import_progress_position() {
   auto& c = gpx_import_counters;
-  if (c.waypoint_phase) return c.waypoints_done;
+  if (c.waypoint_phase) return std::min(c.waypoints_done.load(), std::max(1, c.waypoints_total.load()));
   return static_cast<int>(std::min(c.characters.load(), c.file_size.load()) / 1024.0);
 }
 
@@ -574,6 +664,9 @@ std::u16string gpx_import_result_text() {
   std::u16string amount = utf8_to_u16(format_fixed(mb ? chars / 1048576.0 : chars / 1024.0, 0)) + (mb ? u"MB" : u"KB");
   std::u16string text = format_text(u"%d/%d cache(s) [%s]", {static_cast<long long>(c.caches_imported.load()),
                                                              static_cast<long long>(c.blocks_seen.load()), amount});
+  if (c.caches_skipped > 0 || c.caches_failed > 0)
+    text += format_text(u"\n%d skipped, %d failed", {static_cast<long long>(c.caches_skipped.load()),
+                                                     static_cast<long long>(c.caches_failed.load())});
   if (c.abort) text += u"\nAborted: the caches before it were imported.";
   if (c.cut_short) text += u"\nThe file ends inside a cache: the caches before it were imported.";
   return text;

@@ -18,33 +18,45 @@ namespace {
 // The address of the icon server, ending in "/".
 std::u16string icon_base() { return utf8_to_u16(install_setting("kml.icon_base_url")); }
 
+// The icon of a style: a picture of the icon server when one is set; without
+// one there is no picture to point to, and a viewer shows its own pin.
+void icon(XmlWriter& w, std::string_view picture) {
+  std::u16string base = icon_base();
+  if (base.empty()) return;
+  w.line("<Icon>").markup("<href>").text(base).markup(picture).line(".jpg</href>").line("</Icon>");
+}
+
+// The styles belong to the document.
 void head(XmlWriter& w) {
   w.line("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
   w.markup("<kml xmlns=\"").markup(kKmlNamespace).line("\">");
+  w.line("<Document>");
   w.end_line();
 }
 
 void style(XmlWriter& w, int number, bool waypoint) {
   const std::string n = format_int(number);
-  w.line("<Style id=\"icon_" + n + "\">").line("<IconStyle>").line("<Icon>");
-  w.markup("<href>").text(icon_base()).markup(waypoint ? "geo_icon/VGA/wpt_" : "geo_icon/VGA/").markup(n);
-  w.line(".jpg</href>").line("</Icon>").line("</IconStyle>").line("</Style>").end_line();
+  w.line("<Style id=\"icon_" + n + "\">").line("<IconStyle>");
+  icon(w, (waypoint ? "geo_icon/VGA/wpt_" : "geo_icon/VGA/") + n);
+  w.line("</IconStyle>").line("</Style>").end_line();
 }
 
-void document_start(XmlWriter& w) { w.line("<Document>").line("<Folder>").line("<name>WayPoint</name>").end_line(); }
+void document_start(XmlWriter& w) { w.line("<Folder>").line("<name>WayPoint</name>").end_line(); }
 
 void tail(XmlWriter& w) { w.line("</Folder>").line("</Document>").line("</kml>"); }
 
 void placemark(XmlWriter& w, std::u16string_view name, const std::string& longitude, const std::string& latitude,
-               std::string_view icon) {
+               std::string_view picture) {
   w.line("<Placemark>");
   w.markup("<name>").text(name).line("</name>");
   w.line("<description>").line("</description>");
+  // A feature's style comes before its geometry.
+  w.line("<Style>").line("<IconStyle>");
+  icon(w, picture);
+  w.line("</IconStyle>").line("</Style>");
   w.line("<Point>");
   w.markup("<coordinates>").markup(longitude).markup(",").markup(latitude).line("</coordinates>");
-  w.line("</Point>").line("<Style>").line("<IconStyle>").line("<Icon>");
-  w.markup("<href>").text(icon_base()).markup(icon).line(".jpg</href>");
-  w.line("</Icon>").line("</IconStyle>").line("</Style>").line("</Placemark>").end_line();
+  w.line("</Point>").line("</Placemark>").end_line();
 }
 
 // Waypoint `index` of the current cache's list (its own waypoints after the
@@ -129,7 +141,8 @@ std::u16string kml_path() { return data_file_path(kHttpLogFolder, kKmlFile); }
 
 bool write_kml(Owner owner, std::string_view bytes) {
   if (!create_data_folder(owner, kHttpLogFolder)) return false;
-  return write_export_file(owner, kml_path(), bytes);
+  if (Message m = write_export_file(kml_path(), bytes)) return fail(owner, m.number, kml_path());
+  return true;
 }
 
 bool map_list(Owner owner) {

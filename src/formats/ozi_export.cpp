@@ -155,14 +155,14 @@ std::u16string ozi_short_title(std::u16string_view title) {
   return out;
 }
 
-std::u16string compose_ozi(Owner owner, OziCounts& counts) {
+std::u16string compose_ozi(const CacheListState& list, OziCounts& counts) {
   counts = {};
   std::u16string out(kOziHeader);
   int line = 0;
-  for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i) {
-    const CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
-    load_entry_for_export(owner, i);
-    CacheRecord& r = current_cache;
+  CacheRecord r;
+  for (int i = 0; i < list.cache_count && static_cast<std::size_t>(i) < list.capacity(); ++i) {
+    const CacheSummary& entry = list.summaries[static_cast<std::size_t>(i)];
+    load_export_record(entry.cache_code, r);
     r.hint = replaced(first(r.hint), u"<br>", u" ");
 
     double lat, lon;
@@ -206,19 +206,19 @@ std::u16string compose_ozi(Owner owner, OziCounts& counts) {
   return out;
 }
 
-bool write_ozi(Owner owner, std::u16string_view path, OziCounts* counts_out) {
-  if (settings.REG_OZIEXPLORER_DIRECTORY.empty()) {
-    if (!create_data_folder(owner, kOziExplorerFolder)) return false;
-  } else if (!make_folder(settings.REG_OZIEXPLORER_DIRECTORY)) {
-    return fail(owner, 1016, settings.REG_OZIEXPLORER_DIRECTORY);
-  }
+Outcome write_ozi(const CacheListState& list, std::u16string_view path, OziCounts* counts_out) {
+  const std::u16string folder =
+      settings.REG_OZIEXPLORER_DIRECTORY.empty() ? data_path(kOziExplorerFolder) : settings.REG_OZIEXPLORER_DIRECTORY;
+  if (!make_folder(folder)) return Outcome::failed(1016, folder);
   OziCounts counts;
-  std::u16string text = compose_ozi(owner, counts);
-  if (!write_export_file(owner, path, u16_to_utf8(text))) return false;
+  std::u16string text = compose_ozi(list, counts);
+  if (Message m = write_export_file(path, u16_to_utf8(text))) return Outcome::failed(m);
   if (counts_out) *counts_out = counts;
-  show_message(owner, 2150, BoxStyle::Information, u"%d cache(s)\n%d waypoint(s)",
-               {static_cast<long long>(counts.caches), static_cast<long long>(counts.waypoints)});
-  return true;
+  Outcome done = Outcome::done();
+  done.counts.stored = counts.caches;
+  done.message = Message::formatted(2150, u"%d cache(s)\n%d waypoint(s)",
+                                    {static_cast<long long>(counts.caches), static_cast<long long>(counts.waypoints)});
+  return done;
 }
 
 }  // namespace tovik

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "shell/messages.hpp"
+#include "shell/outcome.hpp"
+#include "store/cache_list.hpp"
 
 namespace tovik {
 
@@ -30,12 +32,12 @@ struct OziCounts {
   int waypoints = 0;
 };
 
-// The whole file for the current list (loads each entry's record and user
-// waypoints into the current cache on the way).
-std::u16string compose_ozi(Owner owner, OziCounts& counts);
+// The whole file for the list, each entry with its stored record and user
+// waypoints.
+std::u16string compose_ozi(const CacheListState& list, OziCounts& counts);
 
-// Makes sure the folder exists (1016), writes the file at `path` (1013) and
-// shows the summary of caches and waypoints written.
-bool write_ozi(Owner owner, std::u16string_view path, OziCounts* counts = nullptr);
+// Makes sure the folder exists (1016) and writes the file at `path` (1013).
+// Done, its message (2150) the summary of caches and waypoints written.
+Outcome write_ozi(const CacheListState& list, std::u16string_view path, OziCounts* counts = nullptr);
 
 }  // namespace tovik

@@ -121,26 +121,28 @@ std::string poi_record(std::u16string_view name, std::u16string_view code, doubl
   return out;
 }
 
-bool write_poi(Owner owner, PoiResult* result) {
-  if (settings.REG_POI_DIRECTORY.empty()) return false;
+Outcome write_poi(const CacheListState& list, PoiResult* result) {
+  if (settings.REG_POI_DIRECTORY.empty()) return Outcome::failed(Message());
   const auto& names = poi_file_names();
-  if (!path_is_folder(settings.REG_POI_DIRECTORY)) return fail(owner, 1010, poi_path(kPoiAllFile, u"ov2"));
+  if (!path_is_folder(settings.REG_POI_DIRECTORY)) return Outcome::failed(1010, poi_path(kPoiAllFile, u"ov2"));
   PoiResult done;
+  Message failed;
   auto write = [&](std::u16string_view name, const std::string& bytes) {
     std::u16string path = poi_path(name, u"ov2");
-    if (!write_export_file(owner, path, bytes)) return false;
+    failed = write_export_file(path, bytes);
+    if (failed) return false;
     done.files.push_back(path);
     return true;
   };
 
-  const int n = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
+  const int n = std::min<int>(list.cache_count, static_cast<int>(list.capacity()));
   std::string all(poi_head_record());
   if (settings.REG_POI_MERGE_ALL_CACHE_IN_ONE != 1) {
     for (auto name : names) copy_icon(name);
     std::array<std::string, 26> files;
     for (auto& f : files) f = poi_head_record();
     for (int i = 0; i < n; ++i) {
-      const CacheSummary& e = cache_list.summaries[static_cast<std::size_t>(i)];
+      const CacheSummary& e = list.summaries[static_cast<std::size_t>(i)];
       double lat, lon;
       if (!entry_position(e, lat, lon)) continue;
       EntryState s{cache_file_exists(e.cache_code, u"fit"), cache_file_exists(e.cache_code, u"fnd"),
@@ -148,10 +150,10 @@ bool write_poi(Owner owner, PoiResult* result) {
       int file = cache_file_of(e, s);
       if (file >= 0) files[static_cast<std::size_t>(file)] += poi_record(e.cache_title, e.cache_code, lat, lon);
     }
+    CacheRecord r;
     for (int i = 0; i < n; ++i) {
-      load_entry_for_export(owner, i);
-      const CacheRecord& r = current_cache;
-      const std::u16string& code = cache_list.summaries[static_cast<std::size_t>(i)].cache_code;
+      const std::u16string& code = list.summaries[static_cast<std::size_t>(i)].cache_code;
+      load_export_record(code, r);
       const int additional = std::clamp(r.waypoint_cnt, 0, static_cast<int>(kMaxWaypoints));
       for (int k = 0; k < additional; ++k) {
         const CacheWaypoint& w = r.waypoints[static_cast<std::size_t>(k)];
@@ -168,20 +170,22 @@ bool write_poi(Owner owner, PoiResult* result) {
       }
     }
     for (std::size_t f = 0; f < files.size(); ++f)
-      if (!write(names[f], files[f])) return false;
+      if (!write(names[f], files[f])) return Outcome::failed(failed);
   }
   copy_icon(kPoiAllFile);
   for (int i = 0; i < n; ++i) {
-    const CacheSummary& e = cache_list.summaries[static_cast<std::size_t>(i)];
+    const CacheSummary& e = list.summaries[static_cast<std::size_t>(i)];
     double lat, lon;
     if (!entry_position(e, lat, lon)) continue;
     all += poi_record(e.cache_title, e.cache_code, lat, lon);
     ++done.caches;
   }
-  if (!write(kPoiAllFile, all)) return false;
+  if (!write(kPoiAllFile, all)) return Outcome::failed(failed);
   if (result) *result = done;
-  show_message(owner, 2116, BoxStyle::Information, u"[%d]", {static_cast<long long>(done.caches)});
-  return true;
+  Outcome outcome = Outcome::done();
+  outcome.counts.stored = done.caches;
+  outcome.message = Message::formatted(2116, u"[%d]", {static_cast<long long>(done.caches)});
+  return outcome;
 }
 
 }  // namespace tovik

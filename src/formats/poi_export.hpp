@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "shell/messages.hpp"
+#include "shell/outcome.hpp"
+#include "store/cache_list.hpp"
 
 namespace tovik {
 
@@ -32,10 +34,10 @@ struct PoiResult {
   std::vector<std::u16string> files;  // paths of the .ov2 files written
 };
 
-// The export. With REG_POI_DIRECTORY empty nothing happens and nothing is
-// shown (false). Messages 1010 (the folder is missing) and 1013 (a write
-// failed) end it; files written before stay. On success message 2116 tells
-// how many caches were written.
-bool write_poi(Owner owner, PoiResult* result = nullptr);
+// The export of the list. With REG_POI_DIRECTORY empty nothing happens (a
+// failure without a message). Messages 1010 (the folder is missing) and 1013
+// (a write failed) end it; files written before stay. Done, its message 2116
+// tells how many caches were written.
+Outcome write_poi(const CacheListState& list, PoiResult* result = nullptr);
 
 }  // namespace tovik

@@ -110,6 +110,11 @@ void XmlWriter::append(std::u16string_view value, Mode mode) {
   unsigned char utf8[4];
   for (std::size_t i = 0; i < value.size(); ++i) {
     char32_t c = value[i];
+    // Most text is plain ASCII: letters, digits and spaces go straight in.
+    if ((c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U' ') {
+      out_.push_back(static_cast<char>(c));
+      continue;
+    }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < value.size() && value[i + 1] >= 0xDC00 && value[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (value[i + 1] - 0xDC00);
       ++i;

@@ -1,9 +1,12 @@
 #include "site/geocoding.hpp"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
+#include "platform/xml_reader.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "site/page_text.hpp"
@@ -91,20 +94,83 @@ bool build_geocoding_url(Owner owner, std::u16string_view url_template, std::u16
   return true;
 }
 
+namespace {
+
+// The reply's code, address and coordinates elements in the order they come,
+// read by the XML reader (a reply that is not XML reads as far as it is).
+class ReplyElements : public XmlHandler {
+ public:
+  struct Element {
+    std::string name;
+    std::string text;
+    bool too_long = false;
+  };
+  std::vector<Element> elements;
+
+ private:
+  void start_element(std::string_view, std::string_view name, const XmlAttributes&) override {
+    if (open_) {
+      ++depth_;
+      return;
+    }
+    if (name != "code" && name != "address" && name != "coordinates") return;
+    elements.push_back({std::string(name), {}, false});
+    open_ = true;
+    depth_ = 0;
+  }
+  void end_element(std::string_view, std::string_view) override {
+    if (!open_) return;
+    if (depth_ == 0)
+      open_ = false;
+    else
+      --depth_;
+  }
+  void characters(std::string_view text, bool) override {
+    if (!open_ || depth_ != 0) return;
+    Element& e = elements.back();
+    if (e.text.size() + text.size() > 4 * kGeocodingElementCapacity)
+      e.too_long = true;
+    else
+      e.text.append(text);
+  }
+  bool open_ = false;
+  int depth_ = 0;
+};
+
+}  // namespace
+
 bool read_geocoding_reply(Owner owner, std::u16string_view reply) {
   geocoding_results.count = 0;
-  std::size_t pos = 0;
+  ReplyElements read;
+  {
+    // The reply is text already: its declared encoding no longer applies.
+    XmlReader xml(read, "UTF-8");
+    xml.feed(u16_to_utf8(reply), true);
+  }
+  // The next element of that name from `at` on, as its text (an element of
+  // 255 characters or more counts as none).
+  std::size_t at = 0;
+  auto next = [&](std::string_view name, std::u16string& text) {
+    for (; at < read.elements.size(); ++at) {
+      const auto& e = read.elements[at];
+      if (e.name != name) continue;
+      std::u16string t = utf8_to_u16(e.text);
+      if (e.too_long || t.size() >= kGeocodingElementCapacity - 1) return false;
+      text = std::move(t);
+      ++at;
+      return true;
+    }
+    return false;
+  };
   std::u16string code;
-  if (!read_xml_element(reply, u"code", code, pos)) return fail(owner, 1123, u"CODE");
+  if (!next("code", code)) return fail(owner, 1123, u"CODE");
   if (code != u"200") return fail(owner, 1090, code);
   std::u16string address;
-  if (!read_xml_element(reply, u"address", address, pos)) return fail(owner, 1123, u"ADDRESS");
+  if (!next("address", address)) return fail(owner, 1123, u"ADDRESS");
   int stored = 0;
   for (;;) {
-    std::u16string decoded;
-    decode_entities(address, decoded, kGeocodingElementCapacity);
     std::u16string coordinates;
-    if (!read_xml_element(reply, u"coordinates", coordinates, pos)) {
+    if (!next("coordinates", coordinates)) {
       if (stored > 0) break;
       return fail(owner, 1123, u"COORDINATES");
     }
@@ -116,10 +182,10 @@ bool read_geocoding_reply(Owner owner, std::u16string_view reply) {
     std::u16string lat = coordinates.substr(c1 + 1, c2 - c1 - 1);
     if (!coordinate_text_ok(lat, 90.0) || !coordinate_text_ok(lon, 180.0))
       return fail(owner, 1123, u"Latitude/Longitude");
-    geocoding_results.addresses[stored] = std::move(decoded);
+    geocoding_results.addresses[stored] = std::move(address);
     search_state.origins[stored] = {std::move(lat), std::move(lon)};
     ++stored;
-    if (!read_xml_element(reply, u"address", address, pos)) break;
+    if (!next("address", address)) break;
     if (stored == kMaxGeocodingLocations) {
       // No eleventh place is stored; the ten read so far are the result.
       show_message(owner, 1124, BoxStyle::Warning, u"[%s:%d]", {u"MAX", static_cast<long long>(stored)});

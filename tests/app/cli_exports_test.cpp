@@ -75,7 +75,7 @@ TEST_F(CliExports, AddressSearchThenEveryExport) {
   r = run({"map", "waypoints", "GC3VWRT"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(program.arguments(), cli.data_root() + "/HTTP_Log/GoogleMap.kml\n");
-  EXPECT_NE(tovik::test::read_text_file(cli.data_root() + "/HTTP_Log/GoogleMap.kml").find("wpt_0.jpg</href>"),
+  EXPECT_NE(tovik::test::read_text_file(cli.data_root() + "/HTTP_Log/GoogleMap.kml").find("<Style id=\"icon_0\">"),
             std::string::npos);
   r = run({"map", "waypoints", "GC3VWRT", "99"});
   EXPECT_EQ(r.exit_code, 1);

@@ -23,6 +23,8 @@
 #include "support/golden.hpp"
 #include "support/test_support.hpp"
 
+#include "shell/outcome.hpp"
+
 namespace tovik::test {
 
 class ExportTest : public ::testing::Test {
@@ -127,6 +129,11 @@ class ExportTest : public ::testing::Test {
 
   TempDir root;
   RecordingSink sink;
+  // An export's outcome shown as a window shows it; true when it is done.
+  bool shown(const Outcome& outcome) {
+    show_outcome(&sink, outcome);
+    return outcome.ok();
+  }
 };
 
 // Runs a program found on PATH with its arguments (no shell); standard output

@@ -37,11 +37,11 @@ TEST_F(GpxExport, FixedListGivesTheGoldenPairByteForByte) {
   GpxExportCounts counts;
   auto path = gpx_export_path(console_owner(), u"Golden");
   ASSERT_TRUE(path);
-  ASSERT_TRUE(write_gpx(console_owner(), *path, &counts, &kTime));
+  ASSERT_TRUE(write_gpx(cache_list, *path, &counts, &kTime).ok());
   EXPECT_EQ(*path, data_path(u"GPX/Golden.gpx"));
   EXPECT_EQ(counts.caches, 2);
   EXPECT_EQ(counts.skipped, 1);    // the NaN latitude
-  EXPECT_EQ(counts.waypoints, 2);  // the parking and the user waypoint
+  EXPECT_EQ(counts.waypoints, 3);  // the parking, the point of no known type and the user waypoint
   expect_golden(*path, "Golden.gpx");
   expect_golden(data_path(u"GPX/Golden-wpts.gpx"), "Golden-wpts.gpx");
   EXPECT_TRUE(sink.messages().empty());
@@ -116,11 +116,14 @@ TEST_F(GpxExport, AFailedWriteKeepsBothOldFiles) {
   std::string before = read_text_file(u16_to_utf8(path));
   std::string companion_before = read_text_file(u16_to_utf8(*gpx_companion_path(path)));
   sink.clear();
+  Outcome outcome;
   {
     FileSizeLimit limit(1000);
-    EXPECT_FALSE(write_gpx(console_owner(), path, nullptr, &kTime));
+    outcome = write_gpx(cache_list, path, nullptr, &kTime);
   }
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1013});
+  EXPECT_EQ(outcome.status, OutcomeStatus::Failed);
+  EXPECT_EQ(outcome.message, Message::of(1013, path));
+  EXPECT_TRUE(sink.messages().empty());  // the caller shows it
   EXPECT_EQ(read_text_file(u16_to_utf8(path)), before);
   EXPECT_EQ(read_text_file(u16_to_utf8(*gpx_companion_path(path))), companion_before);
   EXPECT_EQ(list_folder(data_path(u"GPX"), false).size(), 2u);  // no temporary file left
@@ -146,7 +149,7 @@ TEST_F(GpxExport, TheRecordIsReadWholeAndAnUnreadableOneIsLeftOut) {
   ASSERT_TRUE(make_folders(data_path(u"Cache_DB/GCDIR/GCDIR.xml")));
   GpxExportCounts counts;
   auto path = gpx_export_path(console_owner(), u"Long");
-  ASSERT_TRUE(write_gpx(console_owner(), *path, &counts, &kTime));
+  ASSERT_TRUE(write_gpx(cache_list, *path, &counts, &kTime).ok());
   std::string text = read_text_file(u16_to_utf8(*path));
   EXPECT_NE(text.find("after the long text"), std::string::npos);
   EXPECT_EQ(text.find("GCDIR"), std::string::npos);
@@ -181,7 +184,8 @@ TEST_F(GpxExport, GpsbabelReadsTheSameWaypointsNamesAndCoordinates) {
   EXPECT_EQ(main.find("GCBAD"), std::string::npos);
   std::string wpts = read(*gpx_companion_path(path));
   EXPECT_NE(wpts.find("\n1,49.317517,8.545083,\"PK3VWRT\",\"Park here & pay\""), std::string::npos) << wpts;
-  EXPECT_NE(wpts.find("\n2,49.310000,8.540000,\"RF3VWRT\""), std::string::npos) << wpts;
+  EXPECT_NE(wpts.find("\n2,49.316667,8.533333,\"XX3VWRT\""), std::string::npos) << wpts;  // a type of its own
+  EXPECT_NE(wpts.find("\n3,49.310000,8.540000,\"RF3VWRT\""), std::string::npos) << wpts;
   EXPECT_EQ(wpts.find("FN3VWRT"), std::string::npos);  // no position: left out
 }
 
@@ -214,4 +218,26 @@ TEST_F(GpxExport, DescriptionsWithAndWithoutAmpersandsAreWrittenAlike) {
         "<groundspeak:short_description html=\"True\">" + u16_to_utf8(expected) + "</groundspeak:short_description>";
     EXPECT_NE(text.find(element), std::string::npos) << u16_to_utf8(t);
   }
+}
+
+// The metadata time is UTC whatever the zone of the machine.
+TEST(GpxExportClock, TheMetadataTimeIsUtc) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old ? old : "";
+  setenv("TZ", "JST-9", 1);
+  tzset();
+  std::time_t before = std::time(nullptr);
+  GpxExportTime t = gpx_time_now();
+  std::tm utc{};
+  gmtime_r(&before, &utc);
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+  EXPECT_EQ(t.year, utc.tm_year + 1900);
+  // Within the same minute unless the clock turned one between the two reads.
+  EXPECT_TRUE(t.hour == utc.tm_hour || (t.minute == 0 && utc.tm_min == 59));
+  EXPECT_GE(t.millisecond, 0);
+  EXPECT_LE(t.millisecond, 999);
 }

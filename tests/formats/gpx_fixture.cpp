@@ -89,7 +89,7 @@ std::u16string GpxTest::export_list(const std::u16string& title) {
   auto path = gpx_export_path(console_owner(), title);
   EXPECT_TRUE(path);
   if (!path) return u"";
-  EXPECT_TRUE(write_gpx(console_owner(), *path, nullptr, &kTime));
+  EXPECT_TRUE(write_gpx(cache_list, *path, nullptr, &kTime).ok());
   return *path;
 }
 

@@ -15,7 +15,7 @@ using namespace tovik::test;
 namespace {
 
 std::string many_caches(int count) {
-  std::string text = "<gpx>\n";
+  std::string text = "<gpx xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">\n";
   for (int n = 0; n < count; ++n) {
     std::string id = std::to_string(n);
     text += "<wpt lat=\"1." + id + "\" lon=\"2\"><time>2009-01-04T00:00:00</time><name>GCW" + id +
@@ -50,15 +50,15 @@ class GpxImportThreads : public StoreTest {
 TEST_F(GpxImportThreads, AbortKeepsEveryWholeCacheReadAndSkipsTheCompanion) {
   write_text_file(root.file("big.gpx"), many_caches(3000));
   write_text_file(root.file("big-wpts.gpx"), "<gpx><wpt lat=\"1\" lon=\"2\"><name>PKW0</name></wpt></gpx>");
-  ASSERT_TRUE(start_gpx_import(console_owner(), utf8_to_u16(root.file("big.gpx"))));
-  EXPECT_FALSE(start_gpx_import(console_owner(), utf8_to_u16(root.file("big.gpx"))));  // one run at a time
+  ASSERT_TRUE(start_gpx_import(utf8_to_u16(root.file("big.gpx"))));
+  EXPECT_FALSE(start_gpx_import(utf8_to_u16(root.file("big.gpx"))));  // one run at a time
   ASSERT_TRUE(wait_for([] { return gpx_import_counters.caches_imported >= 5 || !gpx_import_running(); }, 60000));
   std::u16string text = gpx_import_progress_text();
   EXPECT_EQ(text.rfind(u"Importing (", 0), 0u) << u16_to_utf8(text);
   request_gpx_import_abort();
   EXPECT_EQ(gpx_import_progress_text(), u"Aborting...");
   ASSERT_TRUE(wait_for([] { return !gpx_import_running(); }, 60000));
-  finish_gpx_import(console_owner());
+  finish_gpx_import();
   int imported = gpx_import_counters.caches_imported;
   EXPECT_GE(imported, 5);
   EXPECT_LT(imported, 3000);
@@ -75,7 +75,7 @@ TEST_F(GpxImportThreads, AbortKeepsEveryWholeCacheReadAndSkipsTheCompanion) {
 
 TEST_F(GpxImportThreads, CountersAdvanceToTheEndAndTheBarStaysInItsRange) {
   write_text_file(root.file("some.gpx"), many_caches(200));
-  ASSERT_TRUE(start_gpx_import(console_owner(), utf8_to_u16(root.file("some.gpx"))));
+  ASSERT_TRUE(start_gpx_import(utf8_to_u16(root.file("some.gpx"))));
   int last = 0;
   bool in_range = true;
   ASSERT_TRUE(wait_for(
@@ -86,7 +86,7 @@ TEST_F(GpxImportThreads, CountersAdvanceToTheEndAndTheBarStaysInItsRange) {
         return !gpx_import_running();
       },
       60000));
-  finish_gpx_import(console_owner());
+  finish_gpx_import();
   EXPECT_TRUE(in_range);
   EXPECT_EQ(gpx_import_counters.caches_imported, 200);
   EXPECT_EQ(cache_list.list_title, u"some");

@@ -52,7 +52,8 @@ TEST_F(KmlExport, ListMapHasTheStylesAndOnePlacemarkPerPositionedCache) {
   EXPECT_TRUE(sink.messages().empty());
   std::string text = kml();
   const std::string head =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<kml xmlns=\"http://earth.google.com/kml/2.1\">\r\n\r\n";
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<kml "
+      "xmlns=\"http://earth.google.com/kml/2.1\">\r\n<Document>\r\n\r\n";
   EXPECT_EQ(text.substr(0, head.size()), head);
   EXPECT_EQ(count(text, "<Style id=\"icon_"), 20u);
   EXPECT_NE(text.find("<Style id=\"icon_22\">"), std::string::npos);
@@ -61,8 +62,8 @@ TEST_F(KmlExport, ListMapHasTheStylesAndOnePlacemarkPerPositionedCache) {
   EXPECT_NE(text.find("<coordinates>139.83012,35.69488</coordinates>"), std::string::npos);
   EXPECT_NE(text.find("<href>https://icons.example/a&amp;b/geo_icon/VGA/16.jpg</href>"), std::string::npos);
   EXPECT_NE(text.find("geo_icon/VGA/21.jpg"), std::string::npos);  // found and disabled
-  EXPECT_NE(text.find("geo_icon/VGA/17.jpg</href>\r\n</Icon>\r\n</IconStyle>\r\n</Style>\r\n</Placemark>"),
-            std::string::npos);  // the user's own
+  EXPECT_NE(text.find("geo_icon/VGA/17.jpg</href>\r\n</Icon>\r\n</IconStyle>\r\n</Style>\r\n<Point>"),
+            std::string::npos);  // the user's own, its style before its point
   EXPECT_EQ(text.find("GCNOPOS"), std::string::npos);
   const std::string tail = "\r\n\r\n</Folder>\r\n</Document>\r\n</kml>\r\n";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
@@ -79,6 +80,16 @@ TEST_F(KmlExport, WellFormedAndReadByGpsbabel) {
   if (run_on_path({"xmllint", "--version"}, t.file("out"), t.file("err")) == 0) {
     EXPECT_EQ(run_on_path({"xmllint", "--noout", path}, t.file("out"), t.file("err")), 0)
         << read_text_file(t.file("err"));
+    // The order KML 2.1 gives: the styles inside the document, a feature's
+    // style before its geometry.
+    for (const char* misplaced : {"count(/*/*[local-name()='Style'])",
+                                  "count(//*[local-name()='Point']/following-sibling::*[local-name()='Style'])"}) {
+      run_on_path({"xmllint", "--xpath", misplaced, path}, t.file("out"), t.file("err"));
+      EXPECT_EQ(read_text_file(t.file("out")), "0\n") << misplaced;
+    }
+    run_on_path({"xmllint", "--xpath", "count(/*/*[local-name()='Document']/*[local-name()='Style'])", path},
+                t.file("out"), t.file("err"));
+    EXPECT_EQ(read_text_file(t.file("out")), "20\n");
   }
   if (!gpsbabel_available()) GTEST_SKIP() << "gpsbabel is not installed";
   std::string error;
@@ -113,7 +124,8 @@ TEST_F(KmlExport, WaypointMapsOfTheCurrentCache) {
   EXPECT_NE(text.find("<name>Parking Area</name>"), std::string::npos);
   EXPECT_NE(text.find("<coordinates>139.82990,35.69420</coordinates>"), std::string::npos);
   EXPECT_NE(text.find("<name>My car, red</name>"), std::string::npos);
-  EXPECT_NE(text.find("wpt_1.jpg"), std::string::npos);
+  // Without an icon server there is no picture to point to.
+  EXPECT_EQ(text.find("<href>"), std::string::npos);
   expect_golden("waypoints.kml", text);
 
   // One waypoint: the user's (index after the three additional ones).

@@ -57,7 +57,7 @@ TEST_F(OziExport, WritesTheListLineByLine) {
   std::u16string path;
   ASSERT_TRUE(ozi_file_path(&sink, u"Fixture", path));
   OziCounts counts;
-  ASSERT_TRUE(write_ozi(&sink, path, &counts));
+  ASSERT_TRUE(shown(write_ozi(cache_list, path, &counts)));
   EXPECT_EQ(path, root.upath() + u"/data/OziExplorer/Fixture.wpt");
   // GCNOPOS has no usable position: no line. The "---" waypoint is skipped.
   EXPECT_EQ(counts.caches, 4);
@@ -116,20 +116,20 @@ TEST_F(OziExport, FolderSettingTitlesAndFailures) {
   settings.REG_OZIEXPLORER_DIRECTORY = root.upath() + u"/ozi";
   ASSERT_TRUE(ozi_file_path(&sink, u"Run", path));
   EXPECT_EQ(path, root.upath() + u"/ozi/Run.wpt");
-  ASSERT_TRUE(write_ozi(&sink, path));
+  ASSERT_TRUE(shown(write_ozi(cache_list, path)));
   EXPECT_TRUE(path_is_file(path));
 
   // One that cannot be created is 1016; a failed write keeps the old file.
   settings.REG_OZIEXPLORER_DIRECTORY = root.upath() + u"/missing/deeper";
   sink.clear();
-  EXPECT_FALSE(write_ozi(&sink, root.upath() + u"/missing/deeper/Run.wpt"));
+  EXPECT_FALSE(shown(write_ozi(cache_list, root.upath() + u"/missing/deeper/Run.wpt")));
   EXPECT_EQ(sink.numbers(), std::vector<int>{1016});
   settings.REG_OZIEXPLORER_DIRECTORY = root.upath() + u"/ozi";
   std::string before = bytes_of(root.path() + "/ozi/Run.wpt");
   sink.clear();
   {
     FileSizeLimit limit(100);
-    EXPECT_FALSE(write_ozi(&sink, path));
+    EXPECT_FALSE(shown(write_ozi(cache_list, path)));
   }
   EXPECT_EQ(sink.numbers(), std::vector<int>{1013});
   EXPECT_EQ(bytes_of(root.path() + "/ozi/Run.wpt"), before);
@@ -140,7 +140,7 @@ TEST_F(OziExport, GpsbabelReadsTheSamePoints) {
   build_fixture();
   std::u16string path;
   ASSERT_TRUE(ozi_file_path(&sink, u"Fixture", path));
-  ASSERT_TRUE(write_ozi(&sink, path));
+  ASSERT_TRUE(shown(write_ozi(cache_list, path)));
   std::string error;
   auto rows = gpsbabel_read("ozi,codec=UTF-8", u16_to_utf8(path), &error);
   ASSERT_EQ(rows.size(), 7u) << error;

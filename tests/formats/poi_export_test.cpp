@@ -63,7 +63,7 @@ class PoiExport : public ExportTest {
 TEST_F(PoiExport, WritesOneFilePerTypeStateAndWaypointType) {
   build_fixture();
   PoiResult result;
-  ASSERT_TRUE(write_poi(&sink, &result));
+  ASSERT_TRUE(shown(write_poi(cache_list, &result)));
   EXPECT_EQ(result.caches, 4);
   EXPECT_EQ(result.files.size(), 27u);
   EXPECT_EQ(sink.numbers(), std::vector<int>{2116});
@@ -103,7 +103,7 @@ TEST_F(PoiExport, MergedWritesTheAllInOneFileOnlyAndKeepsIcons) {
   build_fixture();
   write_text_file(file("000-Tovik.bmp"), "mine");
   settings.REG_POI_MERGE_ALL_CACHE_IN_ONE = 1;
-  ASSERT_TRUE(write_poi(&sink));
+  ASSERT_TRUE(shown(write_poi(cache_list)));
   EXPECT_EQ(list_folder(utf8_to_u16(folder), false), (std::vector<std::u16string>{u"000-Tovik.bmp", u"000-Tovik.ov2"}));
   EXPECT_EQ(read_text_file(file("000-Tovik.bmp")), "mine");
   EXPECT_EQ(sink.messages()[0].text, u"Export POI : [4]");
@@ -112,19 +112,19 @@ TEST_F(PoiExport, MergedWritesTheAllInOneFileOnlyAndKeepsIcons) {
 TEST_F(PoiExport, NoFolderWritesNothingAndFailuresAreNumbered) {
   build_fixture();
   settings.REG_POI_DIRECTORY.clear();
-  EXPECT_FALSE(write_poi(&sink));
+  EXPECT_FALSE(shown(write_poi(cache_list)));
   EXPECT_TRUE(sink.messages().empty());
   EXPECT_TRUE(list_folder(utf8_to_u16(folder), false).empty());
 
   settings.REG_POI_DIRECTORY = utf8_to_u16(folder + "/missing");
-  EXPECT_FALSE(write_poi(&sink));
+  EXPECT_FALSE(shown(write_poi(cache_list)));
   EXPECT_EQ(sink.numbers(), std::vector<int>{1010});
 }
 
 TEST_F(PoiExport, GpsbabelWalksEveryFile) {
   if (!gpsbabel_available()) GTEST_SKIP() << "gpsbabel is not installed";
   build_fixture();
-  ASSERT_TRUE(write_poi(&sink));
+  ASSERT_TRUE(shown(write_poi(cache_list)));
   std::string error;
   auto rows = gpsbabel_read("tomtom", file("000-Tovik.ov2"), &error);
   ASSERT_EQ(rows.size(), 4u) << error;

@@ -71,6 +71,13 @@ TEST(GeocodingReader, RepliesBecomePlacesOrTheirMessage) {
       {"not a number", reply_with(u"200", placemark(u"x", u"nan,inf,0")), false, 1123, u"[Latitude/Longitude]", 0},
       {"out of range", reply_with(u"200", placemark(u"x", u"139.8,91,0")), false, 1123, u"[Latitude/Longitude]", 0},
       {"a word", reply_with(u"200", placemark(u"x", u"139.8,35&amp;lng=1,0")), false, 1123, u"[Latitude/Longitude]", 0},
+      {"a reply in its namespace, CDATA and a character reference",
+       u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><kml xmlns=\"http://earth.google.com/kml/2.0\"><Response>"
+       u"<Status><code>200</code></Status><Placemark><address><![CDATA[K\u00F6ln <Dom>]]></address>"
+       u"<Point><coordinates>6.9&#x35;,50.94,0</coordinates></Point></Placemark></Response></kml>",
+       true, 0, u"", 1},
+      {"an entity declared by the reply", u"<!DOCTYPE kml [<!ENTITY c \"200\">]><kml><code>&c;</code></kml>", false,
+       1123, u"[CODE]", 0},
       {"second without coordinates",
        reply_with(u"200", placemark(u"a", u"1,2,0") + u"<Placemark><address>b</address></Placemark>"), true, 0, u"", 1},
   };
@@ -91,6 +98,9 @@ TEST(GeocodingReader, RepliesBecomePlacesOrTheirMessage) {
   EXPECT_EQ(geocoding_results.addresses[0], u"Sumida & Co");
   EXPECT_EQ(search_state.origins[0].latitude, u"35.69396");
   EXPECT_EQ(search_state.origins[0].longitude, u"139.82838");
+  ASSERT_TRUE(read_geocoding_reply(kNoOwner, cases[10].reply));
+  EXPECT_EQ(geocoding_results.addresses[0], u"K\u00F6ln <Dom>");
+  EXPECT_EQ(search_state.origins[0].longitude, u"6.95");
 }
 
 TEST(GeocodingReader, TenPlacesAtMost) {

@@ -48,7 +48,9 @@ std::string cache_element(int n, const std::string& description) {
 }
 
 std::string gpx_file(int count) {
-  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<gpx version=\"1.0\">\r\n";
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<gpx version=\"1.0\" xmlns=\"http://www.topografix.com/GPX/1/0\" "
+      "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">\r\n";
   for (int n = 1; n <= count; ++n) text += cache_element(n, std::string(2000, 'd'));
   return text + "</gpx>\r\n";
 }
@@ -163,8 +165,11 @@ TEST_F(StoreSafetyTest, LinksPlantedInTheDataRootAreRefusedNeverFollowed) {
   std::string gpx = root.file("one.gpx");
   test::write_text_file(gpx, gpx_file(2));
   auto r = cli({"import", "gpx", gpx});
-  EXPECT_NE(r.err.find("Tovik: 1016 "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Cache_DB/GCK1]"), std::string::npos) << r.err;
+  // Refused as the folder (1016) or as the record written into it (1013).
+  EXPECT_TRUE(r.err.find("Tovik: 1016 ") != std::string::npos || r.err.find("Tovik: 1013 ") != std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("Cache_DB/GCK1"), std::string::npos) << r.err;
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(fs::is_empty(outside.path()));
   EXPECT_TRUE(load_cache_record(kNoOwner, u"GCK2"));  // the other cache is stored
 

@@ -8,10 +8,10 @@
 #include "formats/ozi_export.hpp"
 #include "formats/poi_export.hpp"
 #include "platform/fs.hpp"
-#include "ui/platform/file_choice.hpp"
-#include "ui/platform/wait_cursor.hpp"
 #include "shell/settings.hpp"
 #include "store/cache_list.hpp"
+#include "ui/platform/file_choice.hpp"
+#include "ui/platform/wait_cursor.hpp"
 
 namespace tovik {
 
@@ -32,7 +32,7 @@ bool ExportOziDialog::accept_values() {
   if (!ozi_file_path(this, title, path)) return false;
   if (path_is_file(path) && !ask(this, 1018, path)) return false;
   WaitCursor wait;
-  write_ozi(this, path);
+  show_outcome(this, write_ozi(cache_list, path));
   return true;
 }
 
@@ -105,8 +105,12 @@ void export_poi(DeviceScreen* owner) {
     DeviceFrame* frame = owner->frame();
     if (!frame || poi_settings_dialog(frame) != kDialogOk || settings.REG_POI_DIRECTORY.empty()) return;
   }
-  WaitCursor wait;
-  write_poi(owner);
+  Outcome outcome;
+  {
+    WaitCursor wait;
+    outcome = write_poi(cache_list);
+  }
+  show_outcome(owner, outcome);
 }
 
 }  // namespace tovik

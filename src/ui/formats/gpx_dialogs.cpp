@@ -5,14 +5,16 @@
 
 #include "formats/gpx_export.hpp"
 #include "formats/gpx_import.hpp"
-#include "ui/formats/export_dialogs.hpp"
 #include "platform/fs.hpp"
+#include "shell/paths.hpp"
+#include "site/search.hpp"
+#include "store/cache_list.hpp"
+#include "ui/formats/export_dialogs.hpp"
 #include "ui/platform/dialog_base.hpp"
 #include "ui/platform/file_choice.hpp"
 #include "ui/platform/progress_window.hpp"
 #include "ui/platform/wait_cursor.hpp"
-#include "shell/paths.hpp"
-#include "store/cache_list.hpp"
+#include "views/cache_sort.hpp"
 
 namespace tovik {
 
@@ -53,7 +55,12 @@ DialogBase* new_export_title_dialog(ExportKind kind) { return new ExportTitleDia
 int export_gpx_dialog(DeviceFrame* frame) {
   ExportKind kind;
   kind.path_for = [](DialogBase* owner, std::u16string_view title) { return gpx_export_path(owner, title); };
-  kind.write = [](DialogBase* owner, std::u16string_view path) { return write_gpx(owner, path); };
+  kind.write = [](DialogBase* owner, std::u16string_view path) {
+    Outcome outcome = write_gpx(cache_list, path);
+    // Entries left out are named by the count the box gives, not one box each.
+    if (!outcome.ok()) show_outcome(owner, outcome);
+    return outcome.ok();
+  };
   return new_export_title_dialog(std::move(kind))->exec(frame);
 }
 
@@ -71,6 +78,21 @@ ProgressSource gpx_import_progress_source() {
   return source;
 }
 
+// The distance and direction columns of an imported list: from the GPS fix,
+// else from the search screen's origin.
+static void measure_from_current_position() {
+  ReferencePoint ref = gps_reference();
+  if (!ref.known()) {
+    const SearchOrigin& o = search_state.origins[0];
+    auto lat = parse_double(o.latitude), lon = parse_double(o.longitude);
+    if (lat && lon) ref = {*lat, *lon};
+  }
+  // With no position at all the entries keep the import's "0.0mi".
+  if (!ref.known()) return;
+  measure_list(ref);
+  apply_measurements();
+}
+
 void gpx_import_progress_window(QWidget* owner) { run_progress_window(owner, gpx_import_progress_source()); }
 
 bool import_gpx_command(QWidget* owner) {
@@ -79,13 +101,15 @@ bool import_gpx_command(QWidget* owner) {
   if (!choose_file(owner, path, u"gpx", {{u"GPX File (*.gpx)", u"*.gpx"}})) return false;
   cache_list.list_title = cut_to_capacity(gpx_list_title(path), 256);
   if (owner) owner->update();
-  if (!start_gpx_import(owner, path)) return false;
+  if (!start_gpx_import(path)) return false;
   gpx_import_progress_window(owner);
+  Outcome outcome;
   {
     WaitCursor wait;
-    finish_gpx_import(owner);
+    outcome = finish_gpx_import(measure_from_current_position);
   }
   message_sink()->show(owner, 109, BoxStyle::Information, gpx_import_result_text(), load_catalogue_text(109));
+  show_outcome(owner, outcome);
   return gpx_import_counters.caches_imported > 0;
 }
 

@@ -5,17 +5,19 @@
 
 #include "formats/gpx_export.hpp"
 #include "formats/gpx_import.hpp"
-#include "ui/formats/export_dialogs.hpp"
-#include "ui/formats/gpx_dialogs.hpp"
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
+#include "shell/menus.hpp"
+#include "ui/formats/export_dialogs.hpp"
+#include "ui/formats/gpx_dialogs.hpp"
 #include "ui/platform/dialog_base.hpp"
 #include "ui/platform/file_choice.hpp"
 #include "ui/platform/progress_window.hpp"
-#include "shell/menus.hpp"
 #include "ui/shell/main_screen.hpp"
 #include "ui/views/cache_list_view.hpp"
 #include "views/ui/views_fixture.hpp"
+
+#include "site/search.hpp"
 
 using namespace tovik;
 
@@ -28,7 +30,7 @@ class GpxDialogsTest : public test::ViewsTest {
     test::ViewsTest::TearDown();
   }
   std::string gpx_text(int count) {
-    std::string text = "<gpx>\n";
+    std::string text = "<gpx xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">\n";
     for (int n = 0; n < count; ++n) {
       std::string id = std::to_string(n);
       text +=
@@ -106,8 +108,12 @@ TEST_F(GpxDialogsTest, ImportFromTheMainMenuRunsBehindTheProgressWindowAndOpensT
     path = utf8_to_u16(file);
     return true;
   });
+  // Without a GPS fix the distances are measured from the search screen's origin.
+  search_state.origins[0] = {u"35.5", u"139.69"};
   screen->on_command(kCommandImportGpx);
   EXPECT_EQ(offered, root.upath() + u"/data/GPX/");
+  EXPECT_EQ(cache_list.summaries[0].distance, u"11.1km");
+  EXPECT_EQ(cache_list.summaries[1].compass_str, u"N");
   auto msgs = sink.messages();
   ASSERT_FALSE(msgs.empty());
   EXPECT_EQ(msgs.back().number, 109);
