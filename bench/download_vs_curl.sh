@@ -22,7 +22,7 @@ for _ in $(seq 100); do grep -q ready "$work/site.out" 2>/dev/null && break; sle
 cli() { "$build/bin/tovik-cli" --config "$work/tovik.conf" "$@"; }
 cli settings set REG_LOGIN_ID tovik-demo >/dev/null
 echo demo-pass-42 | cli settings set REG_LOGIN_PW >/dev/null
-cli search near 35.69397 139.82838 --max 8 >/dev/null
+cli search near 35.69397 139.82838 --max 500 >/dev/null
 caches=$(cli list | wc -l)
 : >"$work/site/requests.jsonl"
 runs=${RUNS:-3}
@@ -37,7 +37,7 @@ run_tovik() {
   local start end
   start=$(date +%s%N)
   ${PROFILE:-} env ${TOVIK_PRELOAD:+LD_PRELOAD=$TOVIK_PRELOAD} /usr/bin/time -f "tovik-cli cpu: user %U s, sys %S s, wall %e s" \
-    -o "$work/time.txt" env XDG_DATA_HOME="$work/data$run" "$build/bin/tovik-cli" --config "$work/tovik.conf" --json download --all --logs 3 \
+    -o "$work/time.txt" env XDG_DATA_HOME="$work/data$run" "$build/bin/tovik-cli" --config "$work/tovik.conf" --json download --all --logs 20 \
     >"$work/result.json" 2>/dev/null
   end=$(date +%s%N)
   echo $(( (end - start) / 1000000 ))
