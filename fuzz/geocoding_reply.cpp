@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string text = tovik::utf8_to_u16(std::string_view(reinterpret_cast<const char*>(data), size));
-  bool ok = tovik::read_geocoding_reply(tovik::kNoOwner, text);
+  tovik::SiteSession site;
+  bool ok = tovik::read_geocoding_reply(site, text);
   const int n = tovik::geocoding_results.count;
   if (n < 0 || n > tovik::kMaxGeocodingLocations || (ok && n == 0) || (!ok && n != 0)) __builtin_trap();
   for (int i = 0; i < n; ++i) {

@@ -15,14 +15,11 @@ namespace tovik::cli {
 
 Outcome cmd_login(Context& ctx) {
   if (!ctx.args.empty()) return usage_error("login");
-  Owner owner = console_owner();
-  if (settings.REG_LOGIN_ID.empty() || settings.REG_LOGIN_PW.empty()) {
-    show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
-    return Outcome::shown_failure();
-  }
-  if (!establish_connection(owner)) return Outcome::shown_failure();
-  InternetHandle internet = log_in(owner);
-  if (!internet) return Outcome::shown_failure();
+  if (settings.REG_LOGIN_ID.empty() || settings.REG_LOGIN_PW.empty()) return Outcome::failed(Message{1052, {}});
+  SiteSession site;
+  if (!establish_connection(site)) return site.failed();
+  InternetHandle internet = log_in(site);
+  if (!internet) return site.failed();
   if (ctx.json)
     print_json({{"logged_in_as", u16_to_utf8(settings.REG_LOGIN_ID)}});
   else
@@ -66,18 +63,22 @@ void print_list(const Context& ctx) {
 
 Outcome cmd_search(Context& ctx) {
   std::vector<std::string> a;
+  SearchRequest request;
+  request.type_filter = static_cast<int>(settings.REG_MAIN_LST);
   for (std::size_t i = 0; i < ctx.args.size(); ++i) {
     const std::string& arg = ctx.args[i];
     if ((arg == "--type" || arg == "--max") && i + 1 < ctx.args.size()) {
       auto n = parse_int(std::string_view(ctx.args[++i]));
       if (!n || *n < 0 || *n > (arg == "--type" ? 13 : 8)) return usage_error("search");
-      (arg == "--type" ? settings.REG_MAIN_LST : settings.REG_CACHE_DOWNLOAD_MAX) = static_cast<uint32_t>(*n);
+      if (arg == "--type")
+        request.type_filter = static_cast<int>(*n);
+      else
+        settings.REG_CACHE_DOWNLOAD_MAX = static_cast<uint32_t>(*n);
     } else {
       a.push_back(arg);
     }
   }
   if (a.empty()) return usage_error("search");
-  SearchRequest request;
   const std::string& kind = a[0];
   if (kind == "near" && a.size() == 3) {
     auto lat = parse_double(std::string_view(a[1])), lon = parse_double(std::string_view(a[2]));
@@ -103,10 +104,11 @@ Outcome cmd_search(Context& ctx) {
   } else {
     return usage_error("search");
   }
-  bool ok = run_search(console_owner(), request);
-  if (!ok) return Outcome::shown_failure();
+  SiteSession site;
+  Outcome outcome = run_search(site, request);
+  if (!outcome.ok()) return outcome;
   print_list(ctx);
-  return Outcome::done();
+  return outcome;
 }
 
 }  // namespace tovik::cli

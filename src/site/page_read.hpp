@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 
 namespace tovik {
 
@@ -18,6 +19,11 @@ struct PageError {
 
 inline PageError page_error(int number, std::u16string_view argument = {}) {
   return PageError{number, std::u16string(argument)};
+}
+
+// The error as a numbered message.
+inline Message page_message(const PageError& error) {
+  return error.argument.empty() ? Message{error.number, {}} : Message::of(error.number, error.argument);
 }
 
 // Shows the error's message (with its argument in brackets) and returns false.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/messages.hpp"
+#include "site/transport.hpp"
 
 namespace tovik {
 
@@ -60,6 +61,6 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
 // checks the reply for the new log's edit link (1154 without it). After a
 // successful post the trackable's page is read again and stored; when that
 // fails a warning is shown and the post still counts.
-bool post_trackable_log(Owner owner, std::u16string_view guid);
+bool post_trackable_log(SiteSession& site, std::u16string_view guid);
 
 }  // namespace tovik

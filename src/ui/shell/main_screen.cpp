@@ -229,7 +229,8 @@ void MainScreen::on_command(int id) {
       bool ok;
       {
         WaitCursor wait;
-        ok = profile_overview(this, true, trackables, document);
+        SiteSession site(this);
+        ok = profile_overview(site, true, trackables, document);
       }
       if (ok && frame()) {
         HtmlOptions options;

@@ -441,7 +441,9 @@ bool SearchScreen::run_search() {
   request.choose_place = [this] {
     show_geocoding_results(device_frame(), [this](DeviceFrame* f, int index) { search_from_place(f, index); });
   };
-  if (!tovik::run_search(this, request)) return false;
+  request.type_filter = static_cast<int>(settings.REG_MAIN_LST);
+  SiteSession site(this);
+  if (!tovik::run_search(site, request).ok()) return false;
   if (results_opener()) results_opener()(device_frame());
   return true;
 }
@@ -457,10 +459,12 @@ void SearchScreen::search_from_place(DeviceFrame* frame, int index) {
   request.mode = SearchMode::Geocoding;
   request.text = settings.REG_MAIN_TXT[0];
   request.place = index;
+  request.type_filter = static_cast<int>(settings.REG_MAIN_LST);
   bool ok;
   {
     WaitCursor wait;
-    ok = tovik::run_search(this, request);
+    SiteSession site(this);
+    ok = tovik::run_search(site, request).ok();
   }
   if (ok && results_opener()) results_opener()(frame ? frame : device_frame());
 }

@@ -114,7 +114,8 @@ bool LogDialog::accept_values() {
   if (!ask_plain(this, 2030)) return false;
   {
     WaitCursor wait;
-    result_ = submit_log(this, current_cache.cache_code, current_cache.log_id);
+    SiteSession site(this);
+    result_ = submit_log(site, current_cache.cache_code, current_cache.log_id);
   }
   // A post that may have reached the site closes the dialog too: OK again
   // would send it a second time.
@@ -129,7 +130,8 @@ int open_log_dialog(DeviceFrame* frame, int mode, int field_note, const LogDialo
     bool ok;
     {
       WaitCursor wait;
-      ok = fetch_log_form(frame, current_cache.log_id);
+      SiteSession site(frame);
+      ok = fetch_log_form(site, current_cache.log_id);
     }
     if (!ok) return kDialogCancelled;
   }

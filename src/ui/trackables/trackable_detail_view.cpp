@@ -264,7 +264,8 @@ void TrackableDetailView::on_command(int id) {
       {
         WaitCursor wait;
         BusySoftKeys busy(f);
-        look_up_trackable(this, last_trackable_lookup.by_guid, last_trackable_lookup.key, true);
+        SiteSession site(this);
+        look_up_trackable(site, last_trackable_lookup.by_guid, last_trackable_lookup.key, true);
       }
       soft_keys_changed();
       update();
@@ -300,7 +301,8 @@ bool look_up_and_show_trackable(DeviceFrame* frame, Owner owner, bool by_guid, s
   {
     WaitCursor wait;
     BusySoftKeys busy(frame);
-    ok = look_up_trackable(owner, by_guid, key, force);
+    SiteSession site(owner);
+    ok = look_up_trackable(site, by_guid, key, force);
   }
   if (ok && frame) open_trackable_detail_view(frame);
   return ok;

@@ -67,7 +67,8 @@ bool TrackableLogDialog::accept_values() {
   if (show_message(this, 2030, BoxStyle::Question, u"%s", {u""}) != BoxResult::Yes) return false;
   WaitCursor wait;
   BusySoftKeys busy(frame());
-  return post_trackable_log(this, current_trackable.guid);
+  SiteSession site(this);
+  return post_trackable_log(site, current_trackable.guid);
 }
 
 int run_trackable_log_dialog(DeviceFrame* frame) {

@@ -478,7 +478,8 @@ void CacheDetailView::on_command(int id) {
       set_reload_options();
       {
         WaitCursor wait;
-        open_cache(this, entry_, true);
+        SiteSession site(this);
+        open_cache(site, entry_, true);
       }
       build_documents();
       update();
@@ -488,17 +489,13 @@ void CacheDetailView::on_command(int id) {
       if (!command_state(id).enabled) return;
       cache_list.showing_favourites = cache_list.showing_saved_list = cache_list.named_list = false;
       cache_list.list_from_file = false;
-      std::u16string keep = settings.REG_MAIN_TXT[1];
-      settings.REG_MAIN_TXT[1] = current_cache.cache_code;
       bool ok;
       {
         WaitCursor wait;
-        ok = search_by_code(this, 1);
+        SiteSession site(this);
+        ok = search_by_code(site, current_cache.cache_code, 1, static_cast<int>(settings.REG_MAIN_LST));
       }
-      if (!ok) {
-        settings.REG_MAIN_TXT[1] = keep;
-        return;
-      }
+      if (!ok) return;
       if (CacheListView* list = cache_list_view()) list->list_changed(0);
       close_view();
       return;

@@ -357,7 +357,8 @@ void CacheListView::row_action(int row) {
   bool ok;
   {
     WaitCursor wait;
-    ok = next_result_page(this);
+    SiteSession site(this);
+    ok = next_result_page(site);
   }
   if (ok) list_changed(first);
 }
@@ -367,7 +368,8 @@ void CacheListView::open_row(int row) {
   bool ok;
   {
     WaitCursor wait;
-    ok = open_cache(this, row, false);
+    SiteSession site(this);
+    ok = open_cache(site, row, false);
   }
   if (!ok) return;
   refresh_summary_from_record(cache_list.summaries[row]);
@@ -382,7 +384,8 @@ void CacheListView::post_log(int row) {
   bool ok;
   {
     WaitCursor wait;
-    ok = open_cache(this, row, false);
+    SiteSession site(this);
+    ok = open_cache(site, row, false);
   }
   if (!ok) return;
   if (DeviceFrame* f = frame()) open_log_dialog(f, 0, -1);
@@ -407,7 +410,9 @@ void CacheListView::find_nearby(int row) {
   bool ok;
   {
     WaitCursor wait;
-    ok = run_search(this, request);
+    request.type_filter = static_cast<int>(settings.REG_MAIN_LST);
+    SiteSession site(this);
+    ok = run_search(site, request).ok();
   }
   if (!ok) return;
   cache_list.list_title = u"Find nearby";
@@ -450,13 +455,15 @@ void CacheListView::download_all() {
   DeviceFrame* f = frame();
   if (!f) return;
   if (download_all_dialog(f) != kDialogOk) return;
-  if (!start_download_all(this)) return;
+  if (!start_download_all()) return;
   download_progress_window(this);
-  finish_download_all();
+  Outcome outcome = finish_download_all();
   soft_keys_changed();
   write_cache_list(this, kHttpLogFolder, kPreviousListFile, false);
   if (MessageSink* sink = message_sink())
     sink->show(this, 110, BoxStyle::Information, download_result_text(), load_catalogue_text(110));
+  // What stopped the run, after the summary of what it stored.
+  show_outcome(this, outcome);
   list_->viewport()->update();
 }
 

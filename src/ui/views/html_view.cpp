@@ -287,7 +287,8 @@ void HtmlView::on_command(int id) {
     case html_cmd::Reload:
       if (options_.overview_mode) {
         std::u16string fresh;
-        if (!profile_overview(this, false, options_.overview_kind == 1, fresh)) return;
+        SiteSession site(this);
+        if (!profile_overview(site, false, options_.overview_kind == 1, fresh)) return;
         document_ = fresh;
       }
       render();
@@ -295,7 +296,8 @@ void HtmlView::on_command(int id) {
     case html_cmd::DownloadStaticMap: {
       {
         WaitCursor wait;
-        download_page_images(this, document_);
+        SiteSession site(this);
+        download_page_images(site, document_);
       }
       render();
       return;

@@ -19,6 +19,7 @@
 #include "ui/site/log_viewer.hpp"
 #include "ui/site/row_list.hpp"
 #include "support/fake_site_runner.hpp"
+#include "support/site_session.hpp"
 #include "views/field_notes.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/cache_list_view.hpp"
@@ -311,7 +312,7 @@ class OnlineLogTest : public LogViewsTest {
     clear_http_cookies();
     install_log_page_opener();
     settings.REG_MAIN_TXT[1] = u"GC3VWRT";
-    ASSERT_TRUE(search_by_code(&sink, 1));
+    ASSERT_TRUE(search_by_code(test::site_for(&sink), settings.REG_MAIN_TXT[1], 1, static_cast<int>(settings.REG_MAIN_LST)));
     for (int i = 0; i < cache_list.cache_count; ++i)
       if (cache_list.summaries[i].cache_code == u"GC3VWRT") entry_ = i;
     ASSERT_GE(entry_, 0);
@@ -377,7 +378,7 @@ TEST_F(OnlineLogTest, AFindWithADroppedTrackableFromTheDetailView) {
 namespace {
 
 TEST_F(OnlineLogTest, AFieldNoteBecomesARealLog) {
-  ASSERT_TRUE(open_cache(&sink, entry_, false));
+  ASSERT_TRUE(open_cache(test::site_for(&sink), entry_, false));
   ASSERT_TRUE(add_field_note(&sink, u"GC3VWRT", {3, 2026, 3, 1, u"Muggles everywhere\nwill come back"}));
   FieldNotesList* list = open_field_notes_list(frame.get(), u"GC3VWRT");
   list->list()->select_row(0);
