@@ -40,6 +40,7 @@ Outcome SiteSession::failed(Counts counts) const {
   // Every failing path records its message; "Cache not found." stands in
   // should one ever not.
   Outcome o = Outcome::failed(failure ? failure : Message{1130, u"[Cache]"}, counts);
+  o.problems = warnings;
   o.message_shown = owner != kNoOwner;
   return o;
 }

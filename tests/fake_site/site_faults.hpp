@@ -11,6 +11,7 @@
 //              Proxy-Authorization; then the page answers as usual
 //   429        too many requests, with "Retry-After: 120"
 //   403        forbidden (what a map service answers after a burst)
+//   post:KIND  any of these for a POST only; a GET of the path answers as usual
 #pragma once
 
 #include <optional>
@@ -34,6 +35,7 @@ struct Fault {
     Forbidden
   } kind = Kind::Empty;
   long long value = 0;
+  bool post_only = false;
 };
 
 std::optional<Fault> parse_fault(const std::string& text);
