@@ -77,7 +77,7 @@ std::map<std::string, std::string> snapshot(const std::string& root) {
   return files;
 }
 
-class SiteFaultsCli : public ::testing::TestWithParam<Operation> {
+class SiteFaultsFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ::setenv("no_proxy", "127.0.0.1,localhost", 1);
@@ -117,8 +117,10 @@ class SiteFaultsCli : public ::testing::TestWithParam<Operation> {
   static test::TempDir* home_;
 };
 
-test::FakeSite* SiteFaultsCli::site_ = nullptr;
-test::TempDir* SiteFaultsCli::home_ = nullptr;
+test::FakeSite* SiteFaultsFixture::site_ = nullptr;
+test::TempDir* SiteFaultsFixture::home_ = nullptr;
+
+class SiteFaultsCli : public SiteFaultsFixture, public ::testing::WithParamInterface<Operation> {};
 
 TEST_P(SiteFaultsCli, EveryFaultEndsWithItsMessageAndChangesNothing) {
   const Operation& op = GetParam();
@@ -151,6 +153,31 @@ INSTANTIATE_TEST_SUITE_P(Operations, SiteFaultsCli, ::testing::ValuesIn(kOperati
                            for (char c : std::string(info.param.name)) name += c == ' ' ? '_' : c;
                            return name;
                          });
+
+// A run that stops part way: the caches stored before the failure stay,
+// the summary says how many, and the exit status says it was not all.
+using DownloadAllStops = SiteFaultsFixture;
+
+TEST_F(DownloadAllStops, AtTheFirstFailureKeepingWhatCameBefore) {
+  // Only what this run stores is in the store.
+  fs::remove_all(data_root() + "/Cache_DB");
+  ASSERT_TRUE(site_->set_fault("/seek/cache_details.aspx", "500@2"));
+  auto r = cli({"download", "--all", "--skip-images", "--skip-description-images", "--skip-log-images"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out.rfind("2 cache(s) / ", 0), 0u) << r.out;
+  EXPECT_NE(r.err.find("Tovik: 1081 Internet URL open failed. [HTTP 500 09_CacheDetail.html]\n"), std::string::npos)
+      << r.err;
+  int records = 0;
+  for (auto& e : fs::recursive_directory_iterator(data_root() + "/Cache_DB"))
+    if (e.path().extension() == ".xml") ++records;
+  EXPECT_EQ(records, 2) << "the two caches before the failure are in the store";
+  // A run that fails at its first cache stores nothing and says so.
+  ASSERT_TRUE(site_->set_fault("/seek/cache_details.aspx", "close"));
+  r = cli({"download", "--all"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out.rfind("0 cache(s) / ", 0), 0u) << r.out;
+  EXPECT_NE(r.err.find("Tovik: 1085 "), std::string::npos) << r.err;
+}
 
 }  // namespace
 }  // namespace tovik
