@@ -32,6 +32,7 @@
 #include "ui/views/html_view.hpp"
 #include "ui/views/settings_dialogs.hpp"
 #include "ui/views/store_tool_windows.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -226,12 +227,13 @@ void MainScreen::on_command(int id) {
       // The stored copy when there is one, else fetched (refused offline).
       const bool trackables = id == kCommandTrackableOverview;
       std::u16string document;
+      WindowSite site(this);
       bool ok;
       {
         WaitCursor wait;
-        SiteSession site(this);
-        ok = profile_overview(site, true, trackables, document);
+        ok = profile_overview(site.session, true, trackables, document);
       }
+      site.report(ok);
       if (ok && frame()) {
         HtmlOptions options;
         options.overview_mode = 1;

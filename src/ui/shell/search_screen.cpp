@@ -25,6 +25,7 @@
 #include "store/cache_list.hpp"
 #include "ui/trackables/trackable_detail_view.hpp"
 #include "ui/views/cache_list_view.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -442,8 +443,8 @@ bool SearchScreen::run_search() {
     show_geocoding_results(device_frame(), [this](DeviceFrame* f, int index) { search_from_place(f, index); });
   };
   request.type_filter = static_cast<int>(settings.REG_MAIN_LST);
-  SiteSession site(this);
-  if (!tovik::run_search(site, request).ok()) return false;
+  WindowSite site(this);
+  if (!site.report(tovik::run_search(site.session, request))) return false;
   if (results_opener()) results_opener()(device_frame());
   return true;
 }
@@ -460,12 +461,13 @@ void SearchScreen::search_from_place(DeviceFrame* frame, int index) {
   request.text = settings.REG_MAIN_TXT[0];
   request.place = index;
   request.type_filter = static_cast<int>(settings.REG_MAIN_LST);
-  bool ok;
+  WindowSite site(this);
+  Outcome outcome;
   {
     WaitCursor wait;
-    SiteSession site(this);
-    ok = tovik::run_search(site, request).ok();
+    outcome = tovik::run_search(site.session, request);
   }
+  bool ok = site.report(outcome);
   if (ok && results_opener()) results_opener()(frame ? frame : device_frame());
 }
 

@@ -13,6 +13,7 @@
 #include "ui/site/inventory_list.hpp"
 #include "ui/site/smiley_picker.hpp"
 #include "store/cache_record.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -111,12 +112,13 @@ bool LogDialog::accept_values() {
   log_form.day = d;
   log_form.comment = text;
   if (log_form.mode == 1) return true;
-  if (!ask_plain(this, 2030)) return false;
+  WindowSite site(this);
+  if (!site.questions.confirm(Message{2030, {}})) return false;
   {
     WaitCursor wait;
-    SiteSession site(this);
-    result_ = submit_log(site, current_cache.cache_code, current_cache.log_id);
+    result_ = submit_log(site.session, current_cache.cache_code, current_cache.log_id);
   }
+  site.report(log_was_posted(result_));
   // A post that may have reached the site closes the dialog too: OK again
   // would send it a second time.
   return result_ != LogPostResult::Failed;
@@ -127,13 +129,13 @@ int open_log_dialog(DeviceFrame* frame, int mode, int field_note, const LogDialo
   if (mode == 1) {
     log_form.types = {log_value::FoundIt, log_value::DidNotFind, log_value::WriteNote, log_value::NeedsMaintenance};
   } else {
+    WindowSite site(frame);
     bool ok;
     {
       WaitCursor wait;
-      SiteSession site(frame);
-      ok = fetch_log_form(site, current_cache.log_id);
+      ok = fetch_log_form(site.session, current_cache.log_id);
     }
-    if (!ok) return kDialogCancelled;
+    if (!site.report(ok)) return kDialogCancelled;
   }
   return (new LogDialog(start))->exec(frame);
 }

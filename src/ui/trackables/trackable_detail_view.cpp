@@ -21,6 +21,7 @@
 #include "views/cache_documents.hpp"
 #include "views/cache_sort.hpp"
 #include "views/html_links.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -264,8 +265,8 @@ void TrackableDetailView::on_command(int id) {
       {
         WaitCursor wait;
         BusySoftKeys busy(f);
-        SiteSession site(this);
-        look_up_trackable(site, last_trackable_lookup.by_guid, last_trackable_lookup.key, true);
+        WindowSite site(this);
+        site.report(look_up_trackable(site.session, last_trackable_lookup.by_guid, last_trackable_lookup.key, true));
       }
       soft_keys_changed();
       update();
@@ -297,13 +298,14 @@ TrackableDetailView* open_trackable_detail_view(DeviceFrame* frame) {
 TrackableDetailView* trackable_detail_view() { return open_view; }
 
 bool look_up_and_show_trackable(DeviceFrame* frame, Owner owner, bool by_guid, std::u16string_view key, bool force) {
+  WindowSite site(owner);
   bool ok;
   {
     WaitCursor wait;
     BusySoftKeys busy(frame);
-    SiteSession site(owner);
-    ok = look_up_trackable(site, by_guid, key, force);
+    ok = look_up_trackable(site.session, by_guid, key, force);
   }
+  site.report(ok);
   if (ok && frame) open_trackable_detail_view(frame);
   return ok;
 }

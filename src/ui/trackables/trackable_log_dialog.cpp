@@ -14,6 +14,7 @@
 #include "ui/site/smiley_picker.hpp"
 #include "trackables/trackable_log.hpp"
 #include "trackables/trackable_record.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -64,11 +65,11 @@ bool TrackableLogDialog::accept_values() {
   // The text box gives line breaks as LF; the site takes CR LF.
   e.comment = comment_->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdU16String();
   if (!check_trackable_log_entry(this, e)) return false;
-  if (show_message(this, 2030, BoxStyle::Question, u"%s", {u""}) != BoxResult::Yes) return false;
+  WindowSite site(this);
+  if (!site.questions.confirm(Message{2030, {}})) return false;
   WaitCursor wait;
   BusySoftKeys busy(frame());
-  SiteSession site(this);
-  return post_trackable_log(site, current_trackable.guid);
+  return site.report(post_trackable_log(site.session, current_trackable.guid));
 }
 
 int run_trackable_log_dialog(DeviceFrame* frame) {

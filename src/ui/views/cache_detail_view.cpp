@@ -40,6 +40,7 @@
 #include "ui/views/download_dialogs.hpp"
 #include "ui/views/field_notes_list.hpp"
 #include "ui/views/html_view.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -478,8 +479,8 @@ void CacheDetailView::on_command(int id) {
       set_reload_options();
       {
         WaitCursor wait;
-        SiteSession site(this);
-        open_cache(site, entry_, true);
+        WindowSite site(this);
+        site.report(open_cache(site.session, entry_, true));
       }
       build_documents();
       update();
@@ -489,13 +490,13 @@ void CacheDetailView::on_command(int id) {
       if (!command_state(id).enabled) return;
       cache_list.showing_favourites = cache_list.showing_saved_list = cache_list.named_list = false;
       cache_list.list_from_file = false;
+      WindowSite site(this);
       bool ok;
       {
         WaitCursor wait;
-        SiteSession site(this);
-        ok = search_by_code(site, current_cache.cache_code, 1, static_cast<int>(settings.REG_MAIN_LST));
+        ok = search_by_code(site.session, current_cache.cache_code, 1, static_cast<int>(settings.REG_MAIN_LST));
       }
-      if (!ok) return;
+      if (!site.report(ok)) return;
       if (CacheListView* list = cache_list_view()) list->list_changed(0);
       close_view();
       return;

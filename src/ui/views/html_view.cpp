@@ -23,6 +23,7 @@
 #include "store/cache_record.hpp"
 #include "ui/store/note_editor.hpp"
 #include "views/html_links.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -287,8 +288,8 @@ void HtmlView::on_command(int id) {
     case html_cmd::Reload:
       if (options_.overview_mode) {
         std::u16string fresh;
-        SiteSession site(this);
-        if (!profile_overview(site, false, options_.overview_kind == 1, fresh)) return;
+        WindowSite site(this);
+        if (!site.report(profile_overview(site.session, false, options_.overview_kind == 1, fresh))) return;
         document_ = fresh;
       }
       render();
@@ -296,8 +297,8 @@ void HtmlView::on_command(int id) {
     case html_cmd::DownloadStaticMap: {
       {
         WaitCursor wait;
-        SiteSession site(this);
-        download_page_images(site, document_);
+        WindowSite site(this);
+        site.report(download_page_images(site.session, document_));
       }
       render();
       return;
