@@ -44,7 +44,8 @@ bool valid_geocoding_template(std::u16string_view url_template);
 // one "%s" (put in literally, nothing else in the template is read as a
 // format), then "&key=" and the service key. A template without "%s", or with
 // more than one, is refused with message 1122.
-bool build_geocoding_url(SiteSession& site, std::u16string_view url_template, std::u16string_view query, std::u16string& url);
+bool build_geocoding_url(SiteSession& site, std::u16string_view url_template, std::u16string_view query,
+                         std::u16string& url);
 
 // Reads a reply into geocoding_results and the origin slots. Messages: 1123
 // for a missing part ("CODE", "ADDRESS", "COORDINATES", "Latitude/Longitude":

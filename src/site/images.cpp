@@ -341,8 +341,8 @@ ImageResults fetch_planned_images(HttpSession* internet, const ProxyValues& prox
   return results;
 }
 
-bool download_file(HttpSession* internet, const ProxyValues& proxy, std::u16string_view address, std::u16string_view folder,
-                   std::u16string_view path, bool count) {
+bool download_file(HttpSession* internet, const ProxyValues& proxy, std::u16string_view address,
+                   std::u16string_view folder, std::u16string_view path, bool count) {
   if (!internet || !is_web_address(address)) return false;
   std::vector<PlannedImage> plan(1);
   plan[0].address = std::u16string(address);
@@ -396,7 +396,8 @@ void add_image_results(const ImageResults& r) {
   download_counters.maps_failed += r.maps_failed;
 }
 
-void download_images(HttpSession* internet, const ProxyValues& proxy, std::u16string_view text, bool skip, bool count, std::u16string_view code) {
+void download_images(HttpSession* internet, const ProxyValues& proxy, std::u16string_view text, bool skip, bool count,
+                     std::u16string_view code) {
   std::vector<PlannedImage> plan;
   plan_images(text, skip, code, plan);
   add_image_results(fetch_planned_images(internet, proxy, plan, count));

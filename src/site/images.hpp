@@ -114,13 +114,14 @@ void add_image_results(const ImageResults& results);
 
 // One image into path (its folder is created), as fetch_planned_images
 // fetches it: true only when it was stored. Shows nothing.
-bool download_file(HttpSession* internet, const ProxyValues& proxy, std::u16string_view address, std::u16string_view folder,
-                   std::u16string_view path, bool count);
+bool download_file(HttpSession* internet, const ProxyValues& proxy, std::u16string_view address,
+                   std::u16string_view folder, std::u16string_view path, bool count);
 
 // Downloads every image the text refers to (see the download options of the
 // run); counts successful and failed downloads in the run's counters. code:
 // the cache whose folder takes its own images.
-void download_images(HttpSession* internet, const ProxyValues& proxy, std::u16string_view text, bool skip, bool count, std::u16string_view code);
+void download_images(HttpSession* internet, const ProxyValues& proxy, std::u16string_view text, bool skip, bool count,
+                     std::u16string_view code);
 void download_images(HttpSession* internet, const ProxyValues& proxy, std::u16string_view text, bool skip, bool count);
 
 // One image into the current cache's folder with a connection of its own.

@@ -213,8 +213,9 @@ void apply_loc_waypoints(std::u16string_view loc) {
 
 std::u16string build_nearest_url(int slot, int mode, int type_filter) {
   const SearchOrigin& o = search_state.origins[slot];
-  std::u16string url = format_text(u"%s?tx=%s&lat=%s&lng=%s", {site_url(kNearestPath), type_filter_identifier(type_filter),
-                                                               o.latitude, o.longitude});
+  std::u16string url =
+      format_text(u"%s?tx=%s&lat=%s&lng=%s",
+                  {site_url(kNearestPath), type_filter_identifier(type_filter), o.latitude, o.longitude});
   if (excludes_owned(mode)) url += u"&f=1";
   return url;
 }
@@ -284,8 +285,7 @@ bool search_by_form(SiteSession& site, int mode, std::u16string_view wanted, int
   std::string body = "__EVENTTARGET=&__EVENTARGUMENT=&__LASTFOCUS=&__VIEWSTATE=" + search_form_state.viewstate;
   if (!search_form_state.viewstate1.empty())
     body += "&__VIEWSTATEFIELDCOUNT=2&__VIEWSTATE1=" + search_form_state.viewstate1;
-  body += "&ctl00%24ContentBody%24DropDownTaxonomy=" +
-          u16_to_utf8(type_filter_identifier(type_filter));
+  body += "&ctl00%24ContentBody%24DropDownTaxonomy=" + u16_to_utf8(type_filter_identifier(type_filter));
   body += std::string("&ctl00%24ContentBody%24LocationPanel1%24ddSearchType=") + kinds[mode - first];
   std::u16string text;
   std::string text_bytes;
@@ -349,7 +349,8 @@ bool entry_origin(SiteSession& site, const SearchRequest& request, SearchOrigin&
     origin = *request.origin;
   } else {
     EnteredPosition pos;
-    if (!read_entry_position(site.owner, request.entry, pos)) return site.note(Message::of(1042, request.entry.latitude_text));
+    if (!read_entry_position(site.owner, request.entry, pos))
+      return site.note(Message::of(1042, request.entry.latitude_text));
     origin = {decimal_text(signed_degrees(pos.latitude, pos.north)),
               decimal_text(signed_degrees(pos.longitude, pos.east))};
   }

@@ -202,8 +202,8 @@ bool post_form(SiteSession& site, HttpSession* internet, std::u16string_view pat
   return true;
 }
 
-bool read_response(SiteSession& site, HttpRequest* request, std::u16string_view folder,
-                   std::u16string_view file_name, bool count) {
+bool read_response(SiteSession& site, HttpRequest* request, std::u16string_view folder, std::u16string_view file_name,
+                   bool count) {
   site.page_bytes.clear();
   site.page_text.clear();
   if (!create_response_folder(site, folder)) return false;

@@ -142,8 +142,8 @@ bool reply_was_success(SiteSession& site, std::u16string_view file_name);
 // empty one too (1082), and one that breaks off ends as a failure. On success
 // the file is replaced whole and page_text holds the decoded body; on any
 // failure an older file of that name is left as it was.
-bool read_response(SiteSession& site, HttpRequest* request, std::u16string_view folder,
-                   std::u16string_view file_name, bool count);
+bool read_response(SiteSession& site, HttpRequest* request, std::u16string_view folder, std::u16string_view file_name,
+                   bool count);
 
 // A response file stored earlier read back into the page buffers as the
 // transport had kept it (NUL bytes dropped, decoded from UTF-8). 1010 when it

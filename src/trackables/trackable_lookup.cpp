@@ -32,8 +32,8 @@ bool store_trackable_page(SiteSession& site, HttpSession* internet) {
   download_images(internet, site.proxy, r.goal, download_options.skip_description_images, false, r.cache_code);
   download_images(internet, site.proxy, r.about, download_options.skip_description_images, false, r.cache_code);
   for (int n = 0; n < r.trackable_log_count && n < static_cast<int>(kMaxTrackableLogs); ++n)
-    download_images(internet, site.proxy, r.logs[static_cast<std::size_t>(n)].log_post_comment, download_options.skip_log_images,
-                    false, r.cache_code);
+    download_images(internet, site.proxy, r.logs[static_cast<std::size_t>(n)].log_post_comment,
+                    download_options.skip_log_images, false, r.cache_code);
   return true;
 }
 

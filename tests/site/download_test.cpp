@@ -22,8 +22,8 @@
 #include "store/cache_list_files.hpp"
 #include "store/cache_record.hpp"
 #include "support/fake_site_runner.hpp"
-#include "support/site_session.hpp"
 #include "support/site_client.hpp"
+#include "support/site_session.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -363,6 +363,17 @@ TEST_F(DownloadTest, ReparseGivesTheSameRecordAsTheDownload) {
   EXPECT_FALSE(reparse_stored_page(test::site_for(console_owner()), long_code, u""));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
   EXPECT_EQ(list_folder(data_.upath() + u"/Cache_DB", true), folders);
+
+  // A page as large as a download refuses is refused the same way, and the
+  // stored record stays as it was (not a reading of the page cut short).
+  std::string big = test::read_text_file(u16_to_utf8(stored));
+  big.insert(big.find("class=\"GCCode\""), std::string(500000, ' '));
+  std::u16string big_page = data_.upath() + u"/big.html";
+  ASSERT_TRUE(write_file_atomic(big_page, big));
+  sink_.clear();
+  EXPECT_FALSE(reparse_stored_page(test::site_for(console_owner()), big_page, u"GC3VWRT"));
+  EXPECT_EQ(sink_.numbers(), std::vector<int>{1083});
+  EXPECT_EQ(record_text(u"GC3VWRT"), downloaded);
 }
 
 // tovik-cli download and reparse as a user runs them.

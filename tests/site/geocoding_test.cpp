@@ -87,8 +87,8 @@ TEST(GeocodingReader, RepliesBecomePlacesOrTheirMessage) {
       EXPECT_NE(sink.messages()[0].text.find(c.argument), std::u16string::npos) << c.what;
     }
   }
-  ASSERT_TRUE(
-      read_geocoding_reply(test::site_for(kNoOwner), reply_with(u"200", placemark(u"Sumida &amp; Co", u"139.82838,35.69396,0"))));
+  ASSERT_TRUE(read_geocoding_reply(test::site_for(kNoOwner),
+                                   reply_with(u"200", placemark(u"Sumida &amp; Co", u"139.82838,35.69396,0"))));
   EXPECT_EQ(geocoding_results.addresses[0], u"Sumida & Co");
   EXPECT_EQ(search_state.origins[0].latitude, u"35.69396");
   EXPECT_EQ(search_state.origins[0].longitude, u"139.82838");

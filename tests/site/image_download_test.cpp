@@ -283,7 +283,8 @@ TEST_F(ImageDownloadTest, TheMapServiceRefusingStopsTheMapsOnly) {
   // The caches are all stored: the run is done, the stop of the maps named.
   EXPECT_TRUE(outcome.ok());
   ASSERT_EQ(outcome.problems.size(), 1u);
-  EXPECT_EQ(outcome.problems[0].text(), u"The map service refused further maps; area maps stopped. [HTTP 403 staticmap]");
+  EXPECT_EQ(outcome.problems[0].text(),
+            u"The map service refused further maps; area maps stopped. [HTTP 403 staticmap]");
 }
 
 TEST_F(ImageDownloadTest, TheSitePaceIsKept) {

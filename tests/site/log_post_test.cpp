@@ -153,7 +153,8 @@ TEST_F(LogPostTest, FoundItWithADroppedTrackableIsPostedAndReadBack) {
   ASSERT_EQ(log_form.inventory.size(), 2u);
   EXPECT_EQ(log_form.inventory[1].name, u"Fox & Hare");
   log_form.inventory[0].action = TrackableAction::DroppedOff;
-  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(0), cid_of(0)), LogPostResult::Posted) << sink_.numbers().size();
+  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(0), cid_of(0)), LogPostResult::Posted)
+      << sink_.numbers().size();
   EXPECT_TRUE(sink_.numbers().empty());
 
   auto sent = posts();
@@ -182,7 +183,8 @@ TEST_F(LogPostTest, FoundItWithADroppedTrackableIsPostedAndReadBack) {
 
 TEST_F(LogPostTest, MaintenanceIsPostedThenConfirmed) {
   compose(6, log_value::NeedsMaintenance, u"Log book is wet.");
-  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(6), cid_of(6)), LogPostResult::Posted) << sink_.numbers().size();
+  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(6), cid_of(6)), LogPostResult::Posted)
+      << sink_.numbers().size();
   auto sent = posts();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(field(sent[0].body, kP + "LogButton"), "Submit+Log+Entry");

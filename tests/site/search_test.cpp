@@ -19,8 +19,8 @@
 #include "store/cache_list_files.hpp"
 #include "store/cache_record.hpp"
 #include "support/fake_site_runner.hpp"
-#include "support/site_session.hpp"
 #include "support/site_client.hpp"
+#include "support/site_session.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -228,12 +228,14 @@ TEST_F(SiteSearchTest, LoginSendsEveryCharacterEncodedAndIsSkippedWhenStillValid
 
 TEST_F(SiteSearchTest, CodeNameOwnerAndFinderSearches) {
   settings.REG_MAIN_TXT[1] = u"GC3VWRT";
-  ASSERT_TRUE(search_by_code(test::site_for(console_owner()), settings.REG_MAIN_TXT[1], 1, static_cast<int>(settings.REG_MAIN_LST)));
+  ASSERT_TRUE(search_by_code(test::site_for(console_owner()), settings.REG_MAIN_TXT[1], 1,
+                             static_cast<int>(settings.REG_MAIN_LST)));
   EXPECT_EQ(cache_list.summaries[0].cache_code, u"GC3VWRT");
   EXPECT_EQ(search_state.origins[0].latitude, u"35.69488");
 
   settings.REG_MAIN_TXT[4] = u"lantern";
-  ASSERT_TRUE(search_by_form(test::site_for(console_owner()), 4, settings.REG_MAIN_TXT[4], static_cast<int>(settings.REG_MAIN_LST)));
+  ASSERT_TRUE(search_by_form(test::site_for(console_owner()), 4, settings.REG_MAIN_TXT[4],
+                             static_cast<int>(settings.REG_MAIN_LST)));
   ASSERT_GT(cache_list.cache_count, 0);
   for (int i = 0; i < cache_list.cache_count; ++i)
     EXPECT_NE(u16_to_utf8(cache_list.summaries[static_cast<std::size_t>(i)].cache_title).find("Lantern"),
@@ -244,13 +246,15 @@ TEST_F(SiteSearchTest, CodeNameOwnerAndFinderSearches) {
       << post.body;
 
   settings.REG_MAIN_TXT[5] = u"river&rock";
-  ASSERT_TRUE(search_by_form(test::site_for(console_owner()), 5, settings.REG_MAIN_TXT[5], static_cast<int>(settings.REG_MAIN_LST)));
+  ASSERT_TRUE(search_by_form(test::site_for(console_owner()), 5, settings.REG_MAIN_TXT[5],
+                             static_cast<int>(settings.REG_MAIN_LST)));
   ASSERT_GT(cache_list.cache_count, 0);
   EXPECT_EQ(cache_list.summaries[0].byWhom, u"river&rock");
 
   settings.REG_MAIN_TXT[6] = u"mossfinder";
   settings.REG_SEARCH_EXCLUDE[6] = 1;
-  ASSERT_TRUE(search_by_form(test::site_for(console_owner()), 6, settings.REG_MAIN_TXT[6], static_cast<int>(settings.REG_MAIN_LST)));
+  ASSERT_TRUE(search_by_form(test::site_for(console_owner()), 6, settings.REG_MAIN_TXT[6],
+                             static_cast<int>(settings.REG_MAIN_LST)));
   EXPECT_GT(cache_list.cache_count, 0);
   EXPECT_NE(form_post().body.find("&ctl00%24ContentBody%24ChkExclude=true"), std::string::npos);
   EXPECT_TRUE(sink_.messages().empty());
@@ -260,7 +264,8 @@ TEST_F(SiteSearchTest, SplitViewStateGoesBackInBothParts) {
   settings.REG_LOGIN_ID = u"tovik-split";  // its pages split the view state
   settings.REG_MAIN_TXT[4] = u"e";
   settings.REG_CACHE_DOWNLOAD_MAX = 2;
-  ASSERT_TRUE(search_by_form(test::site_for(console_owner()), 4, settings.REG_MAIN_TXT[4], static_cast<int>(settings.REG_MAIN_LST)))
+  ASSERT_TRUE(search_by_form(test::site_for(console_owner()), 4, settings.REG_MAIN_TXT[4],
+                             static_cast<int>(settings.REG_MAIN_LST)))
       << (sink_.messages().empty() ? "" : u16_to_utf8(sink_.messages()[0].text));
   EXPECT_EQ(cache_list.cache_count, 60);
   EXPECT_NE(form_post().body.find("&__VIEWSTATEFIELDCOUNT=2&__VIEWSTATE1="), std::string::npos);
@@ -279,25 +284,29 @@ TEST_F(SiteSearchTest, SpecialAnswersGiveTheirMessageAndKeepThePreviousList) {
       {"unpublished",
        [] {
          settings.REG_MAIN_TXT[1] = u"GC7UNPB";
-         return search_by_code(test::site_for(console_owner()), settings.REG_MAIN_TXT[1], 1, static_cast<int>(settings.REG_MAIN_LST));
+         return search_by_code(test::site_for(console_owner()), settings.REG_MAIN_TXT[1], 1,
+                               static_cast<int>(settings.REG_MAIN_LST));
        },
        1131},
       {"unknown code",
        [] {
          settings.REG_MAIN_TXT[1] = u"GCNONE1";
-         return search_by_code(test::site_for(console_owner()), settings.REG_MAIN_TXT[1], 1, static_cast<int>(settings.REG_MAIN_LST));
+         return search_by_code(test::site_for(console_owner()), settings.REG_MAIN_TXT[1], 1,
+                               static_cast<int>(settings.REG_MAIN_LST));
        },
        1130},
       {"unknown owner",
        [] {
          settings.REG_MAIN_TXT[5] = u"nobody-here";
-         return search_by_form(test::site_for(console_owner()), 5, settings.REG_MAIN_TXT[5], static_cast<int>(settings.REG_MAIN_LST));
+         return search_by_form(test::site_for(console_owner()), 5, settings.REG_MAIN_TXT[5],
+                               static_cast<int>(settings.REG_MAIN_LST));
        },
        1132},
       {"unknown finder",
        [] {
          settings.REG_MAIN_TXT[6] = u"nobody-here";
-         return search_by_form(test::site_for(console_owner()), 6, settings.REG_MAIN_TXT[6], static_cast<int>(settings.REG_MAIN_LST));
+         return search_by_form(test::site_for(console_owner()), 6, settings.REG_MAIN_TXT[6],
+                               static_cast<int>(settings.REG_MAIN_LST));
        },
        1132},
       {"licence",

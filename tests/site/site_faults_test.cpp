@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ struct Operation {
   const char* name;
   std::vector<std::string> args;
   std::string input;
-  const char* path;  // where the fault is put
+  const char* path;         // where the fault is put
   const char* prefix = "";  // of the fault kind ("post:": the form's answer only)
 };
 
@@ -40,15 +40,9 @@ struct FaultRow {
 // (one second here, measured by the HTTP stack over its last seconds of
 // transfer), before the site would go on.
 const FaultRow kFaults[] = {
-    {"close", "broke off", "1155"},
-    {"500", "[HTTP 500 ", "[HTTP 500 "},
-    {"404", "[HTTP 404 ", "[HTTP 404 "},
-    {"empty", "1082 ", "1155"},
-    {"407", "[HTTP 407 ", "[HTTP 407 "},
-    {"429", "429", "[HTTP 429 "},
-    {"403", "[HTTP 403 ", "[HTTP 403 "},
-    {"size=600000", "1083 ", "1155"},
-    {"slow=4000", "timed out", "1155"},
+    {"close", "broke off", "1155"},      {"500", "[HTTP 500 ", "[HTTP 500 "}, {"404", "[HTTP 404 ", "[HTTP 404 "},
+    {"empty", "1082 ", "1155"},          {"407", "[HTTP 407 ", "[HTTP 407 "}, {"429", "429", "[HTTP 429 "},
+    {"403", "[HTTP 403 ", "[HTTP 403 "}, {"size=600000", "1083 ", "1155"},    {"slow=4000", "timed out", "1155"},
     {"stall=8000", "timed out", "1155"},
 };
 
@@ -148,9 +142,9 @@ TEST_P(SiteFaultsCli, EveryFaultEndsWithItsMessageAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, SiteFaultsCli, ::testing::ValuesIn(kOperations),
-                         [](const ::testing::TestParamInfo<Operation>& info) {
+                         [](const ::testing::TestParamInfo<Operation>& operation) {
                            std::string name;
-                           for (char c : std::string(info.param.name)) name += c == ' ' ? '_' : c;
+                           for (char c : std::string(operation.param.name)) name += c == ' ' ? '_' : c;
                            return name;
                          });
 

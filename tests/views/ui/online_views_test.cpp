@@ -9,16 +9,16 @@
 #include "platform/fs.hpp"
 #include "platform/http_client.hpp"
 #include "platform/install_config.hpp"
-#include "ui/platform/dialog_base.hpp"
 #include "site/download.hpp"
 #include "site/images.hpp"
 #include "site/search.hpp"
 #include "support/fake_site_runner.hpp"
 #include "support/site_session.hpp"
-#include "views/html_links.hpp"
+#include "ui/platform/dialog_base.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/cache_list_view.hpp"
 #include "ui/views/html_view.hpp"
+#include "views/html_links.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;
