@@ -336,6 +336,24 @@ TEST_F(SiteSearchTest, SpecialAnswersGiveTheirMessageAndKeepThePreviousList) {
   }
 }
 
+// Without a window the question goes to the operation's answers, nothing is
+// shown, and the search fails with the question as its message.
+TEST_F(SiteSearchTest, TheLicenceQuestionGoesToTheAnswersOfTheOperation) {
+  search_state.origins[0] = {u"35.69397", u"139.82838"};
+  clear_http_cookies();
+  settings.REG_LOGIN_ID = u"tovik-nolicence";
+  SiteSession site;
+  FixedAnswers answers(false);
+  site.questions = &answers;
+  EXPECT_FALSE(search_near(site, 0, 3, 0));
+  settings.REG_LOGIN_ID = u"tovik-demo";
+  clear_http_cookies();
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(answers.asked[0].number, 1134);
+  EXPECT_EQ(site.failure.number, 1134);
+  EXPECT_TRUE(sink_.numbers().empty());
+}
+
 TEST_F(SiteSearchTest, MemberOnlyCachesAreDroppedAndAFullListRefusesMorePages) {
   search_state.origins[0] = {u"35.69397", u"139.82838"};
   settings.REG_CACHE_LIST_MAX = 100;
