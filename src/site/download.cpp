@@ -172,7 +172,7 @@ void reset_download_counters() {
 bool reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code) {
   if (!read_stored_response(site, path)) return false;
   std::u16string_view page = site.page_text;
-  if (is_member_only_page(site.owner, page)) return site.note(Message{1135, {}});
+  if (is_member_only(page)) return site.fail_plain(1135);
   if (!take_cache_page(site, page, expected_code)) return cache_not_found(site);
   for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i)
     if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == current_cache.cache_code) {
@@ -197,7 +197,7 @@ bool open_cache(SiteSession& site, int i, bool force) {
   // A server error is named as such, not taken for a page without a cache.
   if (!fetch_page(site, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, false)) return false;
   std::u16string_view page = site.page_text;
-  if (is_member_only_page(site.owner, page)) return site.note(Message{1135, {}});
+  if (is_member_only(page)) return site.fail_plain(1135);
   if (!take_cache_page(site, page)) return cache_not_found(site);
   if (!save_current_cache(site)) return false;
   download_cache_images(internet.get(), site.proxy, false);

@@ -91,14 +91,14 @@ bool build_geocoding_url(SiteSession& site, std::u16string_view url_template, st
   return true;
 }
 
-bool read_geocoding_reply(SiteSession& site, std::u16string_view reply) {
+Message read_geocoding_reply(std::u16string_view reply) {
   geocoding_results.count = 0;
   std::size_t pos = 0;
   std::u16string code;
-  if (!read_xml_element(reply, u"code", code, pos)) return site.fail(1123, u"CODE");
-  if (code != u"200") return site.fail(1090, code);
+  if (!read_xml_element(reply, u"code", code, pos)) return Message::of(1123, u"CODE");
+  if (code != u"200") return Message::of(1090, code);
   std::u16string address;
-  if (!read_xml_element(reply, u"address", address, pos)) return site.fail(1123, u"ADDRESS");
+  if (!read_xml_element(reply, u"address", address, pos)) return Message::of(1123, u"ADDRESS");
   int stored = 0;
   for (;;) {
     std::u16string decoded;
@@ -106,28 +106,28 @@ bool read_geocoding_reply(SiteSession& site, std::u16string_view reply) {
     std::u16string coordinates;
     if (!read_xml_element(reply, u"coordinates", coordinates, pos)) {
       if (stored > 0) break;
-      return site.fail(1123, u"COORDINATES");
+      return Message::of(1123, u"COORDINATES");
     }
     // "longitude,latitude,altitude"
     const std::size_t c1 = coordinates.find(u',');
     const std::size_t c2 = c1 == std::u16string::npos ? c1 : coordinates.find(u',', c1 + 1);
-    if (c2 == std::u16string::npos) return site.fail(1123, u"Latitude/Longitude");
+    if (c2 == std::u16string::npos) return Message::of(1123, u"Latitude/Longitude");
     std::u16string lon = coordinates.substr(0, c1);
     std::u16string lat = coordinates.substr(c1 + 1, c2 - c1 - 1);
     if (!coordinate_text_ok(lat, 90.0) || !coordinate_text_ok(lon, 180.0))
-      return site.fail(1123, u"Latitude/Longitude");
+      return Message::of(1123, u"Latitude/Longitude");
     geocoding_results.addresses[stored] = std::move(decoded);
     search_state.origins[stored] = {std::move(lat), std::move(lon)};
     ++stored;
     if (!read_xml_element(reply, u"address", address, pos)) break;
     if (stored == kMaxGeocodingLocations) {
       // No eleventh place is stored; the ten read so far are the result.
-      site.warn(Message::formatted(1124, u"[%s:%d]", {u"MAX", static_cast<long long>(stored)}));
-      break;
+      geocoding_results.count = stored;
+      return Message::formatted(1124, u"[%s:%d]", {u"MAX", static_cast<long long>(stored)});
     }
   }
   geocoding_results.count = stored;
-  return true;
+  return {};
 }
 
 bool geocoding_choice_needed() { return settings.REG_GEOCODING_SHOW_RESULT == 1 || geocoding_results.count > 1; }
@@ -141,7 +141,10 @@ bool geocode(SiteSession& site, std::u16string_view query) {
   if (!internet) return false;
   // A refusal of the service is named by its status, not read as a reply.
   if (!fetch_page(site, internet.get(), url, kHttpLogFolder, kGeocodingReplyFile, false)) return false;
-  return read_geocoding_reply(site, site.page_text);
+  Message problem = read_geocoding_reply(site.page_text);
+  if (geocoding_results.count == 0) return site.fail(problem);
+  if (problem) site.warn(problem);
+  return true;
 }
 
 }  // namespace tovik

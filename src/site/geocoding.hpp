@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "site/transport.hpp"
 
 namespace tovik {
@@ -47,12 +48,13 @@ bool valid_geocoding_template(std::u16string_view url_template);
 bool build_geocoding_url(SiteSession& site, std::u16string_view url_template, std::u16string_view query,
                          std::u16string& url);
 
-// Reads a reply into geocoding_results and the origin slots. Messages: 1123
-// for a missing part ("CODE", "ADDRESS", "COORDINATES", "Latitude/Longitude":
-// coordinates that are not two finite numbers in range), 1090 for a status
-// other than 200. An eleventh place shows 1124; the ten read so far stay the
-// result.
-bool read_geocoding_reply(SiteSession& site, std::u16string_view reply);
+// Reads a reply into geocoding_results and the origin slots; the places are
+// stored only when it gives its message. Messages: 1123 for a missing part
+// ("CODE", "ADDRESS", "COORDINATES", "Latitude/Longitude": coordinates that
+// are not two finite numbers in range), 1090 for a status other than 200;
+// no place is then stored. An eleventh place gives 1124; the ten read so far
+// are the result.
+Message read_geocoding_reply(std::u16string_view reply);
 
 // The whole lookup with the template in use (REG_GEOCODING_URL): the request,
 // the reply stored as HTTP_Log/00_Geocoding.xml (a reply other than 2xx is

@@ -78,17 +78,14 @@ TEST(GeocodingReader, RepliesBecomePlacesOrTheirMessage) {
   for (auto& c : cases) {
     RecordingSink sink;
     geocoding_results.count = 7;
-    EXPECT_EQ(read_geocoding_reply(test::site_for(&sink), c.reply), c.ok) << c.what;
+    Message problem = read_geocoding_reply(c.reply);
+    EXPECT_EQ(geocoding_results.count > 0, c.ok) << c.what;
     EXPECT_EQ(geocoding_results.count, c.count) << c.what;
-    if (c.message == 0) {
-      EXPECT_TRUE(sink.messages().empty()) << c.what;
-    } else {
-      ASSERT_EQ(sink.numbers(), std::vector<int>{c.message}) << c.what;
-      EXPECT_NE(sink.messages()[0].text.find(c.argument), std::u16string::npos) << c.what;
-    }
+    EXPECT_TRUE(sink.messages().empty()) << "the reader shows nothing: " << c.what;
+    EXPECT_EQ(problem.number, c.message) << c.what;
+    EXPECT_NE(problem.text().find(c.argument), std::u16string::npos) << c.what;
   }
-  ASSERT_TRUE(read_geocoding_reply(test::site_for(kNoOwner),
-                                   reply_with(u"200", placemark(u"Sumida &amp; Co", u"139.82838,35.69396,0"))));
+  ASSERT_FALSE(read_geocoding_reply(reply_with(u"200", placemark(u"Sumida &amp; Co", u"139.82838,35.69396,0"))));
   EXPECT_EQ(geocoding_results.addresses[0], u"Sumida & Co");
   EXPECT_EQ(search_state.origins[0].latitude, u"35.69396");
   EXPECT_EQ(search_state.origins[0].longitude, u"139.82838");
@@ -97,10 +94,9 @@ TEST(GeocodingReader, RepliesBecomePlacesOrTheirMessage) {
 TEST(GeocodingReader, TenPlacesAtMost) {
   std::u16string marks;
   for (int i = 0; i < 11; ++i) marks += placemark(u"P" + format_int16(i), u"139.5," + format_int16(i) + u",0");
-  RecordingSink sink;
-  ASSERT_TRUE(read_geocoding_reply(test::site_for(&sink), reply_with(u"200", marks)));
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1124});
-  EXPECT_NE(sink.messages()[0].text.find(u"[MAX:10]"), std::u16string::npos);
+  Message problem = read_geocoding_reply(reply_with(u"200", marks));
+  EXPECT_EQ(problem.number, 1124);
+  EXPECT_NE(problem.text().find(u"[MAX:10]"), std::u16string::npos);
   EXPECT_EQ(geocoding_results.count, 10);
   EXPECT_EQ(geocoding_results.addresses[9], u"P9");
   EXPECT_EQ(search_state.origins[9].latitude, u"9");
