@@ -44,9 +44,9 @@ void BM_SearchAndDownloadAll(benchmark::State& state) {
     search_state.origins[0] = {u"35.69397", u"139.82838"};
 
     auto t0 = std::chrono::steady_clock::now();
-    SiteSession site;
-    bool ok = search_near(site, 0, 3, 0);
-    while (ok && more_result_pages() && cache_list.cache_count < n) ok = next_result_page(site);
+    SiteSession search;
+    bool ok = search_near(search, 0, 3, 0);
+    while (ok && more_result_pages() && cache_list.cache_count < n) ok = next_result_page(search);
     auto t1 = std::chrono::steady_clock::now();
     int found = cache_list.cache_count;
 

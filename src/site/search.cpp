@@ -377,12 +377,9 @@ Outcome run_search(SiteSession& site, const SearchRequest& request) {
     site.fail_plain(1060);
     return site.failed();
   }
-  // What the user typed on the search screen is remembered there.
-  if (request.save_settings) {
-    if (request.mode != SearchMode::Coordinates)
-      settings.REG_MAIN_TXT[mode] = cut_to_capacity(request.text, kSettingTextCapacity);
-    save_settings(false);
-  }
+  // The search screen keeps what was typed in the settings itself; they are
+  // saved once the input is found complete.
+  if (request.save_settings) save_settings(false);
   const std::u16string text = cut_to_capacity(request.text, kSettingTextCapacity);
 
   bool ok = false;

@@ -73,8 +73,8 @@ struct SearchRequest {
   // gives the point as signed decimal degrees.
   CoordinateEntry entry;
   std::optional<SearchOrigin> origin;
-  // The search screen remembers what was typed (the mode's text) and saves
-  // the settings once the input is found complete.
+  // The search screen, which keeps what was typed in the settings, has them
+  // saved once the input is found complete.
   bool save_settings = false;
   // Geocoding: the place of the last lookup to search around. Without one the
   // text is looked up first; when the user is to choose among the places

@@ -48,7 +48,7 @@ class DownloadTest : public test::SiteClientTest {
   void search(int pages_index = 1) {
     settings.REG_CACHE_DOWNLOAD_MAX = static_cast<uint32_t>(pages_index);
     search_state.origins[0] = {u"35.69397", u"139.82838"};
-    ASSERT_TRUE(search_near(test::site_for(console_owner()), 0, 3, static_cast<int>(settings.REG_MAIN_LST)));
+    ASSERT_TRUE(search_near(test::site_for(console_owner()), 0, 3, 0));
     site_->clear_requests();
   }
   int entry_of(std::u16string_view code) {

@@ -190,7 +190,7 @@ TEST_F(GeocodingOnline, AddressSearchFindsTheCachesAroundThePlace) {
   settings.REG_GEOCODING_URL = utf8_to_u16(install_setting("geocoding.url")) + u"/maps/geo?output=xml&q=%s";
   RecordingSink sink;
   ASSERT_TRUE(geocode(test::site_for(&sink), u"Sumida"));
-  ASSERT_TRUE(search_near(test::site_for(&sink), 0, 0, static_cast<int>(settings.REG_MAIN_LST)));
+  ASSERT_TRUE(search_near(test::site_for(&sink), 0, 0, 0));
   EXPECT_GT(cache_list.cache_count, 0);
   EXPECT_EQ(cache_list.summaries[0].cache_code, u"GC3VWRT");
 }

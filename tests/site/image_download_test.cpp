@@ -81,7 +81,7 @@ class ImageDownloadTest : public test::SiteClientTest {
   void search() {
     settings.REG_CACHE_DOWNLOAD_MAX = 0;
     search_state.origins[0] = {u"35.69397", u"139.82838"};
-    ASSERT_TRUE(search_near(test::site_for(console_owner()), 0, 3, static_cast<int>(settings.REG_MAIN_LST)));
+    ASSERT_TRUE(search_near(test::site_for(console_owner()), 0, 3, 0));
     site_->clear_requests();
   }
 

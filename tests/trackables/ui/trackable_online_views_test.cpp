@@ -45,7 +45,7 @@ class TrackableOnlineViews : public ViewsTest {
     clear_http_cookies();
     current_trackable = TrackableRecord();
     search_state.origins[0] = {u"35.69397", u"139.82838"};
-    ASSERT_TRUE(search_near(test::site_for(&sink), 0, 3, static_cast<int>(settings.REG_MAIN_LST)));
+    ASSERT_TRUE(search_near(test::site_for(&sink), 0, 3, 0));
     frame->open_view(new DeviceScreen);
   }
   void TearDown() override {

@@ -312,8 +312,7 @@ class OnlineLogTest : public LogViewsTest {
     clear_http_cookies();
     install_log_page_opener();
     settings.REG_MAIN_TXT[1] = u"GC3VWRT";
-    ASSERT_TRUE(
-        search_by_code(test::site_for(&sink), settings.REG_MAIN_TXT[1], 1, static_cast<int>(settings.REG_MAIN_LST)));
+    ASSERT_TRUE(search_by_code(test::site_for(&sink), settings.REG_MAIN_TXT[1], 1, 0));
     for (int i = 0; i < cache_list.cache_count; ++i)
       if (cache_list.summaries[i].cache_code == u"GC3VWRT") entry_ = i;
     ASSERT_GE(entry_, 0);

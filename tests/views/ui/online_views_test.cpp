@@ -44,7 +44,7 @@ class OnlineViewsTest : public test::ViewsTest {
     settings.REG_LOGIN_PW = u"demo-pass-42";
     clear_http_cookies();
     search_state.origins[0] = {u"35.69397", u"139.82838"};
-    ASSERT_TRUE(search_near(test::site_for(&sink), 0, 3, static_cast<int>(settings.REG_MAIN_LST)));
+    ASSERT_TRUE(search_near(test::site_for(&sink), 0, 3, 0));
     ASSERT_GT(cache_list.cache_count, 2);
   }
   void TearDown() override {
