@@ -1,4 +1,4 @@
-// Sorting the cache list at its largest (500 entries): by distance and by
+// Sorting the cache list at its largest (3,000 entries): by distance and by
 // name, each with the order made permanent by rewriting the previous list,
 // and the distance measurement alone, in a throw-away data root.
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@ using namespace tovik;
 
 namespace {
 
-constexpr int kEntries = 500;
+constexpr int kEntries = 3000;
 
 struct DataRoot {
   std::string path;

@@ -23,7 +23,10 @@ echo "log: $(wc -l < "$work/log") sentences"
 export TOVIK_CONFIG="$work/tovik.conf"
 cli="$build/bin/tovik-cli"
 if command -v hyperfine >/dev/null; then
+  # The end state (target: at least 20 times faster than gpsdecode) and the
+  # state after every sentence (target: at most half its time).
   hyperfine -w 2 -N "$cli --data-root $work nmea $work/log" \
+    "$cli --data-root $work nmea --each $work/log" \
     "sh -c 'gpsdecode < $work/log > /dev/null'"
 else
   for run in 1 2 3; do

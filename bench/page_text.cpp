@@ -26,7 +26,7 @@ const std::u16string& page() {
 void BM_DecodeEntities(benchmark::State& state) {
   std::u16string out;
   for (auto _ : state) {
-    tovik::decode_entities(tovik::kNoOwner, page(), out, tovik::kPageTextCapacity);
+    tovik::decode_entities(page(), out, tovik::kPageTextCapacity);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(state.iterations() * page().size() * 2);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/fs.hpp"
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
@@ -81,8 +82,9 @@ void BM_LoadRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadRecord)->Unit(benchmark::kMillisecond);
 
-// 3,000 caches stored as a download stores them: a record of a usual size
-// (a description of 8,000 characters, 20 logs) in a folder of its own each.
+// 3,000 caches stored as a bulk run (an import) stores them: a record of a
+// usual size (a description of 8,000 characters, 20 logs) in a folder of its
+// own each, flushed by group commit; the last batch's commit is timed too.
 void BM_StoreRecords3000(benchmark::State& state) {
   root();
   CacheRecord& r = current_cache;
@@ -96,6 +98,7 @@ void BM_StoreRecords3000(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     ++round;
+    BatchedSync batch(data_root());
     for (int i = 0; i < 3000; ++i) {
       r.cache_code = u"GC" + format_int16(round) + u"X" + format_int16(100000 + i);
       benchmark::DoNotOptimize(save_cache_record(kNoOwner, kCacheDbFolder, r.cache_code));

@@ -20,10 +20,9 @@ std::u16string long_history_page() {
 void TrackablePageLongHistory(benchmark::State& state) {
   std::u16string page = long_history_page();
   for (auto _ : state) {
-    tovik::TrackableRecord r;
-    bool ok = tovik::parse_trackable_page(tovik::kNoOwner, page, r);
-    benchmark::DoNotOptimize(r);
-    if (!ok || r.trackable_log_count != 8) state.SkipWithError("page not read");
+    tovik::TrackablePageReading reading = tovik::parse_trackable_page(page, true);
+    benchmark::DoNotOptimize(reading);
+    if (!reading.ok() || reading.record.trackable_log_count != 8) state.SkipWithError("page not read");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size() * 2));
   state.counters["page_kb"] = static_cast<double>(page.size()) / 1024.0;
@@ -31,8 +30,7 @@ void TrackablePageLongHistory(benchmark::State& state) {
 BENCHMARK(TrackablePageLongHistory)->Unit(benchmark::kMicrosecond);
 
 void TrackableRecordRoundTrip(benchmark::State& state) {
-  tovik::TrackableRecord r;
-  tovik::parse_trackable_page(tovik::kNoOwner, long_history_page(), r);
+  tovik::TrackableRecord r = tovik::parse_trackable_page(long_history_page(), true).record;
   for (auto _ : state) {
     std::u16string text = tovik::compose_trackable_record(r);
     tovik::TrackableRecord back;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string text;
   for (size_t i = 1; i + 1 < size; i += 2) text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
   std::u16string out;
-  bool fitted = tovik::decode_entities(tovik::kNoOwner, text, out, maximum);
+  bool fitted = tovik::decode_entities(text, out, maximum);
   // Decoding never lengthens a text, and a refused text is cut below the maximum.
   if (out.size() > text.size()) std::abort();
   if (!fitted && out.size() >= maximum && maximum > 0) std::abort();

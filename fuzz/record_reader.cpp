@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (!write_file_atomic(root + u"/Cache_DB/GC1/GC1.xml", bytes)) return 0;
-  if (!load_cache_record(kNoOwner, u"GC1")) std::abort();
+  // A refused file (empty, cut short, not a record) is a normal result.
+  if (!load_cache_record(kNoOwner, u"GC1")) return 0;
   const CacheRecord& r = current_cache;
   if (r.log_count < 0 || r.log_count > 100 || r.inventory_count < 0 || r.inventory_count > 30 || r.waypoint_cnt < 0 ||
       r.waypoint_cnt > 20)

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/cli.hpp"
@@ -11,6 +13,7 @@
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
+#include "site/details_page.hpp"
 #include "site/download.hpp"
 #include "site/transport.hpp"
 #include "store/cache_list.hpp"
@@ -26,31 +29,25 @@ struct DownloadArgs {
   std::vector<std::string> codes;
 };
 
-// The options are off unless asked for.
-bool read_download_args(const Context& ctx, DownloadArgs& out) {
+// The options are off unless asked for. The reason when the words do not fit.
+std::optional<std::string> read_download_args(const Context& ctx, DownloadArgs& out) {
   download_options = {false, false, false, false};
-  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
-    const std::string& a = ctx.args[i];
-    if (a == "--all")
-      out.all = true;
-    else if (a == "--skip-cached")
-      download_options.skip_cached_caches = true;
-    else if (a == "--skip-images")
-      download_options.skip_existing_images = true;
-    else if (a == "--skip-description-images")
-      download_options.skip_description_images = true;
-    else if (a == "--skip-log-images")
-      download_options.skip_log_images = true;
-    else if (a == "--logs" && i + 1 < ctx.args.size()) {
-      auto n = parse_int(std::string_view(ctx.args[++i]));
-      if (!n || *n < 0 || *n > 6) return false;
-      settings.REG_CACHE_LOG_MAX = static_cast<uint32_t>(*n);
-    } else if (!a.empty() && a[0] == '-')
-      return false;
-    else
-      out.codes.push_back(a);
+  out.all = ctx.has("--all");
+  download_options.skip_cached_caches = ctx.has("--skip-cached");
+  download_options.skip_existing_images = ctx.has("--skip-images");
+  download_options.skip_description_images = ctx.has("--skip-description-images");
+  download_options.skip_log_images = ctx.has("--skip-log-images");
+  // The number of logs, as the dialog's choices name it.
+  if (auto logs = ctx.value("--logs")) {
+    auto n = parse_int(std::string_view(*logs));
+    unsigned index = 0;
+    while (index < 7 && (!n || log_count_for_setting(index) != *n)) ++index;
+    if (index == 7) return "--logs: " + *logs + " is not one of 5, 10, 15, 20, 25, 50, 100";
+    settings.REG_CACHE_LOG_MAX = index;
   }
-  return out.all != !out.codes.empty();
+  out.codes = ctx.args;
+  if (out.all == !out.codes.empty()) return std::string("CODE... or --all, one of the two");
+  return std::nullopt;
 }
 
 void print_saved(const Context& ctx) {
@@ -83,13 +80,13 @@ Outcome download_all(Context& ctx) {
   while (download_running()) {
     std::u16string text = download_progress_text();
     if (text != last) {
-      std::cerr << "\r" << u16_to_utf8(text) << "   " << std::flush;
+      progress(text);
       last = text;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   Outcome outcome = finish_download_all();
-  if (!last.empty()) std::cerr << "\n";
+  end_progress();
   if (!download_counters.logged_in) return outcome;
   // The entries of what was stored are kept, whatever stopped the run.
   if (!write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false)) {
@@ -120,7 +117,7 @@ Outcome download_all(Context& ctx) {
 
 Outcome cmd_download(Context& ctx) {
   DownloadArgs args;
-  if (!read_download_args(ctx, args)) return usage_error("download");
+  if (auto refused = read_download_args(ctx, args)) return usage_error("download", *refused);
   Owner owner = console_owner();
   if (!load_previous_list(owner)) return Outcome::shown_failure();
   if (args.all) return download_all(ctx);
@@ -158,16 +155,8 @@ Outcome cmd_download(Context& ctx) {
 }
 
 Outcome cmd_reparse(Context& ctx) {
-  std::string file, code;
-  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
-    if (ctx.args[i] == "--code" && i + 1 < ctx.args.size())
-      code = ctx.args[++i];
-    else if (file.empty() && !ctx.args[i].empty() && ctx.args[i][0] != '-')
-      file = ctx.args[i];
-    else
-      return usage_error("reparse");
-  }
-  if (file.empty()) return usage_error("reparse");
+  if (ctx.args.size() != 1 || ctx.args[0].empty()) return usage_error("reparse", "one FILE");
+  std::string file = ctx.args[0], code = ctx.value("--code").value_or("");
   // The list entry of the cache is refreshed as a download refreshes it.
   bool have_list = path_exists(previous_list_path(), false) && load_previous_list(kNoOwner);
   SiteSession site;

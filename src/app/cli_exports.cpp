@@ -23,34 +23,24 @@ namespace tovik::cli {
 
 namespace {
 
-// Takes "--list TITLE" out of the arguments and loads that saved list, else the
-// previous list.
+// Loads the saved list of "--list TITLE", else the previous list; the
+// operands are the rest.
 bool load_list_for(Context& ctx, std::vector<std::string>& rest, bool& usage) {
-  std::string title;
-  bool saved = false;
-  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
-    if (ctx.args[i] == "--list") {
-      if (i + 1 >= ctx.args.size()) {
-        usage = true;
-        return false;
-      }
-      title = ctx.args[++i];
-      saved = true;
-    } else {
-      rest.push_back(ctx.args[i]);
-    }
-  }
+  usage = false;
+  rest = ctx.args;
+  auto title = ctx.value("--list");
   Owner owner = console_owner();
-  return saved ? load_saved_list(owner, utf8_to_u16(title)) : load_previous_list(owner);
+  return title ? load_saved_list(owner, utf8_to_u16(*title)) : load_previous_list(owner);
 }
 
 void print_places(const Context& ctx) {
   for (int i = 0; i < geocoding_results.count; ++i) {
     const SearchOrigin& o = search_state.origins[i];
     if (ctx.json)
-      std::cout << "{\"index\":" << i << ",\"latitude\":" << json_string(o.latitude)
-                << ",\"longitude\":" << json_string(o.longitude)
-                << ",\"address\":" << json_string(geocoding_results.addresses[i]) << "}\n";
+      print_json({{"index", i},
+                  {"latitude", parse_double(o.latitude) ? Json(*parse_double(o.latitude)) : Json(nullptr)},
+                  {"longitude", parse_double(o.longitude) ? Json(*parse_double(o.longitude)) : Json(nullptr)},
+                  {"address", u16_to_utf8(geocoding_results.addresses[i])}});
     else
       std::cout << i << "\t" << u16_to_utf8(o.latitude) << "\t" << u16_to_utf8(o.longitude) << "\t"
                 << u16_to_utf8(geocoding_results.addresses[i]) << "\n";
@@ -65,11 +55,16 @@ bool offline_refused() {
 
 Outcome export_ozi(Context& ctx, const std::vector<std::string>& rest) {
   if (rest.size() != 2) return usage_error("export");
-  std::u16string path;
+  std::u16string usual;
   Owner owner = console_owner();
-  if (!ozi_file_path(owner, utf8_to_u16(rest[1]), path)) return Outcome::shown_failure();
+  if (!ozi_file_path(owner, utf8_to_u16(rest[1]), usual)) return Outcome::shown_failure();
+  ExportOutput output(ctx);
+  auto written = output.path(usual);
+  if (!written) return Outcome::failed(1013, u"-");
+  const std::u16string& path = *written;
   OziCounts counts;
   if (!write_ozi(owner, path, &counts)) return Outcome::shown_failure();
+  if (output.to_stdout()) return output.deliver(path);
   if (ctx.json)
     std::cout << "{\"path\":" << json_string(path) << ",\"caches\":" << counts.caches
               << ",\"waypoints\":" << counts.waypoints << "}\n";
@@ -79,15 +74,9 @@ Outcome export_ozi(Context& ctx, const std::vector<std::string>& rest) {
 }
 
 Outcome export_poi(Context& ctx, const std::vector<std::string>& rest) {
-  for (std::size_t i = 1; i < rest.size(); ++i) {
-    if (rest[i] == "--merge") {
-      settings.REG_POI_MERGE_ALL_CACHE_IN_ONE = 1;
-    } else if (rest[i] == "--folder" && i + 1 < rest.size()) {
-      settings.REG_POI_DIRECTORY = utf8_to_u16(rest[++i]);
-    } else {
-      return usage_error("export");
-    }
-  }
+  if (rest.size() != 1) return usage_error("export", "ov2 takes no operands");
+  if (ctx.has("--merge")) settings.REG_POI_MERGE_ALL_CACHE_IN_ONE = 1;
+  if (auto folder = ctx.value("--folder")) settings.REG_POI_DIRECTORY = utf8_to_u16(*folder);
   if (settings.REG_POI_DIRECTORY.empty()) {
     std::fprintf(stderr, "tovik-cli: no POI folder: set REG_POI_DIRECTORY or give --folder DIR\n");
     return Outcome::shown_failure();
@@ -108,10 +97,15 @@ Outcome export_kml(Context& ctx, const std::vector<std::string>& rest) {
   if (rest.size() != 1) return usage_error("export");
   int placemarks = 0;
   if (!write_kml(console_owner(), compose_list_kml(placemarks))) return Outcome::shown_failure();
+  // The map program's file is always written; --output takes a copy of it.
+  ExportOutput output(ctx);
+  Outcome copied = output.deliver(kml_path());
+  if (!copied.ok() || output.to_stdout()) return copied;
+  std::string path = output.given() ? *ctx.value("--output") : u16_to_utf8(kml_path());
   if (ctx.json)
-    std::cout << "{\"path\":" << json_string(kml_path()) << ",\"placemarks\":" << placemarks << "}\n";
+    std::cout << "{\"path\":" << json_string(path) << ",\"placemarks\":" << placemarks << "}\n";
   else
-    std::cout << u16_to_utf8(kml_path()) << "\n";
+    std::cout << path << "\n";
   return Outcome::done();
 }
 
@@ -165,8 +159,9 @@ Outcome cmd_map(Context& ctx) {
   const auto& a = ctx.args;
   if (a.empty()) return usage_error("map");
   if (a[0] == "position" && (a.size() == 3 || a.size() == 4)) {
-    auto lat = parse_double(std::string_view(a[1])), lon = parse_double(std::string_view(a[2]));
-    if (!lat || !lon) return usage_error("map");
+    auto lat = coordinate_arg(a[1], Axis::Latitude), lon = coordinate_arg(a[2], Axis::Longitude);
+    if (!lat) return bad_coordinate(a[1]);
+    if (!lon) return bad_coordinate(a[2]);
     std::u16string title = a.size() == 4 ? utf8_to_u16(a[3]) : u"Target Location";
     return map_position(owner, title, std::abs(*lat), *lat >= 0 ? 1 : 0, std::abs(*lon), *lon >= 0 ? 1 : 0) ? Outcome::done()
                                                                                                             : Outcome::shown_failure();

@@ -1,6 +1,7 @@
 // tovik-cli export and import: the exchange files, written and read as the
 // window's commands do.
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "app/cli.hpp"
@@ -15,31 +16,21 @@ namespace tovik::cli {
 
 namespace {
 
-void put(const std::string& line) { std::printf("%s\n", line.c_str()); }
+void put(const std::string& line) { std::cout << line << "\n"; }
 
 // export gpx TITLE [--list SAVED_TITLE] [--overwrite]
 Outcome export_gpx(Context& ctx) {
-  std::u16string title, saved;
-  bool has_title = false, overwrite = false;
-  for (std::size_t i = 1; i < ctx.args.size(); ++i) {
-    const std::string& a = ctx.args[i];
-    if (a == "--list" && i + 1 < ctx.args.size()) {
-      saved = utf8_to_u16(ctx.args[++i]);
-    } else if (a == "--overwrite") {
-      overwrite = true;
-    } else if (!has_title && (a.empty() || a[0] != '-')) {
-      title = utf8_to_u16(a);
-      has_title = true;
-    } else {
-      return usage_error("export");
-    }
-  }
-  if (!has_title) return usage_error("export");
+  if (ctx.args.size() != 2) return usage_error("export", "gpx takes one TITLE");
+  std::u16string title = utf8_to_u16(ctx.args[1]), saved = utf8_to_u16(ctx.value("--list").value_or(""));
+  bool overwrite = ctx.has("--overwrite");
   Owner owner = console_owner();
   bool loaded = saved.empty() ? load_previous_list(owner) : load_saved_list(owner, saved);
   if (!loaded) return Outcome::shown_failure();
-  auto path = gpx_export_path(owner, title);
-  if (!path) return Outcome::shown_failure();
+  auto usual = gpx_export_path(owner, title);
+  if (!usual) return Outcome::shown_failure();
+  ExportOutput output(ctx);
+  auto path = output.path(*usual);
+  if (!path) return Outcome::failed(1013, u"-");
   // The window asks before replacing a file; here --overwrite answers.
   if (path_is_file(*path) && !overwrite) {
     fail(owner, 1018, *path);
@@ -48,6 +39,11 @@ Outcome export_gpx(Context& ctx) {
   GpxExportCounts counts;
   if (!write_gpx(owner, *path, &counts)) return Outcome::shown_failure();
   auto companion = gpx_companion_path(*path);
+  if (output.to_stdout()) {
+    if (companion)
+      std::fprintf(stderr, "tovik-cli: the waypoints' companion file goes with a file only: --output FILE\n");
+    return output.deliver(*path);
+  }
   if (ctx.json) {
     put("{\"main\":" + json_string(*path) + ",\"companion\":" + json_string(companion ? *companion : u"") +
         ",\"caches\":" + format_int(counts.caches) + ",\"waypoints\":" + format_int(counts.waypoints) +
@@ -66,7 +62,7 @@ void print_progress() {
   std::u16string text = gpx_import_progress_text();
   if (text == last) return;
   last = text;
-  std::fprintf(stderr, "%s\n", u16_to_utf8(text).c_str());
+  progress(text);
 }
 
 // import gpx FILE
@@ -77,6 +73,7 @@ Outcome import_gpx(Context& ctx) {
   // The window's file dialog only offers files that exist.
   if (!path_is_file(path)) return fail(owner, 1010, path), Outcome::shown_failure();
   bool read = import_gpx_file(owner, path, print_progress);
+  end_progress();
   auto& c = gpx_import_counters;
   if (ctx.json) {
     put("{\"caches\":" + format_int(c.caches_imported) + ",\"waypoints\":" + format_int(c.waypoints_added) +

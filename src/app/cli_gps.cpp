@@ -2,7 +2,9 @@
 // bearing, destination, coordinate texts), sun and nmea. Latitudes and
 // longitudes on the command line are signed decimal degrees; the plain output
 // is one line of values separated by spaces.
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/cli.hpp"
 #include "gps/calendar.hpp"
@@ -36,17 +39,15 @@ bool number_arg(const std::string& text, double& out) {
   return true;
 }
 
-bool latitude_arg(const std::string& text, double& out) {
-  if (!number_arg(text, out)) return false;
-  if (std::fabs(out) > 90.0) return fail(console_owner(), 1042, utf8_to_u16(text));
+// A coordinate as people type it; shows 1042 with the argument when it is not one.
+bool axis_arg(const std::string& text, Axis axis, double& out) {
+  auto v = coordinate_arg(text, axis);
+  if (!v) return fail(console_owner(), 1042, utf8_to_u16(text));
+  out = *v;
   return true;
 }
-
-bool longitude_arg(const std::string& text, double& out) {
-  if (!number_arg(text, out)) return false;
-  if (std::fabs(out) > 180.0) return fail(console_owner(), 1042, utf8_to_u16(text));
-  return true;
-}
+bool latitude_arg(const std::string& text, double& out) { return axis_arg(text, Axis::Latitude, out); }
+bool longitude_arg(const std::string& text, double& out) { return axis_arg(text, Axis::Longitude, out); }
 
 std::string fixed(double v, int decimals) { return format_fixed(v, decimals); }
 
@@ -93,12 +94,12 @@ Outcome geo_format(Context& ctx) {
 Outcome geo_parse(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("geo");
   std::u16string text = utf8_to_u16(ctx.args[1]);
-  double v = parse_coordinate_text(text);
-  // 0.0 is no position: an empty or unreadable text.
-  if (v == 0.0 || std::fabs(v) > 180.0) {
-    fail(console_owner(), 1042, text);
-    return Outcome::shown_failure();
-  }
+  // A latitude letter makes it a latitude (up to 90); else up to 180.
+  bool latitude = text.find_first_of(u"NSns") != std::u16string::npos;
+  auto typed = read_typed_coordinate(text, latitude ? Axis::Latitude : Axis::Longitude);
+  // 0.0 is no position.
+  if (!typed || typed->degrees == 0.0) return Outcome::failed(1042, text);
+  double v = typed->degrees;
   if (ctx.json)
     std::cout << "{\"degrees\":" << fixed(v, 6) << "}\n";
   else
@@ -126,14 +127,32 @@ bool parse_local_time(const std::string& s, CalendarTime& c) {
 }
 
 // The fix state: one line of name=value items, or one JSON object.
+// Appends a number to a line without a string of its own.
+void append_int(std::string& out, long long v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void append_fixed(std::string& out, double v, int decimals) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  if (r.ec == std::errc())
+    out.append(buf, r.ptr);
+  else
+    out += '0';
+}
+
 void print_state(const Context& ctx, const GpsState& s) {
   const GpsFix& f = s.fix;
   bool have = f.latitude != 0.0 && f.longitude != 0.0;
-  std::string lat = have ? fixed(signed_degrees(f.latitude, f.north), 6) : "";
-  std::string lon = have ? fixed(signed_degrees(f.longitude, f.east), 6) : "";
+  // Six decimals of the signed value, as signed_degrees() keeps it.
+  auto degrees = [](double absolute, int flag) { return flag != 1 ? -absolute : absolute; };
+  std::string lat = have ? fixed(degrees(f.latitude, f.north), 6) : "";
+  std::string lon = have ? fixed(degrees(f.longitude, f.east), 6) : "";
   bool have_avg = s.average.count > 0;
-  std::string avg_lat = have_avg ? fixed(signed_degrees(s.average.latitude, s.average.north), 6) : "";
-  std::string avg_lon = have_avg ? fixed(signed_degrees(s.average.longitude, s.average.east), 6) : "";
+  std::string avg_lat = have_avg ? fixed(degrees(s.average.latitude, s.average.north), 6) : "";
+  std::string avg_lon = have_avg ? fixed(degrees(s.average.longitude, s.average.east), 6) : "";
   std::string time = u16_to_utf8(std::u16string(f.utc_time)), date = u16_to_utf8(std::u16string(f.utc_date));
   std::string out;
   if (ctx.json) {
@@ -157,24 +176,55 @@ void print_state(const Context& ctx, const GpsState& s) {
            ",\"average\":{\"lat\":" + (have_avg ? avg_lat : "null") + ",\"lon\":" + (have_avg ? avg_lon : "null") +
            ",\"count\":" + format_int(s.average.count) + "}}\n";
   } else {
-    out = "lat=" + (have ? lat : "-") + " lon=" + (have ? lon : "-") + " quality=" + format_int(f.fix_quality) +
-          " used=" + format_int(f.satellites_used) + " view=" + format_int(f.satellites_in_view) +
-          " pdop=" + fixed(f.pdop, 2) + " hdop=" + fixed(f.hdop, 2) + " course=" + format_int(f.course) +
-          " speed_kmh=" + fixed(f.speed_kmh, 3) + " time=" + (time.empty() ? "-" : time) +
-          " date=" + (date.empty() ? "-" : date) + " trail=" + format_int(trail_length(f)) +
-          " average=" + (have_avg ? avg_lat + "," + avg_lon : "-") + " average_count=" + format_int(s.average.count) +
-          " satellites=";
+    // One line for every sentence with --each: built in one buffer.
+    out.reserve(256);
+    out += "lat=";
+    out += have ? lat : "-";
+    out += " lon=";
+    out += have ? lon : "-";
+    out += " quality=";
+    append_int(out, f.fix_quality);
+    out += " used=";
+    append_int(out, f.satellites_used);
+    out += " view=";
+    append_int(out, f.satellites_in_view);
+    out += " pdop=";
+    append_fixed(out, f.pdop, 2);
+    out += " hdop=";
+    append_fixed(out, f.hdop, 2);
+    out += " course=";
+    append_int(out, f.course);
+    out += " speed_kmh=";
+    append_fixed(out, f.speed_kmh, 3);
+    out += " time=";
+    out += time.empty() ? "-" : time;
+    out += " date=";
+    out += date.empty() ? "-" : date;
+    out += " trail=";
+    append_int(out, trail_length(f));
+    out += " average=";
+    out += have_avg ? avg_lat + "," + avg_lon : "-";
+    out += " average_count=";
+    append_int(out, s.average.count);
+    out += " satellites=";
     bool first = true;
     for (int i = 0; i < kSatelliteCapacity; ++i) {
       if (f.sat_prn[i] == 0) continue;
-      out += std::string(first ? "" : ",") + format_int(f.sat_prn[i]) + "/" + format_int(f.sat_elevation[i]) + "/" +
-             format_int(f.sat_azimuth[i]) + "/" + format_int(f.sat_snr[i]) + (is_satellite_used(f, i) ? "/used" : "");
+      if (!first) out += ',';
+      append_int(out, f.sat_prn[i]);
+      out += '/';
+      append_int(out, f.sat_elevation[i]);
+      out += '/';
+      append_int(out, f.sat_azimuth[i]);
+      out += '/';
+      append_int(out, f.sat_snr[i]);
+      if (is_satellite_used(f, i)) out += "/used";
       first = false;
     }
     if (first) out += "-";
     out += "\n";
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::cout << out << std::flush;
 }
 
 }  // namespace
@@ -191,17 +241,9 @@ Outcome cmd_geo(Context& ctx) {
 }
 
 Outcome cmd_sun(Context& ctx) {
-  std::vector<std::string> pos;
-  std::string at;
-  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
-    if (ctx.args[i] == "--at") {
-      if (i + 1 >= ctx.args.size()) return usage_error("sun");
-      at = ctx.args[++i];
-    } else {
-      pos.push_back(ctx.args[i]);
-    }
-  }
-  if (pos.size() != 2) return usage_error("sun");
+  const std::vector<std::string>& pos = ctx.args;
+  std::string at = ctx.value("--at").value_or("");
+  if (pos.size() != 2) return usage_error("sun", "LAT LON are two words");
   double lat, lon;
   if (!latitude_arg(pos[0], lat) || !longitude_arg(pos[1], lon)) return Outcome::shown_failure();
   std::int64_t when;
@@ -209,7 +251,7 @@ Outcome cmd_sun(Context& ctx) {
     when = current_utc_seconds();
   } else {
     CalendarTime c;
-    if (!parse_local_time(at, c)) return usage_error("sun");
+    if (!parse_local_time(at, c)) return usage_error("sun", "--at: " + at + " is not YYYY-MM-DDTHH:MM:SS");
     when = calendar_to_seconds(c);
   }
   if (when < 0) {
@@ -225,48 +267,61 @@ Outcome cmd_sun(Context& ctx) {
 }
 
 Outcome cmd_nmea(Context& ctx) {
-  std::string file;
-  bool each = false;
-  for (auto& a : ctx.args) {
-    if (a == "--each")
-      each = true;
-    else if (!file.empty())
-      return usage_error("nmea");
-    else
-      file = a;
-  }
-  if (file.empty()) return usage_error("nmea");
-  std::string bytes;
-  if (file == "-") {
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) bytes.append(buf, n);
-  } else {
-    switch (read_file(utf8_to_u16(file), bytes)) {
-      case ReadResult::Ok: break;
-      case ReadResult::NotFound: {
-        fail(console_owner(), 1015, utf8_to_u16(file));
-        return Outcome::shown_failure();
-      }
-      case ReadResult::Failed: {
-        fail(console_owner(), 1012, utf8_to_u16(file));
-        return Outcome::shown_failure();
-      }
+  bool each = ctx.has("--each");
+  if (ctx.args.size() != 1) return usage_error("nmea", "one FILE (- for standard input)");
+  const std::string& file = ctx.args[0];
+  // The sentences are read in blocks and parsed as they come, so that a log
+  // of any length runs in the same small buffer.
+  std::FILE* in = stdin;
+  if (file != "-") {
+    std::u16string path = utf8_to_u16(file);
+    if (!path_is_file(path)) {
+      fail(console_owner(), 1015, path);
+      return Outcome::shown_failure();
+    }
+    in = std::fopen(file.c_str(), "rb");
+    if (!in) {
+      fail(console_owner(), 1012, path);
+      return Outcome::shown_failure();
     }
   }
   // A state of our own, started as at program start.
   static GpsState state;
   reset_fix(state, true);
   reset_average_trace(state);
-  std::string_view all(bytes);
-  std::size_t start = 0;
-  while (start < all.size()) {
-    std::size_t end = all.find('\n', start);
-    if (end == std::string_view::npos) end = all.size();
-    std::string_view line = all.substr(start, end - start);
+  auto apply_line = [&](std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (apply_nmea_sentence(state, line) && each) print_state(ctx, state);
-    start = end + 1;
+  };
+  std::string pending;  // a line cut by the end of a block
+  std::vector<char> block(1 << 16);
+  bool failed = false;
+  for (;;) {
+    std::size_t n = std::fread(block.data(), 1, block.size(), in);
+    if (n == 0) {
+      failed = std::ferror(in) != 0;
+      break;
+    }
+    std::string_view all(block.data(), n);
+    std::size_t start = 0;
+    for (std::size_t end; (end = all.find('\n', start)) != std::string_view::npos; start = end + 1) {
+      if (pending.empty()) {
+        apply_line(all.substr(start, end - start));
+      } else {
+        pending.append(all.substr(start, end - start));
+        apply_line(pending);
+        pending.clear();
+      }
+    }
+    // A line longer than a block is no sentence; what is kept of it is
+    // enough for the parser to refuse it.
+    if (pending.size() < block.size()) pending.append(all.substr(start, block.size() - pending.size()));
+  }
+  if (!pending.empty()) apply_line(pending);
+  if (in != stdin) std::fclose(in);
+  if (failed) {
+    fail(console_owner(), 1012, utf8_to_u16(file));
+    return Outcome::shown_failure();
   }
   if (!each) print_state(ctx, state);
   return Outcome::done();
@@ -290,43 +345,41 @@ Outcome cmd_gps(Context& ctx) {
   long long seconds = -1;
   bool log = false;
   std::string baud_text;
-  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
-    const std::string& a = ctx.args[i];
-    bool has_value = i + 1 < ctx.args.size();
-    if (a == "--json") {
-      ctx.json = true;
+  if (!ctx.args.empty()) return usage_error("gps", "no operands: the source is an option");
+  for (const Context::Given& given : ctx.options) {
+    const std::string a = given.option->name;
+    const std::string v = given.values.empty() ? std::string() : given.values[0];
+    if (a == "--json" || a == "--help") {
+      continue;
     } else if (a == "--log") {
       log = true;
-    } else if (a == "--gpsd" && has_value) {
-      std::string v = ctx.args[++i];
+    } else if (a == "--gpsd") {
       auto colon = v.rfind(':');
       auto port = colon == std::string::npos ? std::nullopt : parse_int(std::string_view(v).substr(colon + 1));
-      if (colon == 0 || !port || *port <= 0 || *port > 65535) return usage_error("gps");
+      if (colon == 0 || !port || *port <= 0 || *port > 65535) return usage_error("gps", "--gpsd: " + v + " is not HOST:PORT");
       config.source = GpsSource::Driver;
       config.gpsd_host = v.substr(0, colon);
       config.gpsd_port = static_cast<int>(*port);
       ++chosen;
-    } else if (a == "--serial" && has_value) {
+    } else if (a == "--serial") {
       config.source = GpsSource::Serial;
-      config.device = ctx.args[++i];
+      config.device = v;
       ++chosen;
-    } else if (a == "--baud" && has_value) {
-      baud_text = ctx.args[++i];
-    } else if (a == "--replay" && has_value) {
+    } else if (a == "--baud") {
+      baud_text = v;
+    } else if (a == "--replay") {
       config.source = GpsSource::Serial;
-      config.replay_file = utf8_to_u16(ctx.args[++i]);
+      config.replay_file = utf8_to_u16(v);
       config.replay_once = true;
       config.replay_step_ms = 0;
       ++chosen;
-    } else if (a == "--seconds" && has_value) {
-      auto v = parse_int(std::string_view(ctx.args[++i]));
-      if (!v || *v < 0) return usage_error("gps");
-      seconds = *v;
-    } else {
-      return usage_error("gps");
+    } else if (a == "--seconds") {
+      auto n = parse_int(std::string_view(v));
+      if (!n || *n < 0) return usage_error("gps", "--seconds: " + v + " is not a number of seconds");
+      seconds = *n;
     }
   }
-  if (chosen > 1) return usage_error("gps");
+  if (chosen > 1) return usage_error("gps", "one source: --gpsd, --serial or --replay");
   if (!baud_text.empty()) {
     auto v = parse_int(std::string_view(baud_text));
     if (config.source != GpsSource::Serial || !config.replay_file.empty() || !v || *v <= 0 || *v > 4000000)

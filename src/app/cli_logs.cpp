@@ -106,23 +106,20 @@ int slot_of_line(Owner owner, long long index) {
   return -1;
 }
 
-// --type N and --date YYYY-MM-DD into the values (today when no date).
-bool note_options(const std::vector<std::string>& args, std::size_t from, FieldNoteValues& v, bool need_type) {
+// --type N and --date YYYY-MM-DD into the values (today when no date); the
+// reason when they do not read.
+std::optional<std::string> note_options(const Context& ctx, FieldNoteValues& v, bool need_type) {
   local_today(v.year, v.month, v.day);
-  bool have_type = false;
-  for (std::size_t i = from; i < args.size(); ++i) {
-    if (args[i] == "--type" && i + 1 < args.size()) {
-      auto n = parse_int(std::string_view(args[++i]));
-      if (!n) return false;
-      v.type = static_cast<int>(*n);
-      have_type = true;
-    } else if (args[i] == "--date" && i + 1 < args.size()) {
-      if (!parse_date(args[++i], v.year, v.month, v.day)) return false;
-    } else {
-      return false;
-    }
+  if (auto type = ctx.value("--type")) {
+    auto n = parse_int(std::string_view(*type));
+    if (!n) return "--type: " + *type + " is not a number";
+    v.type = static_cast<int>(*n);
+  } else if (need_type) {
+    return std::string("--type N is needed (2, 3, 4 or 45)");
   }
-  return have_type || !need_type;
+  if (auto date = ctx.value("--date"))
+    if (!parse_date(*date, v.year, v.month, v.day)) return "--date: " + *date + " is not YYYY-MM-DD";
+  return std::nullopt;
 }
 
 bool check_note_values(Owner owner, const FieldNoteValues& v) {
@@ -155,32 +152,26 @@ Outcome fieldnotes_list(Context& ctx) {
 }  // namespace
 
 Outcome cmd_log(Context& ctx) {
-  if (ctx.args.empty() || ctx.args[0].empty() || ctx.args[0][0] == '-') return usage_error("log");
+  if (ctx.args.size() != 1 || ctx.args[0].empty()) return usage_error("log", "one CODE");
   std::u16string code = utf8_to_u16(ctx.args[0]);
   int type = -1, y = 0, m = 0, d = 0;
   local_today(y, m, d);
   std::vector<std::pair<std::u16string, TrackableAction>> actions;
-  for (std::size_t i = 1; i < ctx.args.size(); ++i) {
-    const std::string& a = ctx.args[i];
-    if (a == "--type" && i + 1 < ctx.args.size()) {
-      auto n = parse_int(std::string_view(ctx.args[++i]));
-      if (!n) return usage_error("log");
-      type = static_cast<int>(*n);
-    } else if (a == "--date" && i + 1 < ctx.args.size()) {
-      if (!parse_date(ctx.args[++i], y, m, d)) return usage_error("log");
-    } else if (a == "--tb" && i + 1 < ctx.args.size()) {
-      std::string v = ctx.args[++i];
-      auto eq = v.find('=');
-      if (eq == std::string::npos) return usage_error("log");
-      std::string what = v.substr(eq + 1);
-      if (what != "drop" && what != "visit") return usage_error("log");
-      actions.emplace_back(utf8_to_u16(v.substr(0, eq)),
-                           what == "drop" ? TrackableAction::DroppedOff : TrackableAction::Visited);
-    } else {
-      return usage_error("log");
-    }
+  if (auto t = ctx.value("--type")) {
+    auto n = parse_int(std::string_view(*t));
+    if (!n || *n < 0) return usage_error("log", "--type: " + *t + " is not a log type value");
+    type = static_cast<int>(*n);
   }
-  if (type < 0) return usage_error("log");
+  if (auto date = ctx.value("--date"))
+    if (!parse_date(*date, y, m, d)) return usage_error("log", "--date: " + *date + " is not YYYY-MM-DD");
+  for (const std::string& v : ctx.values("--tb")) {
+    auto eq = v.find('=');
+    std::string what = eq == std::string::npos ? std::string() : v.substr(eq + 1);
+    if (what != "drop" && what != "visit") return usage_error("log", "--tb: " + v + " is not TRACKING=drop or TRACKING=visit");
+    actions.emplace_back(utf8_to_u16(v.substr(0, eq)),
+                         what == "drop" ? TrackableAction::DroppedOff : TrackableAction::Visited);
+  }
+  if (type < 0) return usage_error("log", "--type N is needed");
   if (!load_cache_record(kNoOwner, code)) return Outcome::failed(1130, u"Cache");
   std::u16string comment = read_stdin();
   // As the dialog: the types and trackables of the form, a real date, a comment.
@@ -228,9 +219,9 @@ Outcome cmd_fieldnotes(Context& ctx) {
   const std::string& sub = ctx.args[0];
   if (sub == "list") return fieldnotes_list(ctx);
   if (sub == "add") {
-    if (ctx.args.size() < 2) return usage_error("fieldnotes");
+    if (ctx.args.size() != 2) return usage_error("fieldnotes", "add takes one CODE");
     FieldNoteValues v;
-    if (!note_options(ctx.args, 2, v, true)) return usage_error("fieldnotes");
+    if (auto refused = note_options(ctx, v, true)) return usage_error("fieldnotes", *refused);
     if (!check_note_values(owner, v)) return Outcome::shown_failure();
     v.comment = read_stdin();
     std::u16string code = utf8_to_u16(ctx.args[1]);
@@ -239,19 +230,18 @@ Outcome cmd_fieldnotes(Context& ctx) {
     return Outcome::done();
   }
   if (sub == "edit" || sub == "delete") {
-    if (ctx.args.size() < 2) return usage_error("fieldnotes");
+    if (ctx.args.size() != 2) return usage_error("fieldnotes", sub + " takes one INDEX");
     auto index = parse_int(std::string_view(ctx.args[1]));
-    if (!index) return usage_error("fieldnotes");
+    if (!index) return usage_error("fieldnotes", "INDEX: " + ctx.args[1] + " is not a line number");
     int slot = slot_of_line(owner, *index);
     if (slot < 0) return fail(owner, 1130, utf8_to_u16(ctx.args[1])), Outcome::shown_failure();
     const FieldNote& n = field_notes.notes[static_cast<std::size_t>(slot)];
     if (sub == "delete") {
-      if (ctx.args.size() != 2) return usage_error("fieldnotes");
       return delete_field_note(owner, slot) ? Outcome::done() : Outcome::shown_failure();
     }
     FieldNoteValues v{field_note_type_of(n.type_text), n.year, n.month, n.day, {}};
-    if (!note_options(ctx.args, 2, v, false)) return usage_error("fieldnotes");
-    if (ctx.args.size() == 2 || std::find(ctx.args.begin(), ctx.args.end(), "--date") == ctx.args.end()) {
+    if (auto refused = note_options(ctx, v, false)) return usage_error("fieldnotes", *refused);
+    if (!ctx.has("--date")) {
       v.year = n.year;
       v.month = n.month;
       v.day = n.day;

@@ -48,11 +48,17 @@ void print_waypoints(const Context& ctx) {
   for (int i = 0; i < waypoint_total(current_cache); ++i) {
     const CacheWaypoint& w = *waypoint_at(current_cache, i);
     const char* kind = is_cache_waypoint(current_cache, i) ? "cache" : "own";
+    // Coordinates as numbers (signed degrees, null for none), and as the file writes them.
+    auto position = waypoint_position(w);
     if (ctx.json)
-      std::cout << "{\"index\":" << i + 1 << ",\"kind\":\"" << kind << "\",\"name\":" << json_string(w.waypoint_name)
-                << ",\"latitude\":" << json_string(w.waypoint_latitude)
-                << ",\"longitude\":" << json_string(w.waypoint_longitude)
-                << ",\"note\":" << json_string(w.waypoint_note) << "}\n";
+      print_json({{"index", i + 1},
+                  {"kind", kind},
+                  {"name", u16_to_utf8(w.waypoint_name)},
+                  {"latitude", position ? Json(position->latitude) : Json(nullptr)},
+                  {"longitude", position ? Json(position->longitude) : Json(nullptr)},
+                  {"latitude_text", u16_to_utf8(w.waypoint_latitude)},
+                  {"longitude_text", u16_to_utf8(w.waypoint_longitude)},
+                  {"note", u16_to_utf8(w.waypoint_note)}});
     else
       std::cout << i + 1 << "\t" << kind << "\t" << u16_to_utf8(w.waypoint_name) << "\t"
                 << u16_to_utf8(display_coordinates(w)) << "\n";
@@ -76,16 +82,15 @@ Outcome cmd_waypoints(Context& ctx) {
       show_message(owner, 1170, BoxStyle::Warning, u"[%s]", {u"20"});
       return Outcome::shown_failure();
     }
-    // Signed decimal degrees or "N 35 41.638"-style texts with a sign for S/W.
+    // Any form people type ("N 35° 41.638", "-35.69397"); stored in the file's own form.
     CacheWaypoint w;
     w.waypoint_name = utf8_to_u16(a[2]);
-    double lat = parse_coordinate_text(utf8_to_u16(a[3])), lon = parse_coordinate_text(utf8_to_u16(a[4]));
-    if (w.waypoint_name.empty() || lat == 0.0 || lon == 0.0 || std::fabs(lat) > 90 || std::fabs(lon) > 180) {
-      fail(owner, 1042, utf8_to_u16(a[3] + " " + a[4]));
-      return Outcome::shown_failure();
-    }
-    w.waypoint_latitude = stored_coordinate(format_degrees_minutes(std::fabs(lat), u"%d %d.%s"), lat < 0);
-    w.waypoint_longitude = stored_coordinate(format_degrees_minutes(std::fabs(lon), u"%d %d.%s"), lon < 0);
+    if (w.waypoint_name.empty()) return usage_error("waypoints", "the NAME is empty");
+    auto lat = coordinate_arg(a[3], Axis::Latitude), lon = coordinate_arg(a[4], Axis::Longitude);
+    if (!lat || *lat == 0.0) return bad_coordinate(a[3]);
+    if (!lon || *lon == 0.0) return bad_coordinate(a[4]);
+    w.waypoint_latitude = stored_coordinate_text(*lat);
+    w.waypoint_longitude = stored_coordinate_text(*lon);
     if (!add_user_waypoint(owner, current_cache, w)) return Outcome::shown_failure();
     print_waypoints(ctx);
     return Outcome::done();
@@ -123,33 +128,33 @@ Outcome cmd_average(Context& ctx) {
   config.replay_file.clear();
   long long seconds = -1;
   int chosen = 0;
-  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
-    const std::string& a = ctx.args[i];
-    bool has_value = i + 1 < ctx.args.size();
-    if (a == "--replay" && has_value) {
+  if (!ctx.args.empty()) return usage_error("average", "no operands: the source is an option");
+  for (const Context::Given& given : ctx.options) {
+    const std::string a = given.option->name;
+    const std::string v = given.values.empty() ? std::string() : given.values[0];
+    if (a == "--replay") {
       config.source = GpsSource::Serial;
-      config.replay_file = utf8_to_u16(ctx.args[++i]);
+      config.replay_file = utf8_to_u16(v);
       config.replay_once = true;
       config.replay_step_ms = 0;
       ++chosen;
-    } else if (a == "--gpsd" && has_value) {
-      std::string v = ctx.args[++i];
+    } else if (a == "--gpsd") {
       auto colon = v.rfind(':');
       auto port = colon == std::string::npos ? std::nullopt : parse_int(std::string_view(v).substr(colon + 1));
-      if (colon == 0 || !port || *port <= 0 || *port > 65535) return usage_error("average");
+      if (colon == 0 || !port || *port <= 0 || *port > 65535)
+        return usage_error("average", "--gpsd: " + v + " is not HOST:PORT");
       config.source = GpsSource::Driver;
       config.gpsd_host = v.substr(0, colon);
       config.gpsd_port = static_cast<int>(*port);
       ++chosen;
-    } else if (a == "--seconds" && has_value) {
-      auto v = parse_int(std::string_view(ctx.args[++i]));
-      if (!v || *v < 0) return usage_error("average");
-      seconds = *v;
-    } else {
-      return usage_error("average");
+    } else if (a == "--seconds") {
+      auto n = parse_int(std::string_view(v));
+      if (!n || *n < 0) return usage_error("average", "--seconds: " + v + " is not a number of seconds");
+      seconds = *n;
     }
   }
-  if (chosen != 1 || (seconds < 0 && config.replay_file.empty())) return usage_error("average");
+  if (chosen != 1) return usage_error("average", "one source: --replay FILE or --gpsd HOST:PORT");
+  if (seconds < 0 && config.replay_file.empty()) return usage_error("average", "--gpsd needs --seconds N");
   if (!config.replay_file.empty() && !path_is_file(config.replay_file)) {
     fail(console_owner(), 1015, config.replay_file);
     return Outcome::shown_failure();
@@ -200,22 +205,17 @@ namespace tovik::cli {
 // The picture is drawn by the window program (the drawing is its), without a
 // display.
 Outcome cmd_areamap(Context& ctx) {
-  std::string code, out, map = "1", lat, lon;
-  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
-    const std::string& a = ctx.args[i];
-    bool has_value = i + 1 < ctx.args.size();
-    if (a == "--map" && has_value)
-      map = ctx.args[++i];
-    else if (a == "--png" && has_value)
-      out = ctx.args[++i];
-    else if (a == "--at" && i + 2 < ctx.args.size())
-      lat = ctx.args[++i], lon = ctx.args[++i];
-    else if (code.empty() && a.rfind("--", 0) != 0)
-      code = a;
-    else
-      return usage_error("areamap");
+  if (ctx.args.size() != 1) return usage_error("areamap", "one CODE");
+  std::string code = ctx.args[0], out = ctx.value("--png").value_or(""), map = ctx.value("--map").value_or("1");
+  std::string lat, lon;
+  if (auto at = ctx.values("--at"); at.size() >= 2) {
+    // Handed on as signed decimal degrees, whatever form was typed.
+    auto la = coordinate_arg(at[at.size() - 2], Axis::Latitude), lo = coordinate_arg(at.back(), Axis::Longitude);
+    if (!la) return bad_coordinate(at[at.size() - 2]);
+    if (!lo) return bad_coordinate(at.back());
+    lat = format_fixed(*la, 6), lon = format_fixed(*lo, 6);
   }
-  if (code.empty() || out.empty()) return usage_error("areamap");
+  if (out.empty()) return usage_error("areamap", "--png OUT names the picture to write");
   std::string tovik;
   char exe[4096];
   ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);

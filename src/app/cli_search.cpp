@@ -31,66 +31,49 @@ namespace {
 void print_list(const Context& ctx) {
   for (int i = 0; i < cache_list.cache_count; ++i) {
     const CacheSummary& s = cache_list.summaries[static_cast<std::size_t>(i)];
-    bool found = cache_file_exists(s.cache_code, u"fit");
-    bool archived = cache_file_exists(s.cache_code, u"dis");
     if (ctx.json) {
-      print_json({{"code", u16_to_utf8(s.cache_code)},
-                  {"title", u16_to_utf8(s.cache_title)},
-                  {"type", s.cache_type},
-                  {"size", s.cache_size},
-                  {"difficulty", u16_to_utf8(s.difficulty)},
-                  {"terrain", u16_to_utf8(s.terrain)},
-                  {"distance", u16_to_utf8(s.distance)},
-                  {"compass", u16_to_utf8(s.compass_str)},
-                  {"latitude", u16_to_utf8(s.latitude)},
-                  {"longitude", u16_to_utf8(s.longitude)},
-                  {"owner", u16_to_utf8(s.byWhom)},
-                  {"guid", u16_to_utf8(s.guid)},
-                  {"my_cache", s.myCache != 0},
-                  {"member_only", s.member_only != 0},
-                  {"new", s.placed_new != 0},
-                  {"found", found},
-                  {"struck", archived}});
+      print_json(cache_summary_json(s));
     } else {
       std::cout << u16_to_utf8(s.cache_code) << "\t" << s.cache_type << "\t" << s.cache_size << "\t"
                 << u16_to_utf8(s.difficulty) << "/" << u16_to_utf8(s.terrain) << "\t" << u16_to_utf8(s.distance) << "\t"
-                << u16_to_utf8(s.latitude) << " " << u16_to_utf8(s.longitude) << "\t" << u16_to_utf8(s.cache_title)
-                << "\t" << u16_to_utf8(s.byWhom) << "\n";
+                << u16_to_utf8(s.latitude) << " " << u16_to_utf8(s.longitude) << "\t" << one_line(s.cache_title)
+                << "\t" << one_line(s.byWhom) << "\n";
     }
   }
 }
 }  // namespace
 
 Outcome cmd_search(Context& ctx) {
-  std::vector<std::string> a;
+  const std::vector<std::string>& a = ctx.args;
+  // The type is this search's own; the remembered filter of the search screen stays.
   SearchRequest request;
   request.type_filter = static_cast<int>(settings.REG_MAIN_LST);
-  for (std::size_t i = 0; i < ctx.args.size(); ++i) {
-    const std::string& arg = ctx.args[i];
-    if ((arg == "--type" || arg == "--max") && i + 1 < ctx.args.size()) {
-      auto n = parse_int(std::string_view(ctx.args[++i]));
-      if (!n || *n < 0 || *n > (arg == "--type" ? 13 : 8)) return usage_error("search");
-      if (arg == "--type")
-        request.type_filter = static_cast<int>(*n);
-      else
-        settings.REG_CACHE_DOWNLOAD_MAX = static_cast<uint32_t>(*n);
-    } else {
-      a.push_back(arg);
-    }
+  if (auto type = ctx.value("--type")) {
+    auto n = parse_int(std::string_view(*type));
+    if (!n || *n < 0 || *n > 13) return usage_error("search", "--type: " + *type + " is not a filter index 0-13");
+    request.type_filter = static_cast<int>(*n);
   }
-  if (a.empty()) return usage_error("search");
+  if (auto max = ctx.value("--max")) {
+    auto index = cache_max_index(*max);
+    if (!index) return usage_error("search", "--max: " + *max + " is not one of 20, 40, 60, 80, 100, 200, 300, 400, 500");
+    settings.REG_CACHE_DOWNLOAD_MAX = *index;
+  }
+  auto pick = ctx.value("--pick");
+  if (pick && (a.empty() || a[0] != "address")) return usage_error("search", "--pick goes with address TEXT");
+  if (a.empty()) return usage_error("search", "what to search for is missing");
   const std::string& kind = a[0];
   if (kind == "near" && a.size() == 3) {
-    auto lat = parse_double(std::string_view(a[1])), lon = parse_double(std::string_view(a[2]));
-    if (!lat || !lon || *lat < -90 || *lat > 90 || *lon < -180 || *lon > 180) return usage_error("search");
+    auto lat = coordinate_arg(a[1], Axis::Latitude), lon = coordinate_arg(a[2], Axis::Longitude);
+    if (!lat || *lat == 0.0) return bad_coordinate(a[1]);
+    if (!lon || *lon == 0.0) return bad_coordinate(a[2]);
     request.mode = SearchMode::Coordinates;
     request.origin = SearchOrigin{utf8_to_u16(format_fixed(*lat, 5)), utf8_to_u16(format_fixed(*lon, 5))};
-  } else if (kind == "address" && (a.size() == 2 || a.size() == 4) && !a[1].empty()) {
+  } else if (kind == "address" && a.size() == 2 && !a[1].empty()) {
     request.mode = SearchMode::Geocoding;
     request.text = cut_to_capacity(utf8_to_u16(a[1]), kSettingTextCapacity);
-    if (a.size() == 4) {
-      auto n = parse_int(std::string_view(a[3]));
-      if (a[2] != "--pick" || !n || *n < 0 || *n > 9) return usage_error("search");
+    if (pick) {
+      auto n = parse_int(std::string_view(*pick));
+      if (!n || *n < 0 || *n > 9) return usage_error("search", "--pick: " + *pick + " is not a place 0-9");
       if (!geocode_for_pick(ctx, request.text, static_cast<int>(*n))) return Outcome::shown_failure();
       request.place = static_cast<int>(*n);
     }

@@ -1,8 +1,10 @@
 // tovik-cli commands of the application shell: paths, settings, message.
+#include <algorithm>
 #include <iostream>
 #include <string>
 
 #include "app/cli.hpp"
+#include "platform/fs.hpp"
 #include "platform/registry.hpp"
 #include "platform/text.hpp"
 #include "shell/lifecycle.hpp"
@@ -57,6 +59,7 @@ Outcome settings_set(const std::string& name, const std::string* value) {
     std::cerr << "tovik-cli: no setting " << name << " (see settings list)\n";
     return Outcome::usage();
   }
+  FolderLock lock(registry_folder());  // a running tovik saves under the same lock
   Registry reg(registry_file_path());
   if (!reg.load()) {
     fail(console_owner(), 1012, registry_file_path());
@@ -85,6 +88,8 @@ Outcome settings_set(const std::string& name, const std::string* value) {
         return Outcome::shown_failure();
       }
       reg.set(kSettingsKey, name, RegValue::binary(*cipher));
+      move_password_to_keyring(reg, utf8_to_u16(line));
+      std::fill(line.begin(), line.end(), '\0');
       break;
     }
   }
@@ -116,11 +121,11 @@ Outcome cmd_settings(Context& ctx) {
   }
   if (a.size() <= 2 && !a.empty() && a[0] == "export") {
     std::u16string path = a.size() == 2 ? utf8_to_u16(a[1]) : settings_file_path();
-    if (!export_settings(console_owner(), path)) return Outcome::shown_failure();
-    std::cout << u16_to_utf8(path) << "\n";
-    return Outcome::done();
+    Outcome written = export_settings(path);
+    if (written.ok()) std::cout << u16_to_utf8(path) << "\n";
+    return written;
   }
-  if (a.size() == 2 && a[0] == "import") return import_settings(console_owner(), utf8_to_u16(a[1])) ? Outcome::done() : Outcome::shown_failure();
+  if (a.size() == 2 && a[0] == "import") return import_settings(utf8_to_u16(a[1]));
   if (a.size() == 2 && a[0] == "set" && a[1] == "REG_LOGIN_PW") return settings_set(a[1], nullptr);
   if (a.size() == 3 && a[0] == "set" && a[1] != "REG_LOGIN_PW") return settings_set(a[1], &a[2]);
   return usage_error("settings");

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include <iostream>
+
 #include "app/cli.hpp"
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
@@ -15,7 +17,7 @@
 
 namespace tovik::cli {
 
-void put(const std::string& line) { std::fputs((line + "\n").c_str(), stdout); }
+void put(const std::string& line) { std::cout << line << "\n"; }
 
 std::string plain(std::u16string_view value) {
   std::string out;
@@ -70,18 +72,9 @@ void print_list(Context& ctx) {
   for (int i = 0; i < cache_list.cache_count; ++i) {
     const CacheSummary& s = cache_list.summaries[i];
     if (ctx.json) {
-      JsonObject o;
-      o.add("idx", i + 1);
-      for (const auto& f : summary_fields()) {
-        std::string name = u16_to_utf8(f.tag);
-        if (f.number)
-          o.add(name.c_str(), s.*f.number);
-        else
-          o.add(name.c_str(), s.*f.text);
-      }
-      o.print();
+      print_json(cache_summary_json(s));
     } else {
-      put(u16_to_utf8(s.cache_code) + "\t" + plain(s.cache_title) + "\t" + u16_to_utf8(type_text(s)) + "\tD" +
+      put(u16_to_utf8(s.cache_code) + "\t" + one_line(s.cache_title) + "\t" + u16_to_utf8(type_text(s)) + "\tD" +
           u16_to_utf8(s.difficulty) + "/T" + u16_to_utf8(s.terrain) + "\t" + u16_to_utf8(s.latitude) + " " +
           u16_to_utf8(s.longitude));
     }
@@ -210,6 +203,8 @@ Outcome cmd_lists(Context& ctx) {
 
 Outcome cmd_favorites(Context& ctx) {
   if (!ctx.args.empty()) return usage_error("favorites");
+  // No favourite chosen yet is an empty list, not a missing one.
+  if (!path_exists(favourites_path(), false)) return Outcome::done();
   return show_list_file(ctx, favourites_path());
 }
 

@@ -33,8 +33,8 @@ void print_rows(const Context& ctx) {
                 << ",\"owner\":" << json_string(e.owner_name) << "}\n";
     } else {
       std::cout << u16_to_utf8(e.code) << "\t" << (e.readable ? (e.has_summary ? "idx" : "xml") : "unreadable") << "\t"
-                << e.cache_type << "\t" << e.status << "\t" << u16_to_utf8(e.title) << " / "
-                << u16_to_utf8(e.owner_name) << "\n";
+                << e.cache_type << "\t" << e.status << "\t" << one_line(e.title) << " / "
+                << one_line(e.owner_name) << "\n";
     }
   }
 }
@@ -67,15 +67,13 @@ void print_written(const Context& ctx, const std::u16string& path, int count) {
 Outcome cmd_db(Context& ctx) {
   auto& a = ctx.args;
   Owner owner = console_owner();
-  if (a.empty() || a[0] == "--sort") {
+  if (a.empty()) {
     int command = db_cmd::SortCode;
-    if (a.size() == 2) {
+    if (auto sort = ctx.value("--sort")) {
       auto it = std::find_if(std::begin(kSortColumns), std::end(kSortColumns),
-                             [&](const SortColumn& c) { return a[1] == c.name; });
-      if (it == std::end(kSortColumns)) return usage_error("db");
+                             [&](const SortColumn& c) { return *sort == c.name; });
+      if (it == std::end(kSortColumns)) return usage_error("db", "--sort: " + *sort + " is not one of code, name, type, found, owner");
       command = it->command;
-    } else if (!a.empty()) {
-      return usage_error("db");
     }
     cache_db.removal_mode = true;
     if (!scan_cache_db(owner)) return Outcome::shown_failure();
@@ -126,15 +124,19 @@ Outcome cmd_merge(Context& ctx) {
   return Outcome::done();
 }
 
+namespace {
+// The editor's CR LF as the terminal's line ends.
+std::u16string lf_line_ends(std::u16string_view text) {
+  std::u16string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) out += text[i];
+  return out;
+}
+}  // namespace
+
 Outcome cmd_note(Context& ctx) {
-  std::vector<std::string> a;
-  NoteSubject subject = NoteSubject::Cache;
-  for (auto& arg : ctx.args) {
-    if (arg == "--trackable")
-      subject = NoteSubject::Trackable;
-    else
-      a.push_back(arg);
-  }
+  const std::vector<std::string>& a = ctx.args;
+  NoteSubject subject = ctx.has("--trackable") ? NoteSubject::Trackable : NoteSubject::Cache;
   if (a.empty() || a.size() > 2) return usage_error("note");
   std::u16string code = utf8_to_u16(a[0]);
   std::string action = a.size() == 2 ? a[1] : "show";
@@ -148,7 +150,7 @@ Outcome cmd_note(Context& ctx) {
       std::cout << "{\"code\":" << json_string(code) << ",\"exists\":" << (r == NoteLoad::Loaded ? "true" : "false")
                 << ",\"text\":" << json_string(text) << "}\n";
     else
-      std::cout << u16_to_utf8(text);
+      std::cout << u16_to_utf8(lf_line_ends(text));
     return Outcome::done();
   }
   if (action == "set") {

@@ -50,20 +50,9 @@ void print_trackable(const Context& ctx) {
 }
 
 Outcome lookup(Context& ctx, std::size_t first) {
-  std::string key;
-  bool reload = false, by_guid = false;
-  for (std::size_t i = first; i < ctx.args.size(); ++i) {
-    const std::string& a = ctx.args[i];
-    if (a == "--reload")
-      reload = true;
-    else if (a == "--guid")
-      by_guid = true;
-    else if (key.empty() && !a.empty() && a[0] != '-')
-      key = a;
-    else
-      return usage_error("trackable");
-  }
-  if (key.empty()) return usage_error("trackable");
+  bool reload = ctx.has("--reload"), by_guid = ctx.has("--guid");
+  if (ctx.args.size() != first + 1 || ctx.args[first].empty()) return usage_error("trackable", "one KEY");
+  const std::string& key = ctx.args[first];
   SiteSession site;
   if (!look_up_trackable(site, by_guid, utf8_to_u16(key), reload)) return site.failed();
   print_trackable(ctx);
@@ -110,29 +99,22 @@ Outcome post_log(Context& ctx) {
   e.month = local.tm_mon + 1;
   e.day = local.tm_mday;
   bool have_type = false;
-  for (std::size_t i = 1; i < ctx.args.size(); ++i) {
-    const std::string& a = ctx.args[i];
-    bool has_value = i + 1 < ctx.args.size();
-    if (a == "--type" && has_value) {
-      auto value = parse_int(std::string_view(ctx.args[++i]));
-      if (!value) return usage_error("trackable");
-      // The site's value; one the list does not offer is refused like an unchosen type.
-      e.type_index = 0;
-      auto types = trackable_log_types();
-      for (std::size_t t = 1; t < types.size(); ++t)
-        if (types[t].value == *value) e.type_index = static_cast<int>(t);
-      have_type = true;
-    } else if (a == "--date" && has_value) {
-      if (!read_date(ctx.args[++i], e)) return usage_error("trackable");
-    } else if (a == "--tracking" && has_value) {
-      e.tracking = utf8_to_u16(ctx.args[++i]);
-    } else if (key.empty() && !a.empty() && a[0] != '-') {
-      key = a;
-    } else {
-      return usage_error("trackable");
-    }
+  if (auto type = ctx.value("--type")) {
+    auto value = parse_int(std::string_view(*type));
+    if (!value) return usage_error("trackable", "--type: " + *type + " is not a log type value");
+    // The site's value; one the list does not offer is refused like an unchosen type.
+    e.type_index = 0;
+    auto types = trackable_log_types();
+    for (std::size_t t = 1; t < types.size(); ++t)
+      if (types[t].value == *value) e.type_index = static_cast<int>(t);
+    have_type = true;
   }
-  if (key.empty() || !have_type) return usage_error("trackable");
+  if (auto date = ctx.value("--date"))
+    if (!read_date(*date, e)) return usage_error("trackable", "--date: " + *date + " is not YYYY-MM-DD");
+  if (auto tracking = ctx.value("--tracking")) e.tracking = utf8_to_u16(*tracking);
+  if (ctx.args.size() != 2 || ctx.args[1].empty()) return usage_error("trackable", "log takes one KEY");
+  key = ctx.args[1];
+  if (!have_type) return usage_error("trackable", "--type N is needed (13, 19, 4 or 48)");
   std::string comment((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   while (!comment.empty() && (comment.back() == '\n' || comment.back() == '\r')) comment.pop_back();
   // Line breaks go to the site as CR LF, as the dialog's text box gives them.

@@ -263,7 +263,7 @@ bool read_gpx_cache(std::u16string_view block, CacheSummary& s) {
   s.cache_size = gpx_container_code(*container);
   s.placed = cut_to_capacity(time->size() > 10 && (*time)[10] == u'T' ? time->substr(0, 10) : *time, 32);
   const std::u16string url_start = u"<url>" + site_base_address() + u"/seek/cache_details.aspx?guid=";
-  if (auto guid = between(block, url_start, u"</url>", 128)) decode_entities(kNoOwner, *guid, s.guid, 128);
+  if (auto guid = between(block, url_start, u"</url>", 128)) decode_entities(*guid, s.guid, 128);
   s.cache_title = shortened(*title, 128);
   s.cache_code = *code;
   make_file_name_safe(s.cache_code);
@@ -272,7 +272,7 @@ bool read_gpx_cache(std::u16string_view block, CacheSummary& s) {
   s.byWhom = shortened(*placed_by, 128);
   // The text of the file is XML: its references are decoded like the title's.
   std::u16string region = without_line_breaks(*state + u" " + *country), decoded;
-  decode_entities(kNoOwner, region, decoded, SIZE_MAX);
+  decode_entities(region, decoded, SIZE_MAX);
   s.region = cut_to_capacity(decoded, 128);
   s.cid = *cid;
   s.latitude = *lat;
@@ -449,6 +449,7 @@ bool gpx_import_worker(Owner owner, std::u16string_view path) {
     }
   } done;
   if (!path_is_file(path)) return false;
+  clean_cache_db();  // what a killed run left
   BatchedSync batch(data_root());
   ChunkReader reader;
   if (!reader.open(path)) return fail(owner, 1010, path);

@@ -90,6 +90,10 @@ MapCommand map_command(std::u16string_view target, bool position) {
   return c;
 }
 
+namespace {
+constexpr int kMapOpenerSettleMs = 1000;
+}  // namespace
+
 bool open_map(Owner owner, std::u16string_view target, bool position) {
   if (target.empty()) return fail(owner, 1015, target);
   const bool address = target.find(u':') != std::u16string_view::npos && target.front() != u'/';
@@ -98,7 +102,9 @@ bool open_map(Owner owner, std::u16string_view target, bool position) {
   if (!path_is_file(c.program)) return fail(owner, 1015, c.program);
   std::vector<std::string> args;
   for (auto& a : c.arguments) args.push_back(u16_to_utf8(a));
-  if (!start_detached(u16_to_utf8(c.program), args)) return fail(owner, 1015, c.program);
+  // The desktop's opener ends at once with a failure when it finds no
+  // program for the map: waited for that long, so the user hears of it.
+  if (!start_detached(u16_to_utf8(c.program), args, kMapOpenerSettleMs)) return fail(owner, 1015, c.program);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "platform/text.hpp"
 
@@ -184,30 +185,205 @@ std::pair<std::u16string, std::u16string> split_site_coordinates(std::u16string_
   return {lat, lon};
 }
 
+namespace {
+
+bool is_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0'; }
+bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The mark that may follow the part at `position` (0 degrees, 1 minutes, 2
+// seconds), and whether `c` is one.
+bool is_unit_mark(char16_t c, int position) {
+  switch (position) {
+    case 0: return c == u'\u00B0' || c == u'\u00BA';  // degree sign, and the ordinal sign keyboards give for it
+    case 1: return c == u'\'' || c == u'\u2032' || c == u'\u2019';
+    case 2: return c == u'"' || c == u'\u2033' || c == u'\u201D';
+    default: return false;
+  }
+}
+
+int hemisphere_of(char16_t c, Axis axis) {  // 1 positive, -1 negative, 0 not a letter of this axis
+  if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  if (axis == Axis::Latitude) return c == u'N' ? 1 : c == u'S' ? -1 : 0;
+  return c == u'E' ? 1 : c == u'W' ? -1 : 0;
+}
+
+bool is_any_letter(char16_t c) {
+  return hemisphere_of(c, Axis::Latitude) != 0 || hemisphere_of(c, Axis::Longitude) != 0;
+}
+
+struct Part {
+  double value = 0.0;
+  bool fraction = false;
+};
+
+// One unsigned decimal at `i` ("41.638", "41,638"): digits, at most one
+// decimal point with digits on both sides or after it.
+std::optional<Part> read_number(std::u16string_view t, std::size_t& i) {
+  std::string digits;
+  bool point = false, any = false;
+  while (i < t.size() && digits.size() < 40) {
+    char16_t c = t[i];
+    if (is_digit(c)) {
+      digits.push_back(static_cast<char>(c));
+      any = true;
+    } else if ((c == u'.' || c == u',') && !point) {
+      if (!any) digits.push_back('0');
+      digits.push_back('.');
+      point = true;
+    } else {
+      break;
+    }
+    ++i;
+  }
+  if (!any || digits.back() == '.' || digits.size() >= 40) return std::nullopt;
+  double v = 0.0;
+  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  if (r.ec != std::errc() || !std::isfinite(v)) return std::nullopt;
+  return Part{v, point};
+}
+
+}  // namespace
+
+std::optional<TypedCoordinate> read_typed_coordinate(std::u16string_view t, Axis axis) {
+  std::size_t i = 0, end = t.size();
+  while (i < end && is_blank(t[i])) ++i;
+  while (end > i && is_blank(t[end - 1])) --end;
+  t = t.substr(0, end);
+  if (i == end) return std::nullopt;
+
+  TypedCoordinate out;
+  int hemisphere = 0;
+  if (is_any_letter(t[i])) {
+    hemisphere = hemisphere_of(t[i], axis);
+    if (hemisphere == 0) return std::nullopt;  // the other axis's letter
+    out.mark = TypedCoordinate::Letter;
+    ++i;
+    while (i < end && is_blank(t[i])) ++i;
+  }
+  if (i < end && (t[i] == u'-' || t[i] == u'+' || t[i] == u'\u2212')) {
+    if (out.mark == TypedCoordinate::Letter) return std::nullopt;  // "S -35": which one?
+    hemisphere = t[i] == u'+' ? 1 : -1;
+    out.mark = TypedCoordinate::Sign;
+    ++i;
+  }
+
+  Part parts[3];
+  int count = 0;
+  while (i < end) {
+    // A letter after the value names its hemisphere: "35.5S", "35 30.000 N".
+    if (count > 0 && is_any_letter(t[i])) {
+      hemisphere = hemisphere_of(t[i], axis);
+      if (hemisphere == 0 || out.mark != TypedCoordinate::None || i + 1 != end) return std::nullopt;
+      out.mark = TypedCoordinate::Letter;
+      break;
+    }
+    if (count == 3) return std::nullopt;
+    if (count > 0 && parts[count - 1].fraction) return std::nullopt;  // "35.5 30": a fraction ends the value
+    auto part = read_number(t, i);
+    if (!part) return std::nullopt;
+    parts[count] = *part;
+    bool marked = i < end && is_unit_mark(t[i], count);
+    if (marked) ++i;
+    ++count;
+    bool blank = false;
+    while (i < end && is_blank(t[i])) ++i, blank = true;
+    // Parts are set apart by a mark or a blank; a mark of the wrong part or
+    // anything else after a number is refused by the next read.
+    if (i < end && !marked && !blank && !is_any_letter(t[i])) return std::nullopt;
+  }
+  if (count == 0) return std::nullopt;
+  if (count >= 2 && parts[1].value >= 60.0) return std::nullopt;
+  if (count == 3 && parts[2].value >= 60.0) return std::nullopt;
+  double v = parts[0].value;
+  if (count >= 2) v += parts[1].value / 60.0;
+  if (count == 3) v += parts[2].value / 3600.0;
+  if (v > (axis == Axis::Latitude ? 90.0 : 180.0)) return std::nullopt;
+  out.degrees = hemisphere < 0 ? -v : v;
+  return out;
+}
+
+namespace {
+
+// Cuts a pasted pair into its two texts, or nothing when no single cut fits.
+std::optional<std::pair<std::u16string_view, std::u16string_view>> cut_pair(std::u16string_view t) {
+  // "N 35 41.638 E 139 49.703": the longitude letter begins the longitude;
+  // "35.5N 139.5E": the latitude letter ends the latitude.
+  bool leading = hemisphere_of(t[0], Axis::Latitude) != 0;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if (leading && hemisphere_of(t[i], Axis::Longitude) != 0) return std::pair{t.substr(0, i), t.substr(i)};
+    if (!leading && hemisphere_of(t[i], Axis::Latitude) != 0) return std::pair{t.substr(0, i + 1), t.substr(i + 1)};
+  }
+  if (leading) return std::nullopt;
+  // A comma that separates: ", " or ";", or the one comma of a text whose
+  // decimals use points.
+  std::size_t sep = std::u16string_view::npos;
+  int separators = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    bool before_blank = i + 1 < t.size() && is_blank(t[i + 1]);
+    if (t[i] == u';' || (t[i] == u',' && (before_blank || t.find(u'.') != std::u16string_view::npos)))
+      sep = i, ++separators;
+  }
+  if (separators > 1) return std::nullopt;
+  if (separators == 1) return std::pair{t.substr(0, sep), t.substr(sep + 1)};
+  // Otherwise the blank-separated numbers split in half: 2, 4 or 6 of them.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (!is_blank(t[i]) && (i == 0 || is_blank(t[i - 1]))) starts.push_back(i);
+  if (starts.size() != 2 && starts.size() != 4 && starts.size() != 6) return std::nullopt;
+  std::size_t half = starts[starts.size() / 2];
+  return std::pair{t.substr(0, half), t.substr(half)};
+}
+
+}  // namespace
+
+std::optional<TypedPosition> read_typed_position(std::u16string_view text) {
+  auto cut = cut_pair(text);
+  if (!cut) return std::nullopt;
+  auto lat = read_typed_coordinate(cut->first, Axis::Latitude);
+  auto lon = read_typed_coordinate(cut->second, Axis::Longitude);
+  if (!lat || !lon) return std::nullopt;
+  return TypedPosition{*lat, *lon};
+}
+
+std::u16string stored_coordinate_text(double value) {
+  std::u16string text = format_degrees_minutes(value, u"%d %d.%s");
+  return value < 0 ? u"-" + text : text;
+}
+
+Message check_coordinate_entry(const CoordinateEntry& entry, EnteredPosition& out) {
+  if (entry.latitude_text.empty()) return Message::of(1040);
+  if (entry.longitude_text.empty()) return Message::of(1041);
+  EnteredPosition pos;
+  struct Field {
+    const std::u16string& text;
+    int index;
+    Axis axis;
+    double& value;
+    int& flag;
+  } fields[] = {{entry.latitude_text, entry.north_index, Axis::Latitude, pos.latitude, pos.north},
+                {entry.longitude_text, entry.east_index, Axis::Longitude, pos.longitude, pos.east}};
+  for (Field& f : fields) {
+    auto typed = read_typed_coordinate(f.text, f.axis);
+    if (!typed) return Message::of(1042, f.text);
+    bool negative = typed->degrees < 0;
+    if (f.index == 1) {
+      // Beside S or W a sign would turn the position back; a letter must agree.
+      if (typed->mark == TypedCoordinate::Sign || (typed->mark == TypedCoordinate::Letter && !negative))
+        return Message::of(1042, f.text);
+      negative = true;
+    }
+    f.value = std::fabs(typed->degrees);
+    f.flag = negative ? 0 : 1;
+  }
+  out = pos;
+  return {};
+}
+
 bool read_coordinate_entry(Owner owner, const CoordinateEntry& entry, EnteredPosition& out) {
-  if (entry.latitude_text.empty()) {
-    show_message(owner, 1040, BoxStyle::Warning, u"", {});
-    return false;
-  }
-  if (entry.longitude_text.empty()) {
-    show_message(owner, 1041, BoxStyle::Warning, u"", {});
-    return false;
-  }
-  out.north = entry.north_index == 0 ? 1 : 0;
-  out.east = entry.east_index == 0 ? 1 : 0;
-  out.latitude = parse_coordinate_text(entry.latitude_text);
-  out.longitude = parse_coordinate_text(entry.longitude_text);
-  // A minus sign stands for S or W beside N or E; beside S or W it would turn
-  // the position back north or east, so it is refused.
-  if (out.latitude < 0) {
-    if (out.north == 0) return fail(owner, 1042, entry.latitude_text);
-    out.latitude = -out.latitude, out.north = 0;
-  }
-  if (out.longitude < 0) {
-    if (out.east == 0) return fail(owner, 1042, entry.longitude_text);
-    out.longitude = -out.longitude, out.east = 0;
-  }
-  return true;
+  Message m = check_coordinate_entry(entry, out);
+  if (!m) return true;
+  show_message(owner, m.number, BoxStyle::Warning, u"%s", {std::u16string_view(m.argument)});
+  return false;
 }
 
 }  // namespace tovik

@@ -8,11 +8,13 @@
 // there is no position.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 
 namespace tovik {
 
@@ -58,6 +60,31 @@ std::u16string format_coordinate_field(double value);
 // leading '-' makes the result negative. Unreadable numbers read as 0.
 double parse_coordinate_text(std::u16string_view text);
 
+// What a person types or pastes for one latitude or longitude:
+//   "N 35° 41.638", "35 41.638", "35°41.638'", "-35 41.638"  degrees, decimal minutes
+//   "35.69397", "-35.69397", "S 35.69397", "35.69397S"       decimal degrees
+//   "35 41 38.28", "N 35° 41' 38.28\""                        degrees, minutes, seconds
+// A hemisphere letter (N or S for a latitude, E or W for a longitude, before
+// or after the value) or a sign, not both; a comma may stand for the decimal
+// point, as one value has nothing to separate. Degrees beyond 90 (or 180),
+// minutes or seconds of 60 or more, a fraction before further parts, a letter
+// of the other axis and anything else are refused.
+enum class Axis { Latitude, Longitude };
+struct TypedCoordinate {
+  double degrees = 0.0;   // signed: negative for S and W
+  enum Mark { None, Sign, Letter } mark = None;  // how the hemisphere was given
+};
+std::optional<TypedCoordinate> read_typed_coordinate(std::u16string_view text, Axis axis);
+
+// A latitude and a longitude typed or pasted in one text: "N 35° 41.638 E
+// 139° 49.703", "35.69397, 139.82838", "35,69397 139,82838" (a comma inside
+// each value), "35 41.638 139 49.703". A comma between two values separates
+// them; a text that could be cut more than one way is refused.
+struct TypedPosition {
+  TypedCoordinate latitude, longitude;
+};
+std::optional<TypedPosition> read_typed_position(std::u16string_view text);
+
 // The listing site's coordinate text ("N 35° 41.638 E 139° 49.703") as a
 // latitude text and a longitude text for parse_coordinate_text.
 std::pair<std::u16string, std::u16string> split_site_coordinates(std::u16string_view page_text);
@@ -80,8 +107,16 @@ struct EnteredPosition {
 };
 
 // The parsed reading of a coordinate dialog: an empty latitude shows 1040, an
-// empty longitude 1041, and the entry is refused. A minus sign before a text
-// beside N or E makes it S or W; beside S or W it is refused with 1042.
+// empty longitude 1041, and the entry is refused. Each text is read with
+// read_typed_coordinate; a sign or a hemisphere letter in a text beside N or
+// E decides the hemisphere, beside S or W only a matching letter is taken
+// (a minus sign would turn the position back), anything else shows 1042.
 bool read_coordinate_entry(Owner owner, const CoordinateEntry& entry, EnteredPosition& out);
+// The same without a window: the message that refuses the entry, or nothing.
+Message check_coordinate_entry(const CoordinateEntry& entry, EnteredPosition& out);
+
+// A typed value as the stores keep coordinate texts: "35 41.638" with a "-"
+// before it for S or W.
+std::u16string stored_coordinate_text(double signed_degrees);
 
 }  // namespace tovik

@@ -58,7 +58,6 @@ GpsReaderConfig gps_config_from_settings() {
   c.gpsd_host = install_setting("gps.gpsd_host");
   if (c.gpsd_host.empty()) c.gpsd_host = "localhost";
   c.gpsd_port = static_cast<int>(install_setting_int("gps.gpsd_port", 2947));
-  c.max_age_ms = static_cast<long long>(settings.REG_GPS_MAXIMUM_AGE) * 60000;
   c.log_folder = data_path(kGpsLogFolder);
   std::u16string replay = gps_replay_path(c.source);
   if (path_is_file(replay)) c.replay_file = replay;

@@ -68,9 +68,17 @@ int is_satellite_used(const GpsFix& fix, int index) {
 }
 
 int trail_length(const GpsFix& fix) {
-  int n = 0;
-  while (n < kTrailCapacity && !fix.trail[n].empty()) ++n;
-  return n;
+  // The trail fills from its start and is cleared whole, so its points are
+  // the ones before the first empty slot: found by halving.
+  int lo = 0, hi = kTrailCapacity;
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (fix.trail[mid].empty())
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
 }
 
 namespace detail {

@@ -206,9 +206,11 @@ class Worker {
         break;
       }
       if (report != DriverReport::Position) continue;
+      // gpsd hands each fix on as it comes, so a fix is as old as the moment
+      // its report arrived: it is current now. The receiver's own time (a
+      // replayed log, a receiver or system without a time service) says
+      // nothing about that age, so it is not compared with the local clock.
       std::int64_t now = now_ms();
-      // A fix older than the maximum age is skipped, as a failed request is.
-      if (config_.max_age_ms > 0 && record.fix_time_ms > 0 && now - record.fix_time_ms > config_.max_age_ms) continue;
       text.clear();
       synthesize_nmea(record, now / 1000, text);
       if (!feed(text)) {

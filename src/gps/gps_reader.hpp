@@ -27,11 +27,10 @@ struct GpsReaderConfig {
   int baud = 4800;
   std::string gpsd_host = "localhost";
   int gpsd_port = 2947;
-  long long max_age_ms = 5 * 60000;  // driver fixes older than this are skipped; <= 0: no limit
-  std::u16string log_folder;         // where NMEA logs are created (GPS_Log)
-  std::u16string replay_file;        // played in place of the source; empty = the live source
-  int replay_step_ms = 100;          // pause after each replayed line
-  bool replay_once = false;          // end at the end of the file instead of playing it again
+  std::u16string log_folder;   // where NMEA logs are created (GPS_Log)
+  std::u16string replay_file;  // played in place of the source; empty = the live source
+  int replay_step_ms = 100;    // pause after each replayed line
+  bool replay_once = false;    // end at the end of the file instead of playing it again
 };
 
 // Runs `task` on the user-interface thread. Without one installed, tasks wait

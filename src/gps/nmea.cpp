@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "gps/averaging.hpp"
@@ -37,27 +38,28 @@ bool checksum_ok(View<C> line) {
   return x == static_cast<unsigned>(hi * 16 + lo);
 }
 
+// Splits at the commas into at most kNmeaFieldSlots fields, each cut to
+// kNmeaFieldLength; 0 when there are more.
 template <class C>
 int split_fields(View<C> line, View<C> (&slots)[kNmeaFieldSlots]) {
   // The checksum counts as one more field after the last one.
-  std::size_t body_end = line.size() >= 3 ? line.size() - 3 : 0;
+  const std::size_t body_end = line.size() >= 3 ? line.size() - 3 : 0;
+  const C* text = line.data();
   int count = 0;
-  std::size_t start = 0;
-  auto put = [&](View<C> piece) {
-    if (count >= kNmeaFieldSlots) {
-      ++count;
-      return;
-    }
-    slots[count++] = piece.substr(0, kNmeaFieldLength);
+  auto put = [&](std::size_t from, std::size_t to) {
+    if (count < kNmeaFieldSlots)
+      slots[count] = View<C>(text + from, std::min<std::size_t>(to - from, kNmeaFieldLength));
+    ++count;
   };
+  std::size_t start = 0;
   for (std::size_t i = 0; i < body_end; ++i) {
-    if (line[i] == C(',')) {
-      put(line.substr(start, i - start));
+    if (text[i] == C(',')) {
+      put(start, i);
       start = i + 1;
     }
   }
-  put(line.substr(start, body_end - start));
-  put(line.substr(body_end + (line.size() >= 3 ? 1 : 0)));
+  put(start, body_end);
+  put(body_end + (line.size() >= 3 ? 1 : 0), line.size());
   if (count > kNmeaFieldSlots) return 0;
   return count;
 }
@@ -71,13 +73,19 @@ bool equals(View<C> field, const char* ascii) {
 }
 
 // The integer value of a field as atoi reads it: leading digits, 0 otherwise.
+// A number beyond the range of an int is no reading at all: the field counts
+// as empty (0), as a field without digits does.
 template <class C>
 long long int_of(View<C> f) {
+  constexpr long long kLargest = std::numeric_limits<int>::max();
   std::size_t i = 0;
   bool neg = false;
   if (i < f.size() && (f[i] == C('-') || f[i] == C('+'))) neg = f[i++] == C('-');
   long long v = 0;
-  for (; i < f.size() && f[i] >= C('0') && f[i] <= C('9'); ++i) v = v * 10 + (f[i] - C('0'));
+  for (; i < f.size() && f[i] >= C('0') && f[i] <= C('9'); ++i) {
+    v = v * 10 + (f[i] - C('0'));
+    if (v > kLargest) return 0;
+  }
   return neg ? -v : v;
 }
 
@@ -297,15 +305,18 @@ constexpr SentenceKind<C> kSentenceKinds[] = {
 
 template <class C>
 bool apply(GpsState& s, View<C> line) {
-  if (!checksum_ok(line)) return false;
+  // Sentences of other kinds are refused before their checksum is worked out:
+  // a receiver sends many that the fix does not use.
+  const SentenceKind<C>* kind = nullptr;
+  for (const SentenceKind<C>& k : kSentenceKinds<C>) {
+    View<C> name = line.substr(0, 6);
+    if (equals(name, k.name) && (line.size() == 6 || line[6] == C(',') || line[6] == C('*'))) kind = &k;
+  }
+  if (!kind || !checksum_ok(line)) return false;
   View<C> f[kNmeaFieldSlots];
   int n = split_fields(line, f);
-  if (n == 0) return false;
-  for (const SentenceKind<C>& kind : kSentenceKinds<C>) {
-    if (!equals(f[0], kind.name)) continue;
-    return kind.count_ok(n) && kind.decode(s, f, n);
-  }
-  return false;
+  if (n == 0 || !equals(f[0], kind->name)) return false;
+  return kind->count_ok(n) && kind->decode(s, f, n);
 }
 
 }  // namespace

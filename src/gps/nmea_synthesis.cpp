@@ -51,10 +51,14 @@ void synthesize_nmea(const DriverPosition& p, std::int64_t utc_seconds, std::str
   coordinate_texts(p.latitude, true, lat, ns);
   coordinate_texts(p.longitude, false, lon, ew);
 
-  // GGA ("$" and the checksum are added by nmea_with_checksum).
+  // GGA ("$" and the checksum are added by nmea_with_checksum). Its second
+  // height is the geoid's separation from the ellipsoid, as a receiver sends
+  // it: the driver's, else the difference of its two altitudes.
+  double separation = p.geoid_separation;
+  if (separation == 0.0 && p.altitude_ellipsoid != 0.0) separation = p.altitude_ellipsoid - p.altitude_sea_level;
   out += nmea_with_checksum(printf_text("GPGGA,%s,%s,%s,%s,%s,%d,%02d,%.01f,%.02f,M,%.02f,M,0.0,0", time.c_str(),
                                         lat.c_str(), ns.c_str(), lon.c_str(), ew.c_str(), valid ? 1 : 0,
-                                        p.satellites_used, p.hdop, p.altitude_sea_level, p.altitude_ellipsoid));
+                                        p.satellites_used, p.hdop, p.altitude_sea_level, separation));
 
   // GSA: fix type 3 when any PRN is used.
   bool any_used = false;

@@ -2,11 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <mutex>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -17,8 +22,13 @@ namespace tovik {
 
 std::string native_path(std::u16string_view path) { return u16_to_utf8(path); }
 
+namespace {
+void commit_if_staged(const std::string& path, bool listing = false);
+}  // namespace
+
 static bool stat_path(std::u16string_view path, struct stat& st) {
   std::string p = native_path(path);
+  commit_if_staged(p);
   return !p.empty() && ::stat(p.c_str(), &st) == 0;
 }
 
@@ -30,13 +40,6 @@ bool path_is_file(std::u16string_view path) {
 bool path_is_folder(std::u16string_view path) {
   struct stat st;
   return stat_path(path, st) && S_ISDIR(st.st_mode);
-}
-
-bool make_folder(std::u16string_view path, unsigned mode) {
-  std::string p = native_path(path);
-  if (p.empty()) return false;
-  if (::mkdir(p.c_str(), mode) == 0) return true;
-  return errno == EEXIST && path_is_folder(path);
 }
 
 bool make_folders(std::u16string_view path, unsigned mode) {
@@ -169,54 +172,362 @@ int sweep_temporaries(std::u16string_view folder, bool subfolders) {
   return removed;
 }
 
-int create_temporary_beside(std::u16string_view path, std::string& tmp_path, unsigned mode) {
-  std::string target = native_path(path);
-  if (target.empty()) return -1;
+// ------------------------------------------------------------------ writes below the guarded root
+
+namespace {
+
+std::atomic<std::u16string (*)()> guard_provider{nullptr};
+
+// Opens a folder for the *at() calls of a write. Below the guarded root each
+// component is opened with O_NOFOLLOW, so a planted link is never followed;
+// the root itself and everything above it are opened as they are.
+int open_write_folder(const std::string& folder) {
+  std::string root;
+  if (auto provider = guard_provider.load()) root = native_path(provider());
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  bool below = !root.empty() && folder.size() > root.size() && folder.compare(0, root.size(), root) == 0 &&
+               folder[root.size()] == '/';
+  if (!below) return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::size_t at = root.size();
+  while (fd >= 0 && at < folder.size()) {
+    std::size_t next = folder.find('/', at + 1);
+    if (next == std::string::npos) next = folder.size();
+    std::string part = folder.substr(at + 1, next - at - 1);
+    at = next;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      ::close(fd);
+      errno = EINVAL;
+      return -1;
+    }
+    int child = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    fd = child;
+  }
+  return fd;
+}
+
+std::string temporary_name(const std::string& name) {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
+  return name + ".tmp" + format_int(static_cast<long long>(rng() & 0xFFFFFFF));
+}
+
+// A new temporary file in the folder: its descriptor and name, or -1.
+int create_temporary_at(int dfd, const std::string& name, std::string& tmp_name, unsigned mode) {
   for (int attempt = 0; attempt < 8; ++attempt) {
-    tmp_path = target + ".tmp" + format_int(static_cast<long long>(rng() & 0xFFFFFFF));
-    int fd = ::open(tmp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    tmp_name = temporary_name(name);
+    int fd = ::openat(dfd, tmp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
 }
 
+// One step of a batch: a file renamed into place, or a folder published.
+struct Staged {
+  int dfd = -1;
+  std::string from, to;  // names in the folder dfd
+  std::string target;    // the full path that becomes visible (what a read asks for)
+  bool folder = false;
+};
+
+struct Batch {
+  std::mutex mutex;
+  int depth = 0;
+  std::vector<Staged> staged;
+  std::chrono::steady_clock::time_point first;
+  int failed = 0;
+};
+Batch& batch() {
+  static Batch b;
+  return b;
+}
+std::atomic<std::size_t> staged_count{0};
+
+bool merge_folder(int dfd, const std::string& from, const std::string& to) {
+  int src = ::openat(dfd, from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (src < 0) return errno == ENOENT;
+  int dst = ::openat(dfd, to.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  bool ok = dst >= 0;
+  if (ok) {
+    std::vector<std::string> names;
+    int lister = ::dup(src);
+    if (DIR* d = lister >= 0 ? ::fdopendir(lister) : nullptr) {
+      while (dirent* e = ::readdir(d)) {
+        std::string_view n = e->d_name;
+        if (n != "." && n != "..") names.emplace_back(n);
+      }
+      ::closedir(d);
+    }
+    for (const auto& n : names) ok = ::renameat(src, n.c_str(), dst, n.c_str()) == 0 && ok;
+    ::close(dst);
+  }
+  ::close(src);
+  return ::unlinkat(dfd, from.c_str(), AT_REMOVEDIR) == 0 && ok;
+}
+
+bool rename_folder_at(int dfd, const std::string& from, const std::string& to) {
+  if (::renameat(dfd, from.c_str(), dfd, to.c_str()) == 0) return true;
+  if (errno == ENOENT) return true;  // published already by an earlier step
+  if (errno == EEXIST || errno == ENOTEMPTY || errno == EISDIR) return merge_folder(dfd, from, to);
+  return false;
+}
+
+bool sync_fs_of(int fd) { return ::syncfs(fd) == 0; }
+
+// Flushes the staged files, renames them in order, flushes the folders.
+// Called with the batch's mutex held.
+bool commit_locked(Batch& b) {
+  if (b.staged.empty()) return true;
+  std::vector<Staged> steps;
+  steps.swap(b.staged);
+  staged_count = 0;
+  bool flushed = sync_fs_of(steps.front().dfd);
+  bool ok = flushed;
+  for (auto& st : steps) {
+    bool done;
+    if (!flushed)
+      done = false;
+    else if (st.folder)
+      done = rename_folder_at(st.dfd, st.from, st.to);
+    else
+      done = ::renameat(st.dfd, st.from.c_str(), st.dfd, st.to.c_str()) == 0;
+    if (!done) {
+      if (!st.folder) ::unlinkat(st.dfd, st.from.c_str(), 0);
+      ++b.failed;
+      ok = false;
+    }
+  }
+  if (flushed) ok = sync_fs_of(steps.front().dfd) && ok;
+  for (auto& st : steps) ::close(st.dfd);
+  return ok;
+}
+
+// Adds a step to the running batch; false when no batch runs (the caller
+// does the step itself). Takes the descriptor on success.
+bool stage(Staged step) {
+  Batch& b = batch();
+  std::lock_guard lock(b.mutex);
+  if (b.depth == 0) return false;
+  if (b.staged.empty()) b.first = std::chrono::steady_clock::now();
+  b.staged.push_back(std::move(step));
+  staged_count = b.staged.size();
+  if (b.staged.size() >= kBatchFiles || std::chrono::steady_clock::now() - b.first >= std::chrono::seconds(1))
+    commit_locked(b);
+  return true;
+}
+
+bool batch_running() {
+  Batch& b = batch();
+  std::lock_guard lock(b.mutex);
+  return b.depth > 0;
+}
+
+// A look at `path` by this process sees what it wrote: a staged step that
+// makes the path visible (the file itself, or the folder it lies in being
+// published) commits the batch first; a listing of a folder also waits for
+// the files staged into it.
+void commit_if_staged(const std::string& path, bool listing) {
+  if (staged_count.load() == 0 || path.empty()) return;
+  Batch& b = batch();
+  std::lock_guard lock(b.mutex);
+  for (const auto& st : b.staged) {
+    const std::string& t = st.target;
+    auto below = [](const std::string& inner, const std::string& outer) {
+      return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';
+    };
+    if (t == path || (st.folder && below(path, t)) || (listing && below(t, path))) {
+      commit_locked(b);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void set_link_guard(std::u16string (*guarded_root)()) { guard_provider = guarded_root; }
+
+bool make_folder(std::u16string_view path, unsigned mode) {
+  std::string p = native_path(path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.empty()) return false;
+  int dfd = open_write_folder(parent_of(p));
+  if (dfd < 0) return false;
+  std::string name = name_of(p);
+  bool ok = ::mkdirat(dfd, name.c_str(), mode) == 0;
+  if (!ok && errno == EEXIST) {
+    // A link in its place is no folder of ours.
+    struct stat st;
+    ok = ::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+  }
+  ::close(dfd);
+  return ok;
+}
+
+PathKind path_kind(std::u16string_view path) {
+  std::string p = native_path(path);
+  commit_if_staged(p);
+  struct stat st;
+  if (p.empty() || ::lstat(p.c_str(), &st) != 0) return PathKind::Missing;
+  if (S_ISLNK(st.st_mode)) return PathKind::Link;
+  if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+  if (S_ISREG(st.st_mode)) return PathKind::File;
+  return PathKind::Other;
+}
+
+int create_temporary_beside(std::u16string_view path, std::string& tmp_path, unsigned mode) {
+  std::string target = native_path(path);
+  if (target.empty()) return -1;
+  commit_if_staged(target);
+  int dfd = open_write_folder(parent_of(target));
+  if (dfd < 0) return -1;
+  std::string tmp_name;
+  int fd = create_temporary_at(dfd, name_of(target), tmp_name, mode);
+  ::close(dfd);
+  tmp_path = parent_of(target) + "/" + tmp_name;
+  return fd;
+}
+
 bool commit_temporary(const std::string& tmp_path, std::u16string_view path, unsigned mode) {
   std::string target = native_path(path);
-  bool ok = !target.empty() && (mode == 0 || ::chmod(tmp_path.c_str(), mode) == 0) &&
-            ::rename(tmp_path.c_str(), target.c_str()) == 0;
+  int dfd = target.empty() ? -1 : open_write_folder(parent_of(target));
+  bool ok = dfd >= 0 && parent_of(tmp_path) == parent_of(target) &&
+            (mode == 0 || ::fchmodat(dfd, name_of(tmp_path).c_str(), mode, 0) == 0) &&
+            ::renameat(dfd, name_of(tmp_path).c_str(), dfd, name_of(target).c_str()) == 0;
+  if (dfd >= 0) ::close(dfd);
   if (!ok) ::unlink(tmp_path.c_str());
   return ok;
 }
 
 bool sync_folder(std::u16string_view folder) { return sync_native_folder(native_path(folder)); }
 
-namespace {
-thread_local bool syncs_batched = false;
-}  // namespace
-
-BatchedSync::BatchedSync(std::u16string_view folder) : folder_(native_path(folder)), outer_(!syncs_batched) {
-  syncs_batched = true;
+BatchedSync::BatchedSync(std::u16string_view) {
+  Batch& b = batch();
+  std::lock_guard lock(b.mutex);
+  ++b.depth;
 }
 
 BatchedSync::~BatchedSync() {
-  if (!outer_) return;
-  syncs_batched = false;
-  int fd = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::syncfs(fd);
-    ::close(fd);
+  Batch& b = batch();
+  std::lock_guard lock(b.mutex);
+  if (--b.depth == 0) commit_locked(b);
+}
+
+bool commit_pending_writes() {
+  Batch& b = batch();
+  std::lock_guard lock(b.mutex);
+  return commit_locked(b);
+}
+
+int failed_commits() {
+  Batch& b = batch();
+  std::lock_guard lock(b.mutex);
+  return b.failed;
+}
+
+namespace {
+
+// Writes a finished temporary file into place, now or with the batch.
+bool finish_replacement(int dfd, int fd, const std::string& tmp_name, const std::string& name, const std::string& target,
+                        unsigned mode, Durability durability) {
+  bool batched = durability != Durability::None && batch_running();
+  bool ok = (mode == 0 || ::fchmod(fd, mode) == 0);
+  if (!batched && durability != Durability::None) ok = ::fdatasync(fd) == 0 && ok;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    ::unlinkat(dfd, tmp_name.c_str(), 0);
+    ::close(dfd);
+    return false;
   }
+  if (batched && stage({dfd, tmp_name, name, target, false})) return true;
+  ok = ::renameat(dfd, tmp_name.c_str(), dfd, name.c_str()) == 0;
+  if (!ok) ::unlinkat(dfd, tmp_name.c_str(), 0);
+  // Make the rename itself durable.
+  if (ok && durability != Durability::None) ::fsync(dfd);
+  ::close(dfd);
+  return ok;
+}
+
+}  // namespace
+
+bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigned mode, Durability durability) {
+  std::string target = native_path(path);
+  if (target.empty()) return false;
+  std::string name = name_of(target);
+  int dfd = open_write_folder(parent_of(target));
+  if (dfd < 0) return false;
+  // What a killed writer left of this file goes before the new one is made;
+  // a bulk run sweeps its folders once instead (sweep_temporaries).
+  if (!batch_running()) remove_stale_temporaries(path);
+  std::string tmp;
+  int fd = create_temporary_at(dfd, name, tmp, mode);
+  if (fd < 0) {
+    ::close(dfd);
+    return false;
+  }
+  if (!write_all(fd, bytes)) {
+    ::close(fd);
+    ::unlinkat(dfd, tmp.c_str(), 0);
+    ::close(dfd);
+    return false;
+  }
+  return finish_replacement(dfd, fd, tmp, name, target, mode, durability);
+}
+
+bool write_new_file(std::u16string_view path, std::string_view bytes, unsigned mode) {
+  std::string target = native_path(path);
+  if (target.empty()) return false;
+  std::string name = name_of(target);
+  int dfd = open_write_folder(parent_of(target));
+  if (dfd < 0) return false;
+  std::string tmp;
+  int fd = create_temporary_at(dfd, name, tmp, mode);
+  bool ok = fd >= 0 && write_all(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fdatasync(fd) == 0;
+  if (fd >= 0) ok = (::close(fd) == 0) && ok;
+  int saved = 0;
+  if (ok) {
+    // A hard link never replaces what is there: the name is taken whole or not at all.
+    ok = ::linkat(dfd, tmp.c_str(), dfd, name.c_str(), 0) == 0;
+    saved = errno;
+  }
+  if (fd >= 0) ::unlinkat(dfd, tmp.c_str(), 0);
+  if (ok) ::fsync(dfd);
+  ::close(dfd);
+  if (!ok && saved) errno = saved;
+  return ok;
+}
+
+bool publish_folder(std::u16string_view from, std::u16string_view to) {
+  std::string f = native_path(from), t = native_path(to);
+  if (f.empty() || t.empty() || parent_of(f) != parent_of(t)) return false;
+  int dfd = open_write_folder(parent_of(t));
+  if (dfd < 0) return false;
+  if (stage({dfd, name_of(f), name_of(t), t, true})) return true;
+  bool ok = rename_folder_at(dfd, name_of(f), name_of(t));
+  if (ok) ::fsync(dfd);
+  ::close(dfd);
+  return ok;
 }
 
 FileReplacement::~FileReplacement() { discard(); }
 
 bool FileReplacement::open(std::u16string_view path, unsigned mode) {
   discard();
-  path_ = std::u16string(path);
+  std::string target = native_path(path);
+  if (target.empty()) return false;
   mode_ = mode;
-  remove_stale_temporaries(path);
-  fd_ = create_temporary_beside(path, temporary_, mode);
+  target_ = target;
+  name_ = name_of(target);
+  folder_fd_ = open_write_folder(parent_of(target));
+  if (folder_fd_ < 0) return false;
+  if (!batch_running()) remove_stale_temporaries(path);
+  fd_ = create_temporary_at(folder_fd_, name_, temporary_, mode);
+  if (fd_ < 0) {
+    ::close(folder_fd_);
+    folder_fd_ = -1;
+  }
   return fd_ >= 0;
 }
 
@@ -229,50 +540,40 @@ bool FileReplacement::write(std::string_view bytes) {
 
 bool FileReplacement::commit() {
   if (fd_ < 0) return false;
-  bool ok = syncs_batched || ::fsync(fd_) == 0;
-  ok = (::close(fd_) == 0) && ok;
-  fd_ = -1;
-  if (!ok) {
-    ::unlink(temporary_.c_str());
-    return false;
-  }
-  if (!commit_temporary(temporary_, path_, mode_)) return false;
-  if (!syncs_batched) sync_native_folder(parent_of(native_path(path_)));
-  return true;
+  int fd = fd_, dfd = folder_fd_;
+  fd_ = folder_fd_ = -1;
+  return finish_replacement(dfd, fd, temporary_, name_, target_, mode_, Durability::FileAndFolder);
 }
 
 void FileReplacement::discard() {
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
-  ::unlink(temporary_.c_str());
+  ::unlinkat(folder_fd_, temporary_.c_str(), 0);
+  ::close(folder_fd_);
+  folder_fd_ = -1;
 }
 
-bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigned mode, Durability durability) {
-  // A bulk run syncs once at its end.
-  if (syncs_batched) durability = Durability::None;
-  std::string target = native_path(path);
-  if (target.empty()) return false;
-  // What a killed writer left of this file goes before the new one is made.
-  remove_stale_temporaries(path);
-  std::string tmp;
-  int fd = create_temporary_beside(path, tmp, mode);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, bytes) && (durability == Durability::None || ::fsync(fd) == 0);
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
+FolderLock::FolderLock(std::u16string_view folder) {
+  std::string p = native_path(folder);
+  fd_ = ::open(p.empty() ? "." : p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  int r;
+  while ((r = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
   }
-  if (!commit_temporary(tmp, path, mode)) return false;
-  // Make the rename itself durable.
-  if (durability == Durability::FileAndFolder) sync_native_folder(parent_of(target));
-  return true;
+  if (r != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
 }
 
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
 ReadResult read_file(std::u16string_view path, std::string& out, std::size_t max_bytes) {
   out.clear();
   std::string p = native_path(path);
+  commit_if_staged(p);
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? ReadResult::NotFound : ReadResult::Failed;
   struct stat st;
@@ -299,7 +600,60 @@ ReadResult read_file(std::u16string_view path, std::string& out, std::size_t max
 
 bool remove_file(std::u16string_view path) {
   std::string p = native_path(path);
-  return ::unlink(p.c_str()) == 0 || errno == ENOENT;
+  commit_if_staged(p);
+  if (p.empty()) return false;
+  // The folders on the way are opened as a write opens them: never through a link.
+  int dfd = open_write_folder(parent_of(p));
+  if (dfd < 0) return errno == ENOENT;
+  bool ok = ::unlinkat(dfd, name_of(p).c_str(), 0) == 0 || errno == ENOENT;
+  ::close(dfd);
+  return ok;
+}
+
+std::u16string building_name(std::u16string_view path) {
+  return std::u16string(path) + u".tmp" + utf8_to_u16(format_int(static_cast<long long>(::getpid())));
+}
+
+bool building_owner_alive(std::u16string_view name) {
+  std::string n = u16_to_utf8(name);
+  auto dot = n.rfind(".tmp");
+  if (dot == std::string::npos) return false;
+  long long pid = 0;
+  for (char c : n.substr(dot + 4)) {
+    if (c < '0' || c > '9' || pid > 0x3FFFFFFF) return false;
+    pid = pid * 10 + (c - '0');
+  }
+  if (pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+bool remove_folder_tree(std::u16string_view path) {
+  std::string p = native_path(path);
+  int dfd = open_write_folder(p);
+  if (dfd < 0) return errno == ENOENT;
+  int lister = ::dup(dfd);
+  std::vector<std::pair<std::string, bool>> entries;
+  if (DIR* d = lister >= 0 ? ::fdopendir(lister) : nullptr) {
+    while (dirent* e = ::readdir(d)) {
+      std::string_view n = e->d_name;
+      if (n != "." && n != "..") entries.emplace_back(n, e->d_type == DT_DIR);
+    }
+    ::closedir(d);
+  }
+  ::close(dfd);
+  bool ok = true;
+  for (const auto& [name, folder] : entries) {
+    std::u16string child = std::u16string(path) + u"/" + utf8_to_u16(name);
+    if (folder)
+      ok = remove_folder_tree(child) && ok;
+    else
+      ok = remove_file(child) && ok;
+  }
+  int parent = open_write_folder(parent_of(p));
+  if (parent < 0) return false;
+  ok = ::unlinkat(parent, name_of(p).c_str(), AT_REMOVEDIR) == 0 && ok;
+  ::close(parent);
+  return ok;
 }
 
 long long file_mtime(std::u16string_view path) {
@@ -322,6 +676,15 @@ std::u16string new_time_stamped_path(std::u16string_view stem, std::u16string_vi
   return path;
 }
 
+std::u16string write_new_time_stamped_file(std::u16string_view stem, std::u16string_view ext, std::string_view bytes) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::u16string path = new_time_stamped_path(stem, ext);
+    if (write_new_file(path, bytes)) return path;
+    if (errno != EEXIST) break;  // taken meanwhile by another writer: the next name
+  }
+  return {};
+}
+
 long long file_size(std::u16string_view path) {
   struct stat st;
   return stat_path(path, st) ? static_cast<long long>(st.st_size) : -1;
@@ -330,6 +693,7 @@ long long file_size(std::u16string_view path) {
 std::vector<std::u16string> list_folder(std::u16string_view path, bool folders) {
   std::vector<std::u16string> names;
   std::string p = native_path(path);
+  commit_if_staged(p, true);
   DIR* d = ::opendir(p.c_str());
   if (!d) return names;
   while (dirent* e = ::readdir(d)) {

@@ -77,7 +77,7 @@ DriverReport GpsdClient::read(DriverPosition& r) {
     r.magnetic_variation = finite(f.magnetic_var);
     r.altitude_sea_level = finite(f.altMSL);
     r.altitude_ellipsoid = finite(f.altHAE);
-    r.fix_time_ms = (d.set & TIME_SET) ? static_cast<std::int64_t>(f.time.tv_sec) * 1000 + f.time.tv_nsec / 1000000 : 0;
+    r.geoid_separation = finite(f.geoid_sep);
     return DriverReport::Position;
   }
   return DriverReport::None;

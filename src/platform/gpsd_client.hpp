@@ -32,6 +32,7 @@ struct DriverPosition {
   double magnetic_variation = 0.0;  // east positive
   double altitude_sea_level = 0.0;
   double altitude_ellipsoid = 0.0;
+  double geoid_separation = 0.0;  // the geoid above the ellipsoid; 0 = not reported
   double hdop = 0.0;
   double pdop = 0.0;
   double vdop = 0.0;
@@ -39,7 +40,6 @@ struct DriverPosition {
   int satellites_used = 0;
   int satellites_in_view = 0;  // as the driver counts them, may exceed the slots
   DriverSatellite in_view[kDriverViewCapacity];
-  std::int64_t fix_time_ms = 0;  // UTC of the fix, milliseconds since 1970; 0 = unknown
 };
 
 enum class DriverReport { None, Position, Satellites, Failed };

@@ -80,26 +80,32 @@ void reset_install_config() {
   values().clear();
 }
 
-bool parse_install_config(std::string_view text) {
+bool parse_install_config(std::string_view text, int* bad_line) {
   std::map<std::string, std::string, std::less<>> parsed;
   std::string section;
   std::size_t pos = 0;
+  int number = 0;
+  auto refuse = [&] {
+    if (bad_line) *bad_line = number;
+    return false;
+  };
   while (pos < text.size()) {
+    ++number;
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = trim(text.substr(pos, end - pos));
     pos = end + 1;
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     if (line[0] == '[') {
-      if (line.back() != ']') return false;
+      if (line.back() != ']') return refuse();
       section = std::string(trim(line.substr(1, line.size() - 2)));
       continue;
     }
     auto eq = line.find('=');
-    if (eq == std::string_view::npos || section.empty()) return false;
+    if (eq == std::string_view::npos || section.empty()) return refuse();
     std::string_view name = trim(line.substr(0, eq));
     std::string_view value = trim(line.substr(eq + 1));
-    if (name.empty()) return false;
+    if (name.empty()) return refuse();
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     parsed[section + "." + std::string(name)] = std::string(value);
   }
@@ -108,7 +114,7 @@ bool parse_install_config(std::string_view text) {
   return true;
 }
 
-bool load_install_config(std::u16string_view path) {
+bool load_install_config(std::u16string_view path, int* bad_line) {
   reset_install_config();
   std::string text;
   switch (read_file(path, text, 1024 * 1024)) {
@@ -116,7 +122,13 @@ bool load_install_config(std::u16string_view path) {
     case ReadResult::Failed: return false;
     case ReadResult::Ok: break;
   }
-  return parse_install_config(text);
+  if (!parse_install_config(text, bad_line)) return false;
+  // "ca_file = ca.pem" beside the file means that file, wherever the program runs.
+  std::string ca = install_setting("site.ca_file");
+  std::size_t slash = path.rfind(u'/');
+  if (!ca.empty() && ca[0] != '/' && slash != std::u16string_view::npos)
+    set_install_setting("site.ca_file", u16_to_utf8(path.substr(0, slash)) + "/" + ca);
+  return true;
 }
 
 const std::string& install_setting(std::string_view key) {

@@ -26,9 +26,11 @@ const std::vector<InstallSettingInfo>& install_setting_table();
 
 // Loads the file (a missing file gives the defaults). False when the file
 // exists but cannot be read or has a malformed line; the defaults stay.
-bool load_install_config(std::u16string_view path);
+// `bad_line` gets the number (from 1) of a malformed line. A relative
+// site.ca_file is taken relative to the file's folder.
+bool load_install_config(std::u16string_view path, int* bad_line = nullptr);
 // Parses INI text into the current settings (used by load and by tests).
-bool parse_install_config(std::string_view text);
+bool parse_install_config(std::string_view text, int* bad_line = nullptr);
 // Back to the defaults.
 void reset_install_config();
 

@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace tovik {
 
-bool start_detached(const std::string& program, const std::vector<std::string>& args) {
+bool start_detached(const std::string& program, const std::vector<std::string>& args, int settle_ms) {
   if (program.empty()) return false;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -37,6 +37,18 @@ bool start_detached(const std::string& program, const std::vector<std::string>& 
     pid_t pid;
     int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     char ok = rc == 0 ? 1 : 0;
+    // A program still running when the time is up is taken as started.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(settle_ms);
+    while (ok && settle_ms > 0) {
+      int status = 0;
+      pid_t done = ::waitpid(pid, &status, WNOHANG);
+      if (done == pid) {
+        ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+        break;
+      }
+      if ((done < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= until) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     (void)!::write(fds[1], &ok, 1);
     ::_exit(0);
   }

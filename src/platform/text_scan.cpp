@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TOVIK_SCAN_AVX2 1
+#endif
 
 namespace tovik {
 
@@ -46,6 +50,42 @@ bool store_bounded(std::u16string& result, std::u16string& destination, std::siz
 // std::u16string_view::find gives it, but scanning eight units at a time for
 // the pattern's first unit: a details page is read by some forty searches over
 // a few hundred kilobytes of markup.
+#if defined(TOVIK_SCAN_AVX2)
+namespace {
+// Sixteen starts at a time where the processor has AVX2 (nearly every x86-64
+// of the last decade); `i` is left where the scan stopped.
+__attribute__((target("avx2"))) std::size_t find_text_avx2(const char16_t* data, std::size_t last,
+                                                           std::u16string_view pattern, std::size_t& i) {
+  const std::size_t back = pattern.size() - 1;
+  const std::size_t rest = back * sizeof(char16_t);
+  const __m256i needle_first = _mm256_set1_epi16(static_cast<short>(pattern[0]));
+  const __m256i needle_last = _mm256_set1_epi16(static_cast<short>(pattern[back]));
+  while (i + 16 <= last + 1) {
+    __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + back));
+    __m256i both = _mm256_and_si256(_mm256_cmpeq_epi16(starts, needle_first), _mm256_cmpeq_epi16(ends, needle_last));
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(both));
+    while (mask) {
+      std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
+      if (std::memcmp(data + k + 1, pattern.data() + 1, rest) == 0) return k;
+      mask &= mask - 1;  // the low byte of this unit
+      mask &= mask - 1;  // and its high byte
+    }
+    i += 16;
+  }
+  return std::u16string_view::npos;
+}
+
+bool have_avx2() {
+  static const bool yes = [] {
+    __builtin_cpu_init();  // may run before the run-time's own start-up has
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return yes;
+}
+}  // namespace
+#endif
+
 std::size_t find_text(std::u16string_view text, std::u16string_view pattern, std::size_t from) {
   constexpr std::size_t npos = std::u16string_view::npos;
   if (pattern.empty()) return from <= text.size() ? from : npos;
@@ -55,11 +95,24 @@ std::size_t find_text(std::u16string_view text, std::u16string_view pattern, std
   const std::size_t last = text.size() - pattern.size();  // the last start that fits
   const std::size_t rest = (pattern.size() - 1) * sizeof(char16_t);
   std::size_t i = from;
+#if defined(TOVIK_SCAN_AVX2)
+  if (have_avx2()) {
+    std::size_t found = find_text_avx2(data, last, pattern, i);
+    if (found != npos) return found;
+  }
+#endif
 #if defined(__SSE2__)
-  const __m128i needle = _mm_set1_epi16(static_cast<short>(first));
+  // Eight starts at a time, each taken only when both the pattern's first and
+  // its last unit are in place: markup is full of "<", few of those starts
+  // also end right, so the whole comparison is seldom made.
+  const std::size_t back = pattern.size() - 1;
+  const __m128i needle_first = _mm_set1_epi16(static_cast<short>(first));
+  const __m128i needle_last = _mm_set1_epi16(static_cast<short>(pattern[back]));
   while (i + 8 <= last + 1) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, needle)));
+    __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + back));
+    __m128i both = _mm_and_si128(_mm_cmpeq_epi16(starts, needle_first), _mm_cmpeq_epi16(ends, needle_last));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(both));
     while (mask) {
       std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;
       if (std::memcmp(data + k + 1, pattern.data() + 1, rest) == 0) return k;

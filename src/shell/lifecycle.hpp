@@ -12,6 +12,9 @@ namespace tovik {
 struct RunOptions {
   std::u16string config_file;  // --config; empty = $TOVIK_CONFIG or the default
   std::u16string data_root;    // --data-root; empty = from the settings
+  // A run that only reads (tovik-cli paths, settings get, list): the first
+  // run's installation file is not made; its defaults are used meanwhile.
+  bool read_only = false;
 };
 
 // The installation settings file in use.

@@ -82,7 +82,7 @@ struct Questions {
 // Answers every question the same way (tovik-cli: yes with the option that
 // allows it, else no; tests).
 struct FixedAnswers : Questions {
-  explicit FixedAnswers(bool answer) : answer(answer) {}
+  explicit FixedAnswers(bool yes) : answer(yes) {}
   bool confirm(const Message& question) override {
     asked.push_back(question);
     return answer;

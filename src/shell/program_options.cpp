@@ -6,6 +6,7 @@
 #include "platform/text.hpp"
 #include "shell/man_page.hpp"
 #include "shell/messages.hpp"
+#include "shell/skin_layout.hpp"
 
 namespace tovik {
 
@@ -131,10 +132,22 @@ ProgramStart parse_program_arguments(int argc, char** argv, ProgramOptions& out)
     }
     if ((a == "--screen" || a == "--data-root" || a == "--config") && i + 1 < argc) {
       std::string v = argv[++i];
-      if (a == "--screen")
+      if (a == "--screen") {
+        // Refused here, before anything starts: a screen without a skin would
+        // end in a box and no window.
+        int w = 0, h = 0;
+        if (!parse_screen_size(v, w, h) || size_class(w, h) == SizeClass::Unsupported) {
+          std::fprintf(stderr,
+                       "tovik: --screen takes WIDTHxHEIGHT of a device screen (240x320, 480x640, 240x240, "
+                       "320x320 ...), not %s\n",
+                       v.c_str());
+          print_program_usage(stderr);
+          return ProgramStart::UsageError;
+        }
         out.screen = v;
-      else
+      } else {
         (a == "--data-root" ? out.run.data_root : out.run.config_file) = utf8_to_u16(v);
+      }
       continue;
     }
     if (a.rfind("-platform", 0) == 0 || a.rfind("-style", 0) == 0 || a.rfind("-display", 0) == 0) {

@@ -1,11 +1,14 @@
 #include "shell/settings.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/codepage.hpp"
 #include "platform/crypto.hpp"
 #include "platform/environment.hpp"
+#include "platform/fs.hpp"
 #include "platform/install_config.hpp"
+#include "platform/secret.hpp"
 #include "platform/text.hpp"
 
 namespace tovik {
@@ -150,6 +153,51 @@ std::optional<std::u16string> decrypt_password(std::string_view cipher) {
   return ansi_to_wide(clear);
 }
 
+namespace {
+SecretName password_secret(const Registry& reg) { return {u16_to_utf8(reg.file()), "REG_LOGIN_PW"}; }
+
+// The password the keyring holds for a registry file, as this process last
+// read or wrote it: saving an unchanged password asks the keyring nothing.
+struct KeyringCopy {
+  std::mutex lock;
+  std::u16string file, password;
+  bool known = false;
+};
+KeyringCopy& keyring_copy() {
+  static KeyringCopy copy;
+  return copy;
+}
+}  // namespace
+
+void load_keyring_password(Settings& s, const Registry& reg) {
+  if (reg.query(kSettingsKey, "REG_LOGIN_PW")) return;
+  std::string secret;
+  if (lookup_secret(password_secret(reg), secret) != SecretResult::Done) return;
+  s.REG_LOGIN_PW = cut_to_capacity(utf8_to_u16(secret), kSettingTextCapacity);
+  std::fill(secret.begin(), secret.end(), '\0');
+  auto& copy = keyring_copy();
+  std::lock_guard guard(copy.lock);
+  copy.file = reg.file(), copy.password = s.REG_LOGIN_PW, copy.known = true;
+}
+
+void move_password_to_keyring(Registry& reg, std::u16string_view password) {
+  auto& copy = keyring_copy();
+  std::lock_guard guard(copy.lock);
+  bool kept = copy.known && copy.file == reg.file() && copy.password == password;
+  if (!kept) {
+    const auto name = password_secret(reg);
+    if (password.empty()) {
+      kept = clear_secret(name) != SecretResult::NoService;
+    } else {
+      std::string secret = u16_to_utf8(password);
+      kept = store_secret(name, "Tovik login password", secret) == SecretResult::Done;
+      std::fill(secret.begin(), secret.end(), '\0');
+    }
+    if (kept) copy.file = reg.file(), copy.password = std::u16string(password), copy.known = true;
+  }
+  if (kept) reg.remove(kSettingsKey, "REG_LOGIN_PW");
+}
+
 // ------------------------------------------------------------------ load, save
 
 void adjust_loaded_settings(Settings& s) {
@@ -252,19 +300,67 @@ std::u16string registry_file_path() {
 
 void set_registry_file_path(std::u16string path) { registry_path_override() = std::move(path); }
 
+namespace {
+// The settings as this process last loaded or saved them: a value that still
+// equals its entry here was not changed by this process.
+Settings& settings_as_known() {
+  static Settings known;
+  return known;
+}
+}  // namespace
+
+std::u16string registry_folder() {
+  std::u16string file = registry_file_path();
+  auto slash = file.rfind(u'/');
+  std::u16string folder = slash == std::u16string::npos || slash == 0 ? u"." : file.substr(0, slash);
+  make_folders(folder, 0700);
+  return folder;
+}
+
 void load_settings() {
   Registry reg(registry_file_path());
   // An unreadable or damaged registry reads as one without the settings key.
   if (!reg.load()) reg = Registry(registry_file_path());
   load_settings(settings, reg);
+  load_keyring_password(settings, reg);
+  settings_as_known() = settings;
 }
 
 bool save_settings(bool with_history) {
+  // Another process (tovik-cli beside tovik) saves between our load and this
+  // save: what it set stays unless this process changed the same value.
+  FolderLock lock(registry_folder());
   Registry reg(registry_file_path());
   // Keep what else the file holds; a damaged file is replaced.
   if (!reg.load()) reg = Registry(registry_file_path());
-  save_settings(settings, reg, with_history);
-  return reg.save();
+  if (shown_search_mode >= 0) settings.REG_SEARCH_MODE_LAST = static_cast<uint32_t>(shown_search_mode);
+  if (settings.REG_CACHE_LOG_MAX > 6) settings.REG_CACHE_LOG_MAX = 0;
+  if (settings.REG_CACHE_DOWNLOAD_MAX > 8) settings.REG_CACHE_DOWNLOAD_MAX = 0;
+  Settings in_file;
+  load_settings(in_file, reg);
+  Settings out = settings;
+  Settings& known = settings_as_known();
+  auto ours = setting_table(settings), before = setting_table(known), theirs = setting_table(in_file),
+       written = setting_table(out);
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    if (!reg.query(kSettingsKey, ours[i].name)) continue;  // not in the file yet: ours goes in
+    if (ours[i].dword && *ours[i].dword == *before[i].dword) *written[i].dword = *theirs[i].dword;
+    if (ours[i].text && *ours[i].text == *before[i].text) *written[i].text = *theirs[i].text;
+  }
+  for (int m = 0; m < kSearchModes; ++m) {
+    bool unchanged = std::equal(std::begin(settings.history[m]), std::end(settings.history[m]),
+                                std::begin(known.history[m]));
+    if (unchanged && reg.has_key(kHistoryKey))
+      std::copy(std::begin(in_file.history[m]), std::end(in_file.history[m]), std::begin(out.history[m]));
+  }
+  int saved_mode = shown_search_mode;
+  shown_search_mode = -1;  // applied above; the merged value stands
+  save_settings(out, reg, with_history);
+  shown_search_mode = saved_mode;
+  move_password_to_keyring(reg, out.REG_LOGIN_PW);
+  if (!reg.save()) return false;
+  known = settings;
+  return true;
 }
 
 }  // namespace tovik

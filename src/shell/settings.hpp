@@ -133,7 +133,22 @@ std::u16string registry_file_path();
 void set_registry_file_path(std::u16string path);
 void load_settings();
 // False when the registry file could not be written (the old file stays).
+// Under the registry's lock, a value this process did not change since its
+// load or last save keeps what the file holds now (another process may have
+// set it meanwhile).
 bool save_settings(bool with_history);
+// The registry file's folder, made when missing (0700); writers of the file
+// lock it (FolderLock) for their read-modify-write.
+std::u16string registry_folder();
+
+// The login password lives in the desktop's keyring when one answers, else
+// encrypted in the registry. A registry copy is left only by a save that
+// found no keyring, so it is the newer one and wins when there is one.
+// load_keyring_password fills s.REG_LOGIN_PW from the keyring when the
+// registry holds none; move_password_to_keyring stores it there and takes the
+// registry's copy out, and without a keyring leaves the registry as it is.
+void load_keyring_password(Settings& s, const Registry& reg);
+void move_password_to_keyring(Registry& reg, std::u16string_view password);
 
 // Password protection with the installation's pass phrase.
 std::optional<std::string> encrypt_password(std::u16string_view password);

@@ -65,7 +65,7 @@ bool skip_past(std::u16string_view text, std::u16string_view marker, std::size_t
 // undecoded copy.
 std::u16string decoded(std::u16string_view text, std::size_t capacity) {
   std::u16string out;
-  decode_entities(kNoOwner, text, out, capacity);
+  decode_entities(text, out, capacity);
   return out;
 }
 

@@ -121,9 +121,10 @@ bool fetch_details_paced(SiteSession& site, HttpSession* internet, const CacheSu
   return false;
 }
 
-// What killed runs left: temporary files of the store's writes.
+// What killed runs left: temporary files of the store's writes, cache
+// folders left without their record.
 void sweep_store_temporaries() {
-  sweep_temporaries(data_path(kCacheDbFolder), true);
+  clean_cache_db();
   sweep_temporaries(data_path(kHttpLogFolder), false);
   sweep_temporaries(data_path(kCacheListFolder), false);
 }

@@ -102,7 +102,7 @@ Message read_geocoding_reply(std::u16string_view reply) {
   int stored = 0;
   for (;;) {
     std::u16string decoded;
-    decode_entities(kNoOwner, address, decoded, kGeocodingElementCapacity);
+    decode_entities(address, decoded, kGeocodingElementCapacity);
     std::u16string coordinates;
     if (!read_xml_element(reply, u"coordinates", coordinates, pos)) {
       if (stored > 0) break;

@@ -129,7 +129,7 @@ bool read_log_form(Owner owner, std::u16string_view page, LogForm& form) {
       if (!extract_between(text, kTrackerLink, u"\">", item.tracking_code, 256)) continue;
       if (!extract_between(text, kItemNameStart, u"</td>", name, 256)) continue;
       if (!extract_between(text, kOptionValue, u"\">", value, 256)) continue;
-      decode_entities(kNoOwner, name, item.name, 256);
+      decode_entities(name, item.name, 256);
       item.value = value.substr(0, 9);
       form.inventory.push_back(std::move(item));
     }

@@ -206,7 +206,7 @@ std::optional<ResultRow> read_result_row(std::u16string_view text, const ResultR
   out.struck =
       name->find(row::kStruck) != std::u16string::npos || name->find(row::kStruckArchived) != std::u16string::npos;
   if (auto red = between(*title, row::kRedTitleStart, row::kRedTitleEnd, 256)) title = red;
-  decode_entities(kNoOwner, *title, s.cache_title, 128);
+  decode_entities(*title, s.cache_title, 128);
   s.cache_title = cut_to_capacity(s.cache_title, 128);
   // 8. owner and code
   auto owner_segment = between(text, row::kOwnerSegmentStart, row::kOwnerSegmentEnd, 768);
@@ -224,7 +224,7 @@ std::optional<ResultRow> read_result_row(std::u16string_view text, const ResultR
   }
   s.cache_code = *code;
   // 10.
-  decode_entities(kNoOwner, *owner_name, s.byWhom, 128);
+  decode_entities(*owner_name, s.byWhom, 128);
   s.byWhom = cut_to_capacity(s.byWhom, 128);
   // 11. region
   std::u16string segment = *owner_segment + std::u16string(row::kNameEnd);

@@ -249,7 +249,7 @@ bool search_by_code(SiteSession& site, std::u16string_view wanted, int mode, int
   if (!internet) return false;
   if (!fetch_site(site, internet.get(), site_url(kNearestPath), u"04_CacheSeek.html")) return false;
   std::u16string code;
-  if (!escape_ampersand(site.owner, wanted, code, 256)) return site.note(Message::formatted(1140, u"[%d]", {256LL}));
+  if (!escape_ampersand(wanted, code, 256)) return site.note(length_overflow(wanted.size(), 256));
   std::string code_bytes(kFormBodyCapacity, '\0');
   if (!wide_to_ansi(site.owner, code, code_bytes.data(), code_bytes.size()))
     return site.note(Message::formatted(1140, u"[%d]", {static_cast<long long>(kFormBodyCapacity)}));

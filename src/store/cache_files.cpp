@@ -39,9 +39,7 @@ bool read_store_text(Owner owner, const std::u16string& path, std::size_t max_ch
 }  // namespace
 
 bool save_cache_record(Owner owner, std::u16string_view folder, std::u16string_view code) {
-  if (!cache_folder_path(owner, code)) return false;
-  if (!create_data_subfolder(owner, folder, code)) return false;
-  std::u16string path = data_path(format_text(u"/%s/%s/%s.%s", {folder, code, code, u"xml"}));
+  if (folder != kCacheDbFolder) return fail(owner, 1016, data_path(folder));
   std::u16string text;
   if (!compose_cache_record(current_cache, text)) {
     // The old record stays; a record this long cannot be read back whole.
@@ -49,8 +47,11 @@ bool save_cache_record(Owner owner, std::u16string_view folder, std::u16string_v
                  {static_cast<long long>(kRecordTextCapacity + 1), static_cast<long long>(kRecordTextCapacity)});
     return false;
   }
+  auto into = cache_folder_for_write(owner, code);
+  if (!into) return false;
+  std::u16string path = *into + u"/" + std::u16string(code) + u".xml";
   if (!write_file_atomic(path, to_store_bytes(text))) return fail(owner, 1013, path);
-  return true;
+  return publish_cache_folder(owner, code, *into);
 }
 
 bool load_cache_record(Owner owner, std::u16string_view code) {
@@ -103,7 +104,7 @@ bool set_cache_marker(Owner owner, std::u16string_view code, std::u16string_view
   auto path = cache_path(owner, code, ext);
   if (!path) return false;
   if (!on) {
-    if (path_is_file(*path) && !remove_file(*path)) return fail(owner, 1013, *path);
+    if (path_kind(*path) != PathKind::Missing && !remove_file(*path)) return fail(owner, 1013, *path);
     return true;
   }
   if (!path_is_file(*path)) {
@@ -120,7 +121,7 @@ bool write_favourite_points(Owner owner, std::u16string_view code, int n) {
   auto path = cache_path(owner, code, u"fav");
   if (!path) return false;
   if (n <= 0) {
-    if (path_is_file(*path) && !remove_file(*path)) return fail(owner, 1013, *path);
+    if (path_kind(*path) != PathKind::Missing && !remove_file(*path)) return fail(owner, 1013, *path);
     return true;
   }
   if (!create_cache_folder(owner, code)) return false;
@@ -129,6 +130,46 @@ bool write_favourite_points(Owner owner, std::u16string_view code, int n) {
   if (!write_file_atomic(*path, to_store_bytes(format_int16(n)), 0644, Durability::None))
     return fail(owner, 1013, *path);
   return true;
+}
+
+namespace {
+
+// A folder of Cache_DB that no cache stands behind: one being built, or one
+// without record or summary that holds only what a run writes before the
+// record (the site's markers and temporary files). Anything else is listed:
+// a folder with the user's note or waypoints, a link planted there.
+bool is_left_over(const std::u16string& db, const std::u16string& name) {
+  if (is_temporary_file_name(name)) return true;
+  std::u16string folder = db + u"/" + name;
+  if (path_kind(folder) != PathKind::Folder) return false;
+  if (cache_file_exists(name, u"xml") || cache_file_exists(name, u"idx")) return false;
+  if (!list_folder(folder, true).empty()) return false;
+  for (const auto& file : list_folder(folder, false)) {
+    bool site = file == name + u".dis" || file == name + u".fit" || file == name + u".fav" ||
+                is_temporary_file_name(file);
+    if (!site) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool is_listed_cache_folder(std::u16string_view name) {
+  return !is_left_over(data_path(kCacheDbFolder), std::u16string(name));
+}
+
+int clean_cache_db() {
+  std::u16string db = data_path(kCacheDbFolder);
+  if (path_kind(db) != PathKind::Folder) return 0;
+  sweep_temporaries(db, true);
+  int removed = 0;
+  for (const auto& name : list_folder(db, true)) {
+    if (!is_left_over(db, name)) continue;
+    // A folder another running process builds is its own.
+    if (is_temporary_file_name(name) && building_owner_alive(name)) continue;
+    if (path_kind(db + u"/" + name) == PathKind::Folder && remove_folder_tree(db + u"/" + name)) ++removed;
+  }
+  return removed;
 }
 
 int read_favourite_points(Owner owner, std::u16string_view code) {

@@ -75,26 +75,14 @@ void refresh_summary_from_record(CacheSummary& s) {
 }
 
 std::u16string compose_list_block(const CacheSummary& s, int n) {
-  std::u16string out = u"<Tvk_cache_list>\r\n\t<Tvk_idx>" + format_int16(n) + u"</Tvk_idx>\r\n";
-  for (const auto& f : kSummaryFields) {
-    out += u'\t';
-    if (f.number)
-      append_field(out, f.tag, static_cast<long long>(s.*f.number));
-    else
-      append_field(out, f.tag, s.*f.text);
-    out += u"\r\n";
-  }
-  out += u"</Tvk_cache_list>\r\n\r\n";
+  std::u16string out;
+  append_block(out, u"cache_list", n, s, summary_fields());
+  out += u"\r\n";
   return out;
 }
 
 void parse_list_block(std::u16string_view content, CacheSummary& s) {
-  for (const auto& f : kSummaryFields) {
-    if (f.number)
-      s.*f.number = read_int_field(content, f.tag);
-    else
-      s.*f.text = read_text_field(content, f.tag, 256, f.capacity);
-  }
+  read_fields(content, s, summary_fields(), 256);
   s.marked = 0;
   normalise_summary(s);
 }
@@ -239,11 +227,13 @@ bool save_summary_index_files(Owner owner, bool all) {
     keep_device_awake();
     std::u16string code = cache_list.summaries[k].cache_code;
     make_file_name_safe(code);
-    auto path = cache_path(owner, code, u"idx");
-    if (!path) continue;  // a code that names no file is skipped
-    if (!create_cache_folder(owner, code)) return false;
-    if (!write_file_atomic(*path, to_store_bytes(compose_list_block(cache_list.summaries[k], 1))))
-      return fail(owner, 1013, *path);
+    if (!cache_path(owner, code, u"idx")) continue;  // a code that names no file is skipped
+    auto into = cache_folder_for_write(owner, code);
+    if (!into) return false;
+    std::u16string path = *into + u"/" + code + u".idx";
+    if (!write_file_atomic(path, to_store_bytes(compose_list_block(cache_list.summaries[k], 1))))
+      return fail(owner, 1013, path);
+    if (!publish_cache_folder(owner, code, *into)) return false;
   }
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "shell/messages.hpp"
 #include "store/cache_list.hpp"
+#include "store/tagged_record.hpp"
 
 namespace tovik {
 
@@ -21,12 +22,7 @@ std::u16string previous_list_path();
 std::u16string favourites_path();
 
 // One row of the list format's tag table.
-struct SummaryField {
-  std::u16string_view tag;
-  std::u16string CacheSummary::*text;  // nullptr for a number
-  int CacheSummary::*number;
-  std::size_t capacity;
-};
+using SummaryField = TaggedField<CacheSummary>;
 std::span<const SummaryField> summary_fields();
 
 // Empty difficulty, terrain and owner id are stored as "0", "0" and "000000";

@@ -1,9 +1,15 @@
 #include "store/cache_paths.hpp"
 
+#include "platform/fs.hpp"
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
 
 namespace tovik {
+
+namespace {
+// Nothing the program writes under the data root goes through a link planted there.
+const bool kLinkGuard = (set_link_guard(&data_root), true);
+}  // namespace
 
 bool is_safe_file_name(std::u16string_view name) {
   if (name.empty() || name == u"." || name == u"..") return false;
@@ -41,8 +47,39 @@ std::optional<std::u16string> cache_path(Owner owner, std::u16string_view code, 
 }
 
 bool create_cache_folder(Owner owner, std::u16string_view code) {
-  if (!cache_folder_path(owner, code)) return false;
-  return create_data_subfolder(owner, kCacheDbFolder, code);
+  auto folder = cache_folder_path(owner, code);
+  if (!folder || !create_data_folder(owner, kCacheDbFolder)) return false;
+  switch (path_kind(*folder)) {
+    case PathKind::Folder: return true;
+    case PathKind::Missing:
+      if (make_folder(*folder)) return true;
+      break;
+    default: break;  // a link or a file in its place is refused, never followed
+  }
+  return fail(owner, 1016, *folder);
+}
+
+std::optional<std::u16string> cache_folder_for_write(Owner owner, std::u16string_view code) {
+  auto folder = cache_folder_path(owner, code);
+  if (!folder || !create_data_folder(owner, kCacheDbFolder)) return std::nullopt;
+  switch (path_kind(*folder)) {
+    case PathKind::Folder: return folder;
+    case PathKind::Missing: {
+      std::u16string building = building_name(*folder);
+      if (make_folder(building)) return building;
+      break;
+    }
+    default: break;
+  }
+  fail(owner, 1016, *folder);
+  return std::nullopt;
+}
+
+bool publish_cache_folder(Owner owner, std::u16string_view code, std::u16string_view written_folder) {
+  auto folder = cache_folder_path(kNoOwner, code);
+  if (!folder || *folder == written_folder) return true;
+  if (publish_folder(written_folder, *folder)) return true;
+  return fail(owner, 1016, *folder);
 }
 
 std::optional<std::u16string> saved_list_path(Owner owner, std::u16string_view title) {

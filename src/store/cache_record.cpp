@@ -40,6 +40,29 @@ constexpr RecordField kFields[] = {
     {u"waypoint", &R::waypoint, nullptr, 25000},
 };
 
+using Log = CacheLog;
+constexpr TaggedField<CacheLog> kLogFields[] = {
+    {u"log_post_type", nullptr, &Log::log_post_type, 0},
+    {u"log_post_date", &Log::log_post_date, nullptr, 256},
+    {u"log_post_byWhom", &Log::log_post_byWhom, nullptr, 256},
+    {u"log_post_comment", &Log::log_post_comment, nullptr, 3000},
+    {u"log_post_image", nullptr, &Log::log_post_image, 0},
+};
+
+using W = CacheWaypoint;
+constexpr TaggedField<CacheWaypoint> kWaypointFields[] = {
+    {u"waypoint_name", &W::waypoint_name, nullptr, 1000},
+    {u"waypoint_latitude", &W::waypoint_latitude, nullptr, 256},
+    {u"waypoint_longitude", &W::waypoint_longitude, nullptr, 256},
+    {u"waypoint_note", &W::waypoint_note, nullptr, 1000},
+};
+
+using Item = InventoryItem;
+constexpr TaggedField<InventoryItem> kInventoryFields[] = {
+    {u"inventory_guid", &Item::inventory_guid, nullptr, 256},
+    {u"inventory_title", &Item::inventory_title, nullptr, 256},
+};
+
 struct TypeRow {
   int code;
   std::u16string_view image1, image2, name;
@@ -118,17 +141,6 @@ std::u16string escape_waypoint_text(std::u16string_view text) {
   return out;
 }
 
-void append_line_field(std::u16string& out, std::u16string_view name, std::u16string_view value) {
-  out += u'\t';
-  append_field(out, name, value);
-  out += u"\r\n";
-}
-void append_line_field(std::u16string& out, std::u16string_view name, long long value) {
-  out += u'\t';
-  append_field(out, name, value);
-  out += u"\r\n";
-}
-
 }  // namespace
 
 std::span<const RecordField> record_fields() { return kFields; }
@@ -191,24 +203,13 @@ bool compose_cache_record(const CacheRecord& r, std::u16string& text) {
   }
   int logs = std::clamp(r.log_count, 0, static_cast<int>(kMaxLogs));
   for (int j = 0; j < logs; ++j) {
-    const CacheLog& l = r.logs[j];
-    out += u"\r\n<Tvk_log>\r\n";
-    append_line_field(out, u"idx", j + 1);
-    append_line_field(out, u"log_post_type", l.log_post_type);
-    append_line_field(out, u"log_post_date", l.log_post_date);
-    append_line_field(out, u"log_post_byWhom", l.log_post_byWhom);
-    append_line_field(out, u"log_post_comment", l.log_post_comment);
-    append_line_field(out, u"log_post_image", l.log_post_image);
-    out += u"</Tvk_log>\r\n";
+    out += u"\r\n";
+    append_block(out, u"log", j + 1, r.logs[j], std::span<const TaggedField<CacheLog>>(kLogFields));
   }
   int items = std::clamp(r.inventory_count, 0, static_cast<int>(kMaxInventory));
   for (int j = 0; j < items; ++j) {
-    const InventoryItem& it = r.inventory[j];
-    out += u"\r\n<Tvk_inventory>\r\n";
-    append_line_field(out, u"idx", j + 1);
-    append_line_field(out, u"inventory_guid", it.inventory_guid);
-    append_line_field(out, u"inventory_title", it.inventory_title);
-    out += u"</Tvk_inventory>\r\n";
+    out += u"\r\n";
+    append_block(out, u"inventory", j + 1, r.inventory[j], std::span<const TaggedField<InventoryItem>>(kInventoryFields));
   }
   if (out.size() > kRecordTextCapacity) return false;
   text = std::move(out);
@@ -217,15 +218,7 @@ bool compose_cache_record(const CacheRecord& r, std::u16string& text) {
 
 void append_waypoint_block(std::u16string& out, const CacheWaypoint& w) {
   out += u"<Tvk_waypoint_list>\n";
-  auto line = [&](std::u16string_view name, std::u16string_view value) {
-    out += u'\t';
-    append_field(out, name, value);
-    out += u'\n';
-  };
-  line(u"waypoint_name", w.waypoint_name);
-  line(u"waypoint_latitude", w.waypoint_latitude);
-  line(u"waypoint_longitude", w.waypoint_longitude);
-  line(u"waypoint_note", w.waypoint_note);
+  append_fields(out, w, std::span<const TaggedField<CacheWaypoint>>(kWaypointFields), u"\t", u"\n");
   out += u"</Tvk_waypoint_list>\n";
 }
 
@@ -235,60 +228,26 @@ int parse_waypoint_blocks(std::u16string_view text, std::array<CacheWaypoint, kM
   while (n < static_cast<int>(kMaxWaypoints)) {
     auto block = next_block(text, u"waypoint_list", from);
     if (!block) break;
+    // A block is read from its first 200,000 characters, as from a work buffer.
     std::u16string_view content =
         text.substr(block->begin, std::min(block->end - block->begin, kFieldExtractionCapacity));
-    CacheWaypoint& w = target[n++];
-    w.waypoint_name = read_text_field(content, u"waypoint_name", 1000, 1000);
-    w.waypoint_latitude = read_text_field(content, u"waypoint_latitude", 1000, 256);
-    w.waypoint_longitude = read_text_field(content, u"waypoint_longitude", 1000, 256);
-    w.waypoint_note = read_text_field(content, u"waypoint_note", 1000, 1000);
+    read_fields(content, target[n++], std::span<const TaggedField<CacheWaypoint>>(kWaypointFields), 1000);
     from = block->next;
   }
   return n;
 }
 
 void parse_cache_record_fields(std::u16string_view text, CacheRecord& r) {
-  for (const auto& f : kFields) {
-    if (f.number)
-      r.*f.number = read_int_field(text, f.tag);
-    else
-      r.*f.text = read_text_field(text, f.tag, kFieldExtractionCapacity, f.capacity);
-  }
+  read_fields(text, r, record_fields(), kFieldExtractionCapacity);
 }
 
 void parse_cache_record(std::u16string_view text, CacheRecord& r) {
   parse_cache_record_fields(text, r);
   // The count stored in the file is replaced by the blocks actually there.
   r.waypoint_cnt = parse_waypoint_blocks(r.waypoint, r.waypoints);
-
-  int n = 0;
-  std::size_t from = 0;
-  while (n < static_cast<int>(kMaxLogs)) {
-    auto block = next_block(text, u"log", from);
-    if (!block) break;
-    std::u16string_view content = text.substr(block->begin, block->end - block->begin);
-    CacheLog& l = r.logs[n++];
-    l.log_post_type = read_int_field(content, u"log_post_type");
-    l.log_post_date = read_text_field(content, u"log_post_date", 3000, 256);
-    l.log_post_byWhom = read_text_field(content, u"log_post_byWhom", 3000, 256);
-    l.log_post_comment = read_text_field(content, u"log_post_comment", 3000, 3000);
-    l.log_post_image = read_int_field(content, u"log_post_image");
-    from = block->next;
-  }
-  r.log_count = n;
-
-  n = 0;
-  from = 0;
-  while (n < static_cast<int>(kMaxInventory)) {
-    auto block = next_block(text, u"inventory", from);
-    if (!block) break;
-    std::u16string_view content = text.substr(block->begin, block->end - block->begin);
-    InventoryItem& it = r.inventory[n++];
-    it.inventory_guid = read_text_field(content, u"inventory_guid", 256, 256);
-    it.inventory_title = read_text_field(content, u"inventory_title", 256, 256);
-    from = block->next;
-  }
-  r.inventory_count = n;
+  r.log_count = read_blocks(text, u"log", std::span<CacheLog>(r.logs), std::span<const TaggedField<CacheLog>>(kLogFields), 3000);
+  r.inventory_count = read_blocks(text, u"inventory", std::span<InventoryItem>(r.inventory),
+                                  std::span<const TaggedField<InventoryItem>>(kInventoryFields), 256);
 }
 
 }  // namespace tovik

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "shell/messages.hpp"
+#include "store/tagged_record.hpp"
 
 namespace tovik {
 
@@ -82,12 +83,7 @@ struct CacheRecord {
 extern CacheRecord current_cache;
 
 // One row of the record's tag table: a text with its capacity or a number.
-struct RecordField {
-  std::u16string_view tag;
-  std::u16string CacheRecord::*text;  // nullptr for a number
-  int CacheRecord::*number;           // nullptr for a text
-  std::size_t capacity;
-};
+using RecordField = TaggedField<CacheRecord>;
 // The 25 top-level fields in the order the file holds them.
 std::span<const RecordField> record_fields();
 

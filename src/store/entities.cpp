@@ -352,8 +352,8 @@ void decode_numeric(std::u16string_view text, std::u16string& out) {
 
 std::span<const NamedReference> named_references() { return kNamedReferences; }
 
-bool decode_named_entities(Owner owner, std::u16string_view source, std::u16string& destination, std::size_t maximum) {
-  if (!fit_length(owner, source, destination, maximum)) return false;
+bool decode_named_entities(std::u16string_view source, std::u16string& destination, std::size_t maximum) {
+  if (!fit_length(source, destination, maximum)) return false;
   // Applying the rows one after another over the whole text comes down to
   // three passes. No replacement character can form part of a reference
   // except the "&" that "&amp;" leaves, and references cannot overlap (a name
@@ -398,10 +398,10 @@ bool decode_named_entities(Owner owner, std::u16string_view source, std::u16stri
   return true;
 }
 
-bool decode_entities(Owner owner, std::u16string_view source, std::u16string& destination, std::size_t maximum) {
-  if (!fit_length(owner, source, destination, maximum)) return false;
+bool decode_entities(std::u16string_view source, std::u16string& destination, std::size_t maximum) {
+  if (!fit_length(source, destination, maximum)) return false;
   std::u16string named;
-  decode_named_entities(owner, source, named, maximum);
+  decode_named_entities(source, named, maximum);
   std::u16string out;
   out.reserve(named.size());
   decode_numeric(named, out);

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
-
 namespace tovik {
 
 // One row of the named-reference table: the reference with its ampersand and
@@ -25,9 +23,9 @@ std::span<const NamedReference> named_references();
 // Named references decoded as if each row of the table were replaced over the
 // whole text in row order: "&amp;lt;" becomes "<", "&amp;quot;" stays
 // "&quot;". A text over `maximum` is refused by fit_length (the shortened,
-// undecoded copy is the result, and false).
-bool decode_named_entities(Owner owner, std::u16string_view source, std::u16string& destination, std::size_t maximum);
+// undecoded copy is the result, and false; the caller reports it).
+bool decode_named_entities(std::u16string_view source, std::u16string& destination, std::size_t maximum);
 // Named, then numeric references ("&#65;", "&#x42;").
-bool decode_entities(Owner owner, std::u16string_view source, std::u16string& destination, std::size_t maximum);
+bool decode_entities(std::u16string_view source, std::u16string& destination, std::size_t maximum);
 
 }  // namespace tovik

@@ -32,8 +32,8 @@ char32_t code_point_at(std::u16string_view text, std::size_t i, std::size_t& uni
 
 }  // namespace
 
-bool escape_ampersand(Owner owner, std::u16string_view source, std::u16string& destination, std::size_t maximum) {
-  if (!fit_length(owner, source, destination, maximum)) return false;
+bool escape_ampersand(std::u16string_view source, std::u16string& destination, std::size_t maximum) {
+  if (!fit_length(source, destination, maximum)) return false;
   return replace_all(source, u"&", u"%26", destination);
 }
 

@@ -8,12 +8,11 @@
 #include <string_view>
 
 #include "platform/text_scan.hpp"
-#include "shell/messages.hpp"
 
 namespace tovik {
 
 // Every "&" replaced by "%26", for a text that is otherwise already URL-safe.
-bool escape_ampersand(Owner owner, std::u16string_view source, std::u16string& destination, std::size_t maximum);
+bool escape_ampersand(std::u16string_view source, std::u16string& destination, std::size_t maximum);
 
 enum class UrlEncoding {
   ncr,   // everything beyond ASCII as an escaped numeric reference

@@ -5,12 +5,14 @@
 
 namespace tovik {
 
-bool fit_length(Owner owner, std::u16string_view text, std::u16string& destination, std::size_t maximum) {
+bool fit_length(std::u16string_view text, std::u16string& destination, std::size_t maximum) {
   if (text.size() <= maximum) return true;
-  show_message(owner, 1140, BoxStyle::Warning, u"[%d/%d]",
-               {static_cast<long long>(text.size() + 1), static_cast<long long>(maximum)});
   destination.assign(text.substr(0, maximum > 0 ? maximum - 1 : 0));
   return false;
+}
+
+Message length_overflow(std::size_t length, std::size_t maximum) {
+  return Message::formatted(1140, u"[%d/%d]", {static_cast<long long>(length + 1), static_cast<long long>(maximum)});
 }
 
 bool escape_html_for_xml(std::u16string& text, std::u16string& destination, std::size_t capacity) {
@@ -39,7 +41,7 @@ void shorten_with_ellipsis(std::u16string& text, std::u16string& destination, st
   // before the start of the copy.
   if (cut && destination.size() >= kEllipsis.size())
     destination.replace(destination.size() - kEllipsis.size(), kEllipsis.size(), kEllipsis);
-  decode_entities(kNoOwner, destination, text, capacity);
+  decode_entities(destination, text, capacity);
 }
 
 void keep_alphanumeric(std::u16string& text) {

@@ -17,16 +17,19 @@
 #include <string_view>
 
 #include "platform/text_scan.hpp"
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "store/entities.hpp"
 #include "store/form_encoding.hpp"
 
 namespace tovik {
 
 // True when the text has at most `maximum` characters (nothing is written).
-// Otherwise message 1140 with "[length+1/maximum]", the first maximum-1
-// characters in the destination, and false.
-bool fit_length(Owner owner, std::u16string_view text, std::u16string& destination, std::size_t maximum);
+// Otherwise the first maximum-1 characters in the destination, and false;
+// the caller reports length_overflow.
+bool fit_length(std::u16string_view text, std::u16string& destination, std::size_t maximum);
+// Message 1140 for a text of `length` characters refused by a limit:
+// "[length+1/maximum]".
+Message length_overflow(std::size_t length, std::size_t maximum);
 
 // HTML made fit for an XML element: non-breaking spaces to spaces, escaped
 // ampersands to plain ones, then every ampersand escaped twice and angle

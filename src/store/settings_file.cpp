@@ -19,11 +19,57 @@ bool in_file(const SettingRef& r) {
   return r.kind != SettingKind::Password && r.name != "REG_SEARCH_EXCLUDE_MEMBER_ONLY";
 }
 
+// A value is written with "&", "<" and ">" as "&amp;", "&lt;" and "&gt;", so
+// no value (a search text, a folder) can close its line's tag or open another
+// setting's; reading turns the three back. A file written before values were
+// escaped reads the same unless a value held one of the three references.
+std::u16string escape_value(std::u16string_view value) {
+  std::u16string out;
+  out.reserve(value.size());
+  for (char16_t c : value) {
+    switch (c) {
+      case u'&': out += u"&amp;"; break;
+      case u'<': out += u"&lt;"; break;
+      case u'>': out += u"&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::u16string unescape_value(std::u16string_view value) {
+  static constexpr struct {
+    std::u16string_view reference;
+    char16_t character;
+  } kReferences[] = {{u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}};
+  std::u16string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    bool replaced = false;
+    if (value[i] == u'&')
+      for (const auto& r : kReferences)
+        if (value.substr(i, r.reference.size()) == r.reference) {
+          out += r.character;
+          i += r.reference.size() - 1;
+          replaced = true;
+          break;
+        }
+    if (!replaced) out += value[i];
+  }
+  return out;
+}
+
 void append_line(std::u16string& out, std::u16string_view name, std::u16string_view value) {
   out += open_tag(name);
-  out += value;
+  out += escape_value(value);
   out += close_tag(name);
   out += u"\r\n";
+}
+
+// The value of a line, escapes undone, at most 255 characters.
+std::u16string read_value(std::u16string_view text, std::u16string_view name) {
+  // An escaped value of 255 characters takes up to 5 times as many in the file.
+  return cut_to_capacity(unescape_value(read_text_field(text, name, 5 * kValueCapacity, 0)), kValueCapacity);
 }
 
 }  // namespace
@@ -53,7 +99,7 @@ bool apply_settings_file(std::u16string_view text, Settings& s) {
     std::u16string name = utf8_to_u16(r.name);
     if (!find_between(text, open_tag(name), close_tag(name))) continue;
     any = true;
-    std::u16string value = read_text_field(text, name, kValueCapacity, kValueCapacity);
+    std::u16string value = read_value(text, name);
     if (r.kind == SettingKind::Dword)
       *r.dword = static_cast<uint32_t>(leading_int(value));  // a negative number wraps as in a DWORD
     else
@@ -65,7 +111,7 @@ bool apply_settings_file(std::u16string_view text, Settings& s) {
       std::u16string name = history_tag(m, j);
       if (!find_between(text, open_tag(name), close_tag(name))) continue;
       any = true;
-      next.history[m][j] = read_text_field(text, name, kValueCapacity, kValueCapacity);
+      next.history[m][j] = read_value(text, name);
     }
   }
   if (!any) return false;
@@ -79,25 +125,44 @@ bool apply_settings_file(std::u16string_view text, Settings& s) {
 
 std::u16string settings_file_path() { return data_path(kSettingsFileName); }
 
-bool export_settings(Owner owner, const std::u16string& path) {
-  auto slash = path.rfind(u'/');
-  if (slash != std::u16string::npos && slash > 0 && !make_folders(path.substr(0, slash)))
-    return fail(owner, 1010, path);
-  // The file holds the login name and the folders: readable by the user only.
-  if (!write_file_atomic(path, to_store_bytes(compose_settings_file(settings)), 0600)) return fail(owner, 1013, path);
-  return true;
+bool is_cut_settings_text(std::string_view bytes) {
+  std::u16string text = from_store_bytes(bytes);
+  std::size_t last_open = text.rfind(u"<Tvk_");
+  if (last_open == std::u16string::npos) return false;  // no settings file at all
+  if (bytes.size() % 2 != 0) return true;               // half a character at the end
+  std::size_t gt = text.find(u'>', last_open);
+  if (gt == std::u16string::npos) return true;
+  // The last line's closing tag must follow its opening one.
+  std::u16string_view name = std::u16string_view(text).substr(last_open + 5, gt - last_open - 5);
+  return text.find(close_tag(name), gt) == std::u16string::npos;
 }
 
-bool import_settings(Owner owner, const std::u16string& path) {
+Outcome export_settings(const std::u16string& path) {
+  auto slash = path.rfind(u'/');
+  if (slash != std::u16string::npos && slash > 0 && !make_folders(path.substr(0, slash)))
+    return Outcome::failed(1010, path);
+  // The file holds the login name and the folders: readable by the user only.
+  if (!write_file_atomic(path, to_store_bytes(compose_settings_file(settings)), 0600))
+    return Outcome::failed(1013, path);
+  return Outcome::done({.stored = 1});
+}
+
+Outcome import_settings(const std::u16string& path) {
   std::string bytes;
   switch (read_file(path, bytes, kSettingsFileMaxBytes)) {
     case ReadResult::Ok: break;
-    case ReadResult::NotFound: return fail(owner, 1010, path);
-    case ReadResult::Failed: return fail(owner, 1014, path);
+    case ReadResult::NotFound: return Outcome::failed(1010, path);
+    case ReadResult::Failed: return Outcome::failed(1014, path);
   }
-  if (!apply_settings_file(from_store_bytes(bytes), settings)) return fail(owner, 1130, u"Settings");
-  if (!save_settings(true)) return fail(owner, 1013, registry_file_path());
-  return true;
+  // A file cut short (a copy that stopped, a full disk) would import the
+  // lines before the cut and leave the rest as it was: nothing is taken.
+  if (is_cut_settings_text(bytes))
+    return Outcome::failed(Message::formatted(1011, u"[%s SIZE:%d]", {path, static_cast<long long>(bytes.size())}));
+  Settings next = settings;
+  if (!apply_settings_file(from_store_bytes(bytes), next)) return Outcome::failed(1130, u"Settings");
+  settings = std::move(next);
+  if (!save_settings(true)) return Outcome::failed(1013, registry_file_path());
+  return Outcome::done({.stored = 1});
 }
 
 }  // namespace tovik

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "shell/settings.hpp"
 
 namespace tovik {
@@ -33,13 +33,17 @@ bool apply_settings_file(std::u16string_view text, Settings& s);
 // data root/Tovik.ini
 std::u16string settings_file_path();
 
+// Whether a settings file's bytes were cut short: an odd number of bytes, or
+// a last line whose closing tag is missing.
+bool is_cut_settings_text(std::string_view bytes);
+
 // Writes the process-wide settings to `path` (through a temporary file and a
-// rename). 1010 or 1013 with the path on failure; no message on success.
-bool export_settings(Owner owner, const std::u16string& path);
-// Reads at most the first 500,000 bytes of `path`, applies them to the
-// process-wide settings and saves the settings with the history. 1010 (cannot
-// be opened), 1014 (read failed), 1130 "[Settings]" (not a settings file:
-// nothing changes), 1013 (the registry could not be written) on failure.
-bool import_settings(Owner owner, const std::u16string& path);
+// rename). Failed with 1010 or 1013 and the path.
+Outcome export_settings(const std::u16string& path);
+// Reads the first 500,000 bytes of `path`, applies them to the process-wide
+// settings and saves the settings with the history. Failed with 1010 (cannot
+// be opened), 1014 (read failed), 1011 (cut short: nothing changes), 1130 "[Settings]" (not a settings file: nothing changes), 1013
+// (the registry could not be written).
+Outcome import_settings(const std::u16string& path);
 
 }  // namespace tovik

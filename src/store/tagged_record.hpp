@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,72 @@ std::u16string escape_tags_in_value(std::u16string_view value);
 // Appends <Tvk_NAME>value</Tvk_NAME> (the value escaped as above).
 void append_field(std::u16string& out, std::u16string_view name, std::u16string_view value);
 void append_field(std::u16string& out, std::u16string_view name, long long value);
+
+// One row of a field table of the tagged format: a text member of T with its
+// capacity, or a number member. The cache record, its logs and inventory, the
+// list blocks and the trackable record and its logs each have one table.
+template <typename T>
+struct TaggedField {
+  std::u16string_view tag;
+  std::u16string T::*text = nullptr;  // nullptr for a number
+  int T::*number = nullptr;           // nullptr for a text
+  std::size_t capacity = 0;
+};
+
+// Each field of the table as `before`<Tvk_NAME>value</Tvk_NAME>`after`.
+template <typename T>
+void append_fields(std::u16string& out, const T& record, std::span<const TaggedField<T>> fields,
+                   std::u16string_view before, std::u16string_view after) {
+  for (const auto& f : fields) {
+    out += before;
+    if (f.number)
+      append_field(out, f.tag, static_cast<long long>(record.*f.number));
+    else
+      append_field(out, f.tag, record.*f.text);
+    out += after;
+  }
+}
+
+// One block numbered n: <Tvk_GROUP>, then the <Tvk_idx> line and the fields,
+// each indented by a TAB and ended by CR LF, then </Tvk_GROUP> CR LF.
+template <typename T>
+void append_block(std::u16string& out, std::u16string_view group, int n, const T& record,
+                  std::span<const TaggedField<T>> fields) {
+  out += open_tag(group);
+  out += u"\r\n\t";
+  append_field(out, u"idx", static_cast<long long>(n));
+  out += u"\r\n";
+  append_fields(out, record, fields, u"\t", u"\r\n");
+  out += close_tag(group);
+  out += u"\r\n";
+}
+
+// Reads each field of the table from the text (a missing one: "" or 0).
+template <typename T>
+void read_fields(std::u16string_view text, T& record, std::span<const TaggedField<T>> fields,
+                 std::size_t extraction_capacity) {
+  for (const auto& f : fields) {
+    if (f.number)
+      record.*f.number = read_int_field(text, f.tag);
+    else
+      record.*f.text = read_text_field(text, f.tag, extraction_capacity, f.capacity);
+  }
+}
+
+// Reads the <Tvk_GROUP> blocks from the start of the text into the entries,
+// at most as many as there are entries; how many were read.
+template <typename T>
+int read_blocks(std::u16string_view text, std::u16string_view group, std::span<T> entries,
+                std::span<const TaggedField<T>> fields, std::size_t extraction_capacity) {
+  std::size_t n = 0, from = 0;
+  while (n < entries.size()) {
+    auto block = next_block(text, group, from);
+    if (!block) break;
+    read_fields(text.substr(block->begin, block->end - block->begin), entries[n++], fields, extraction_capacity);
+    from = block->next;
+  }
+  return static_cast<int>(n);
+}
 
 // UTF-16LE bytes without a byte order mark, and back (an odd last byte is
 // dropped).

@@ -166,9 +166,16 @@ std::optional<ClipboardCoordinates> scan_clipboard_coordinates(std::u16string_vi
     auto lat = coordinate_after(std::u16string_view(text).substr(first + 1));
     auto lon = coordinate_after(std::u16string_view(text).substr(second + 1));
     if (!lat || !lon) continue;
+    // What the fields will be read with must take it: no 95 degrees, no 75 minutes.
+    if (!read_typed_coordinate(*lat, Axis::Latitude) || !read_typed_coordinate(*lon, Axis::Longitude)) continue;
     return ClipboardCoordinates{pair.lat == u'N' ? 0 : 1, *lat, pair.lon == u'E' ? 0 : 1, *lon};
   }
-  return std::nullopt;
+  // A pair without letters ("35.69397, 139.82838", "-35 41.638 139 49.703").
+  auto position = read_typed_position(text);
+  if (!position) return std::nullopt;
+  double lat = position->latitude.degrees, lon = position->longitude.degrees;
+  return ClipboardCoordinates{lat < 0 ? 1 : 0, format_degrees_minutes(lat, u"%d %d.%s"), lon < 0 ? 1 : 0,
+                              format_degrees_minutes(lon, u"%d %d.%s")};
 }
 
 std::u16string stored_coordinate(std::u16string_view typed, bool negative) {

@@ -89,12 +89,22 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
   return body;
 }
 
-bool post_trackable_log(SiteSession& site, std::u16string_view guid) {
+bool post_trackable_log(SiteSession& site, std::u16string_view given_guid) {
   if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190);
-  if (!is_safe_trackable_key(guid)) return site.fail_plain(1160);
+  std::u16string guid(given_guid);
+  // A record read from a page saved while logged out has no guid: its page is
+  // read again by its reference code with the login first.
+  const std::u16string code = current_trackable.cache_code;
+  if (guid.empty() ? !is_safe_trackable_key(code) : !is_safe_trackable_key(guid)) return site.fail_plain(1160);
   if (!establish_connection(site)) return false;
   InternetHandle internet = log_in(site);
   if (!internet) return false;
+  if (guid.empty()) {
+    if (!refresh_trackable(site, internet, false, code)) return false;
+    guid = current_trackable.guid;
+    // Still the logged-out page: the login did not take.
+    if (!is_safe_trackable_key(guid)) return site.fail_plain(1052);
+  }
   const std::u16string path = u"/track/log.aspx?wid=" + std::u16string(guid);
   if (!fetch_site_page(site, internet, site_base_address() + path, kTrackableLogFormFile)) return false;
   if (!capture_viewstate(site, site.page_bytes, search_form_state.viewstate)) return site.fail(1130, u"VIEWSTATE");
@@ -113,7 +123,7 @@ bool post_trackable_log(SiteSession& site, std::u16string_view guid) {
   TrackableRecord keep = current_trackable;
   SiteSession reread;
   reread.proxy = site.proxy;
-  if (!refresh_trackable(reread, internet, guid)) {
+  if (!refresh_trackable(reread, internet, true, guid)) {
     current_trackable = std::move(keep);
     site.warn(Message::of(1130, u"Trackable"));
   }

@@ -58,9 +58,12 @@ bool check_trackable_log_entry(Owner owner, const TrackableLogEntry& entry,
 std::string trackable_log_body(std::string_view viewstate, const TrackableLogForm& form = trackable_log_form);
 
 // Fetches (1190 in offline mode) the log form of the trackable `guid`, posts trackable_log_form and
-// checks the reply for the new log's edit link (1154 without it). After a
-// successful post the trackable's page is read again and stored; when that
-// fails a warning is shown and the post still counts.
+// checks the reply for the new log's edit link (1154 without it). An empty
+// guid (a record from a page saved while logged out) reads the current
+// trackable's page by its reference code with the login first and takes its
+// guid (1052 when the page still has none). After a successful post the
+// trackable's page is read again and stored; when that fails a warning is
+// kept in the session and the post still counts.
 bool post_trackable_log(SiteSession& site, std::u16string_view guid);
 
 }  // namespace tovik

@@ -18,10 +18,14 @@ TrackableLookup last_trackable_lookup;
 
 namespace {
 
-// The session's page read and stored; then its site icons fetched when a
-// handle is given.
+// The session's page read and made the current trackable, then stored; then
+// its site icons fetched when a handle is given. A page that is not a
+// trackable's leaves the current trackable alone.
 bool store_trackable_page(SiteSession& site, HttpSession* internet) {
-  if (!parse_trackable_page(site.owner, site.page_text)) return site.note(Message{1160, {}});
+  TrackablePageReading reading = parse_trackable_page(site.page_text, distances_in_miles());
+  for (const Message& problem : reading.problems) site.warn(problem);
+  if (!reading.ok()) return site.fail(reading.refusal);
+  current_trackable = std::move(reading.record);
   if (!save_trackable_record(site.owner, kTrackableDbFolder, current_trackable.cache_code))
     return site.note(Message::of(1013, current_trackable.cache_code));
   if (!internet) return true;
@@ -52,8 +56,9 @@ std::u16string trackable_gallery_url(std::u16string_view gallery_id) {
   return site_base_address() + u"/track/gallery.aspx?ID=" + query_value(gallery_id);
 }
 
-std::u16string trackable_page_url(std::u16string_view guid) {
-  return site_base_address() + u"/track/details.aspx?guid=" + query_value(guid);
+std::u16string trackable_page_url(const TrackableRecord& record) {
+  if (record.guid.empty()) return trackable_details_url(false, record.cache_code);
+  return trackable_details_url(true, record.guid);
 }
 
 bool fetch_site_page(SiteSession& site, InternetHandle& internet, std::u16string_view url, std::u16string_view file) {
@@ -69,8 +74,8 @@ bool fetch_site_page(SiteSession& site, InternetHandle& internet, std::u16string
   return site.fail_plain(1052);
 }
 
-bool refresh_trackable(SiteSession& site, InternetHandle& internet, std::u16string_view guid) {
-  if (!fetch_site_page(site, internet, trackable_details_url(true, guid), kTrackableDetailFile)) return false;
+bool refresh_trackable(SiteSession& site, InternetHandle& internet, bool by_guid, std::u16string_view key) {
+  if (!fetch_site_page(site, internet, trackable_details_url(by_guid, key), kTrackableDetailFile)) return false;
   return store_trackable_page(site, internet.get());
 }
 
@@ -86,19 +91,12 @@ bool look_up_trackable(SiteSession& site, bool by_guid, std::u16string_view want
   InternetHandle internet = log_in(site);
   if (!internet) return false;
   if (!fetch_site_page(site, internet, trackable_details_url(by_guid, key), kTrackableDetailFile)) return false;
-  TrackableRecord keep = current_trackable;
-  if (store_trackable_page(site, internet.get())) return true;
-  // A page that is not a trackable's leaves the trackable shown before.
-  current_trackable = std::move(keep);
-  return false;
+  return store_trackable_page(site, internet.get());
 }
 
 bool reparse_trackable_page(SiteSession& site, std::u16string_view path) {
   if (!read_stored_response(site, path)) return false;
-  TrackableRecord keep = current_trackable;
-  if (store_trackable_page(site, nullptr)) return true;
-  current_trackable = std::move(keep);
-  return false;
+  return store_trackable_page(site, nullptr);
 }
 
 }  // namespace tovik

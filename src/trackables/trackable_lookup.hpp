@@ -26,10 +26,11 @@ extern TrackableLookup last_trackable_lookup;
 // The site's "/track/details.aspx?guid=KEY" or "?tracker=KEY", the key
 // URL-encoded.
 std::u16string trackable_details_url(bool by_guid, std::u16string_view key);
-// The trackable's gallery ("/track/gallery.aspx?ID=%s") and details page by
-// guid, for the web browser.
+// The trackable's gallery ("/track/gallery.aspx?ID=%s") and details page, for
+// the web browser: by guid, or by reference code for a record read without
+// one (a page saved while logged out).
 std::u16string trackable_gallery_url(std::u16string_view gallery_id);
-std::u16string trackable_page_url(std::u16string_view guid);
+std::u16string trackable_page_url(const TrackableRecord& record);
 
 // True when the current trackable is loaded: from Trackable_DB unless force,
 // else fetched (1190 in offline mode when nothing is stored). Failures show
@@ -44,9 +45,10 @@ bool look_up_trackable(SiteSession& site, bool by_guid, std::u16string_view key,
 // login's handle. A reply other than 2xx is refused with its status.
 bool fetch_site_page(SiteSession& site, InternetHandle& internet, std::u16string_view url, std::u16string_view file);
 
-// Reads the details page of the trackable `guid` again with the open
-// handle, stores it and fetches its icons. False after its message.
-bool refresh_trackable(SiteSession& site, InternetHandle& internet, std::u16string_view guid);
+// Reads the details page of the trackable (by guid, or by tracking number or
+// reference code) again with the open handle, stores it and fetches its
+// icons. False after its message.
+bool refresh_trackable(SiteSession& site, InternetHandle& internet, bool by_guid, std::u16string_view key);
 
 // A trackable page saved earlier, read into Trackable_DB as a lookup would
 // store it, without the network. False after its message.

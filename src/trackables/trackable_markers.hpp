@@ -40,17 +40,23 @@ inline constexpr std::u16string_view kOriginStart = u"<span id=\"ctl00_ContentBo
 inline constexpr std::u16string_view kLocationStart = u"<a id=\"ctl00_ContentBody_BugDetails_BugLocation\"";
 inline constexpr std::u16string_view kTagEnd = u">";
 
-// ---- Goal and about.
+// ---- Goal and about. The site wraps each in a div of its own; pages
+// without the divs are read too.
+// <h3>\r\n    Current GOAL\r\n</h3>\r\n<div id="TrackableGoal">\r\n<p>\r\n    Visit …\r\n</p>\r\n</div>
+inline constexpr std::u16string_view kGoalStart =
+    u"<h3>\r\n    Current GOAL\r\n</h3>\r\n<div id=\"TrackableGoal\">\r\n<p>\r\n    ";
 // <h3>\r\n    Current GOAL\r\n</h3>\r\n<p>\r\n    Visit …</p>
-inline constexpr std::u16string_view kGoalStart = u"<h3>\r\n    Current GOAL\r\n</h3>\r\n<p>\r\n    ";
+inline constexpr std::u16string_view kBareGoalStart = u"<h3>\r\n    Current GOAL\r\n</h3>\r\n<p>\r\n    ";
 inline constexpr std::u16string_view kParagraphEnd = u"</p>";
 inline constexpr std::u16string_view kNoGoal = u"There is currently no goal for this item.";
-// <h3>\r\n    About This Item\r\n</h3>\r\n<p>\r\n    …</p>\r\n<p>\r\n    A wooden heron…</p>\r\n
-// <div id="ctl00_ContentBody_BugDetails_uxAbuseReport">
+// <h3>\r\n    About This Item\r\n</h3>\r\n<div id="TrackableDetails">\r\n<p>\r\n    <img …/>\r\n</p>\r\n
+// <p>\r\n    A wooden heron…\r\n</p>\r\n</div>\r\n<div id="ctl00_ContentBody_BugDetails_uxAbuseReport">
+// (without the div: …</p>\r\n<p>\r\n    A wooden heron…</p>\r\n<div id="ctl00_…)
 inline constexpr std::u16string_view kAboutSectionStart = u"<h3>\r\n    About This Item\r\n</h3>\r\n";
 inline constexpr std::u16string_view kAbuseReport = u"<div id=\"ctl00_ContentBody_BugDetails_uxAbuseReport\">";
 inline constexpr std::u16string_view kAboutStart = u"</p>\r\n<p>\r\n    ";
-inline constexpr std::u16string_view kAboutEnd = u"</p>\r\n<div id=";
+inline constexpr std::u16string_view kAboutEnd = u"</p>\r\n</div>\r\n<div id=";
+inline constexpr std::u16string_view kBareAboutEnd = u"</p>\r\n<div id=";
 inline constexpr std::u16string_view kNoAbout = u"No additional details available.";
 
 // ---- Gallery, distance, map, record count.
@@ -60,9 +66,10 @@ inline constexpr std::u16string_view kQuote = u"\"";
 inline constexpr std::u16string_view kGalleryCountStart = u">View All ";
 inline constexpr std::u16string_view kGalleryCountEnd = u"Gallery Images</a>";
 inline constexpr std::u16string_view kOneGalleryImage = u"'View Gallery Images'>View 1 Gallery Image";
-// Tracking History (100.0mi&nbsp;)
+// Tracking History (8451.9km&nbsp;) or Tracking History (17229.9mi)
 inline constexpr std::u16string_view kDistanceStart = u"Tracking History (";
-inline constexpr std::u16string_view kDistanceEnd = u"&nbsp;)";
+inline constexpr std::u16string_view kDistanceEnd = u")";
+inline constexpr std::u16string_view kNoBreakSpace = u"&nbsp;";
 // <a href="map_gm.aspx?ID=77124" …
 inline constexpr std::u16string_view kMapIdStart = u"<a href=\"map_gm.aspx?ID=";
 // <li class="pager-info">Showing 1 to 10 of 37 records &nbsp;</li>
@@ -78,6 +85,10 @@ inline constexpr std::u16string_view kRowEnd = u"            </td>\r\n        </
 // <img src="…/images/icons/icon_visited.gif" alt="" />&nbsp;3/14/2012\r\n
 inline constexpr std::u16string_view kIconStart = u"/images/icons/";
 inline constexpr std::u16string_view kIconEnd = u".gif\"";
+// Later pages give the site's log type number instead:
+// <img src="/images/logtypes/14.png" width="16" height="16" alt="Dropped Off" … />&nbsp;11/14/2012\r\n
+inline constexpr std::u16string_view kLogTypeIconStart = u"/images/logtypes/";
+inline constexpr std::u16string_view kLogTypeIconEnd = u".png\"";
 inline constexpr std::u16string_view kDateStart = u">&nbsp;";
 inline constexpr std::u16string_view kLineEnd = u"\r\n";
 // <a href="…/profile/?guid=…">mossfinder</a>
@@ -87,6 +98,10 @@ inline constexpr std::u16string_view kNameEnd = u"<";
 inline constexpr std::u16string_view kCacheLink = u"/seek/cache_details.aspx?guid=";
 inline constexpr std::u16string_view kRegionStart = u"</a></td>\r\n            <td>";
 inline constexpr std::u16string_view kRegionEnd = u"&nbsp;<";
+// The site's own rows put the cells on lines of their own:
+// …">TB-Hotel</a>\r\n            </td>\r\n            <td>\r\n                Nordrhein-Westfalen, Germany\r\n
+//                  - 47.02 km&nbsp;\r\n            </td>
+inline constexpr std::u16string_view kRegionCellStart = u"</a>\r\n            </td>\r\n            <td>\r\n";
 // <td colspan="4">\r\n                Moved on …\r\n            </td>
 inline constexpr std::u16string_view kCommentStart = u"<td colspan=\"4\">\r\n                ";
 inline constexpr std::u16string_view kCellEnd = u"</td>";

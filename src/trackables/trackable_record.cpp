@@ -16,12 +16,7 @@ namespace {
 using R = TrackableRecord;
 using L = TrackableLog;
 
-struct Field {
-  std::u16string_view tag;
-  std::u16string R::*text;
-  int R::*number;
-  std::size_t capacity;
-};
+using Field = TaggedField<TrackableRecord>;
 constexpr Field kFields[kTrackableFieldCount] = {
     {u"type_TB", nullptr, &R::type_TB, 0},
     {u"guid", &R::guid, nullptr, kTrackableShortCapacity},
@@ -40,12 +35,7 @@ constexpr Field kFields[kTrackableFieldCount] = {
     {u"log_cnt_gallery", nullptr, &R::log_cnt_gallery, 0},
 };
 
-struct LogField {
-  std::u16string_view tag;
-  std::u16string L::*text;
-  int L::*number;
-  std::size_t capacity;
-};
+using LogField = TaggedField<TrackableLog>;
 constexpr LogField kLogFields[kTrackableLogFieldCount] = {
     {u"log_post_type", nullptr, &L::log_post_type, 0},
     {u"log_post_date", &L::log_post_date, nullptr, kTrackableShortCapacity},
@@ -58,8 +48,25 @@ constexpr LogField kLogFields[kTrackableLogFieldCount] = {
 constexpr std::u16string_view kLogGroup = u"trackable_log";
 constexpr std::size_t kRecordFileBytes = 500000;
 
+// A text as the file holds it: its tags written as text first, then cut to
+// what the reader keeps, so that what is written reads back the same.
+std::u16string stored_text(std::u16string_view text, std::size_t capacity) {
+  return cut_to_capacity(escape_tags_in_value(text), capacity);
+}
+
 int stored_log_count(const TrackableRecord& r) {
   return std::clamp(r.trackable_log_count, 0, static_cast<int>(kMaxTrackableLogs));
+}
+
+// The record with its texts as the file holds them.
+TrackableRecord as_stored(const TrackableRecord& r) {
+  TrackableRecord s = r;
+  for (const Field& f : kFields)
+    if (f.text) s.*f.text = stored_text(r.*f.text, f.capacity);
+  for (int n = 0; n < stored_log_count(r); ++n)
+    for (const LogField& f : kLogFields)
+      if (f.text) s.logs[static_cast<std::size_t>(n)].*f.text = stored_text(r.logs[static_cast<std::size_t>(n)].*f.text, f.capacity);
+  return s;
 }
 
 }  // namespace
@@ -100,50 +107,19 @@ std::optional<std::u16string> trackable_record_path(std::u16string_view key) {
 std::u16string compose_trackable_record(const TrackableRecord& r) {
   std::u16string out;
   out.reserve(4096 + r.goal.size() + r.about.size());
-  for (int i = 0; i < kTrackableFieldCount; ++i) {
-    append_field(out, kFields[i].tag, trackable_field_text(r, i));
+  const TrackableRecord stored = as_stored(r);
+  append_fields(out, stored, std::span<const Field>(kFields), u"", u"\r\n");
+  for (int n = 0; n < stored_log_count(stored); ++n) {
     out += u"\r\n";
-  }
-  for (int n = 0; n < stored_log_count(r); ++n) {
-    out += u"\r\n";
-    out += open_tag(kLogGroup);
-    out += u"\r\n\t";
-    append_field(out, u"idx", static_cast<long long>(n + 1));
-    out += u"\r\n";
-    for (int i = 0; i < kTrackableLogFieldCount; ++i) {
-      out += u'\t';
-      append_field(out, kLogFields[i].tag, trackable_log_field_text(r, n, i));
-      out += u"\r\n";
-    }
-    out += close_tag(kLogGroup);
-    out += u"\r\n";
+    append_block(out, kLogGroup, n + 1, stored.logs[static_cast<std::size_t>(n)], std::span<const LogField>(kLogFields));
   }
   return out;
 }
 
 void parse_trackable_record(std::u16string_view text, TrackableRecord& r) {
-  for (const Field& f : kFields) {
-    if (f.number)
-      r.*f.number = read_int_field(text, f.tag);
-    else
-      r.*f.text = read_text_field(text, f.tag, kTrackableTextCapacity, f.capacity);
-  }
-  int n = 0;
-  std::size_t from = 0;
-  while (n < static_cast<int>(kMaxTrackableLogs)) {
-    auto block = next_block(text, kLogGroup, from);
-    if (!block) break;
-    std::u16string_view content = text.substr(block->begin, block->end - block->begin);
-    TrackableLog& log = r.logs[static_cast<std::size_t>(n++)];
-    for (const LogField& f : kLogFields) {
-      if (f.number)
-        log.*f.number = read_int_field(content, f.tag);
-      else
-        log.*f.text = read_text_field(content, f.tag, kTrackableCommentCapacity, f.capacity);
-    }
-    from = block->next;
-  }
-  r.trackable_log_count = n;
+  read_fields(text, r, std::span<const Field>(kFields), kTrackableTextCapacity);
+  r.trackable_log_count = read_blocks(text, kLogGroup, std::span<TrackableLog>(r.logs.data(), kMaxTrackableLogs),
+                                      std::span<const LogField>(kLogFields), kTrackableCommentCapacity);
 }
 
 bool trackable_record_exists(std::u16string_view key) {

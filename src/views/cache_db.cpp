@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 #include "platform/fs.hpp"
@@ -77,10 +78,32 @@ int folder_status(std::u16string_view code, bool own_cache) {
   return 0;
 }
 
+namespace {
+
+// The first summary of a cache's summary file, read aside: the current list,
+// which a later log post writes back to its file, stays as it is.
+std::optional<CacheSummary> read_index_summary(std::u16string_view path) {
+  std::string bytes;
+  if (read_file(path, bytes) != ReadResult::Ok) return std::nullopt;
+  std::u16string text = from_store_bytes(bytes);
+  auto block = next_block(text, u"cache_list", 0);
+  if (!block) return std::nullopt;
+  CacheSummary summary;
+  parse_list_block(
+      std::u16string_view(text).substr(block->begin, std::min(block->end - block->begin, kListBlockCapacity - 1)),
+      summary);
+  return summary;
+}
+
+}  // namespace
+
 bool scan_cache_db(Owner owner) {
   cache_db.entries.clear();
   cache_db.any_ticked = false;
   std::vector<std::u16string> folders = list_folder(data_path(kCacheDbFolder), true);
+  // A folder being built, or one a killed run left without its record or
+  // summary, is no cache (the next import or download removes it).
+  std::erase_if(folders, [](const std::u16string& name) { return !is_listed_cache_folder(name); });
   if (folders.empty()) return fail(owner, 1130, u"Cache");
   cache_db.entries.reserve(folders.size());
   for (auto& name : folders) {
@@ -96,8 +119,8 @@ bool scan_cache_db(Owner owner) {
     auto idx = cache_path(kNoOwner, safe, u"idx");
     auto xml = cache_path(kNoOwner, safe, u"xml");
     if (idx && path_is_file(*idx)) {
-      if (read_cache_list(kNoOwner, *idx, false, true) && cache_list.cache_count > 0) {
-        const CacheSummary& s = cache_list.summaries[0];
+      if (auto summary = read_index_summary(*idx)) {
+        const CacheSummary& s = *summary;
         e.readable = e.has_summary = true;
         e.cache_type = s.cache_type;
         e.title = first_chars(s.cache_title, 31);
@@ -221,14 +244,17 @@ int delete_ticked_folders(Owner owner) {
   return deleted;
 }
 
-std::u16string new_dated_list_path(Owner owner) {
+// Writes a new list file named by the time. The name is taken and written
+// in one step, so two writers in the same second never share a name.
+std::u16string write_dated_list(Owner owner, const std::u16string& text) {
   if (!create_data_folder(owner, kCacheListFolder)) return {};
-  return new_time_stamped_path(data_path(kCacheListFolder) + u"/", u"xml");
+  std::u16string stem = data_path(kCacheListFolder) + u"/";
+  std::u16string path = write_new_time_stamped_file(stem, u"xml", to_store_bytes(text));
+  if (path.empty()) fail(owner, 1013, stem);
+  return path;
 }
 
 int create_list_from_ticked(Owner owner, std::u16string* written) {
-  std::u16string path = new_dated_list_path(owner);
-  if (path.empty()) return -1;
   std::u16string text;
   int n = 0;
   for (const auto& e : cache_db.entries) {
@@ -244,10 +270,8 @@ int create_list_from_ticked(Owner owner, std::u16string* written) {
                 SIZE_MAX);
     text += block;
   }
-  if (!write_file_atomic(path, to_store_bytes(text))) {
-    fail(owner, 1013, path);
-    return -1;
-  }
+  std::u16string path = write_dated_list(owner, text);
+  if (path.empty()) return -1;
   tick_by_command(db_cmd::UncheckAll);
   if (written) *written = path;
   return n;
@@ -284,8 +308,6 @@ void tick_all_lists(bool on) {
 }
 
 int merge_ticked_lists(Owner owner, std::u16string* written) {
-  std::u16string path = new_dated_list_path(owner);
-  if (path.empty()) return -1;
   std::u16string text;
   int n = 0;
   for (const auto& e : list_merge.entries) {
@@ -300,10 +322,8 @@ int merge_ticked_lists(Owner owner, std::u16string* written) {
     }
     ++n;
   }
-  if (!write_file_atomic(path, to_store_bytes(text))) {
-    fail(owner, 1013, path);
-    return -1;
-  }
+  std::u16string path = write_dated_list(owner, text);
+  if (path.empty()) return -1;
   tick_all_lists(false);
   if (written) *written = path;
   return n;

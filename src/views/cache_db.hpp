@@ -53,8 +53,8 @@ struct CacheDbState {
 extern CacheDbState cache_db;
 
 // Scans Cache_DB into cache_db.entries, sorted by code. False (1130 "[Cache]")
-// when there is no cache folder. Reading the summaries replaces the current
-// cache list in memory, as any list read does; no list file changes.
+// when there is no cache folder. The summaries are read aside: the current
+// cache list in memory and every list file stay as they are.
 bool scan_cache_db(Owner owner);
 
 // Sorts by one of the five sort commands (unknown commands sort by code).
@@ -79,12 +79,9 @@ bool delete_cache_folder(Owner owner, std::u16string_view code);
 // scans again. The number deleted.
 int delete_ticked_folders(Owner owner);
 
-// A new file name in Cache_List from the local time,
-// "YYYY-MM-DD_hh-mm-ss.xml", with "_2", "_3" … before ".xml" when that name
-// is taken. Creates Cache_List when missing (1016). Empty on failure.
-std::u16string new_dated_list_path(Owner owner);
-
-// Writes the ticked rows' summary files as a new saved list, their blocks
+// Writes the ticked rows' summary files as a new saved list in Cache_List,
+// named by the local time "YYYY-MM-DD_hh-mm-ss.xml" ("_2", "_3" … before
+// ".xml" when that name is taken, by this or another process), their blocks
 // numbered 1 … n in row order (rows without a summary file are skipped), and
 // unticks every row. The list's path in `written`; the count, or -1 on failure
 // (1010 or 1013 with the path).

@@ -68,6 +68,7 @@ void split_lines(const std::string& bytes, std::vector<std::string_view>& lines,
 // Rewrites the file with line `file_line` replaced (or left out when
 // replacement is empty); every other byte stays.
 bool rewrite_line(Owner owner, int file_line, const std::string& replacement) {
+  FolderLock lock(data_root());
   std::string bytes;
   if (!read_notes_file(owner, bytes, SIZE_MAX)) return false;
   std::vector<std::string_view> lines;
@@ -115,6 +116,15 @@ int field_note_type_of(std::u16string_view text) {
 int field_note_icon(std::u16string_view type_text) {
   for (const TypeRow& t : kTypes)
     if (t.text == type_text) return t.icon;
+  return 0;
+}
+
+int field_note_type_position(int icon, std::span<const int> types) {
+  for (const TypeRow& t : kTypes) {
+    if (t.icon != icon) continue;
+    for (std::size_t i = 0; i < types.size(); ++i)
+      if (types[i] == t.type) return static_cast<int>(i) + 1;
+  }
   return 0;
 }
 
@@ -230,6 +240,10 @@ bool add_field_note(Owner owner, std::u16string_view code, const FieldNoteValues
   // The code starts the line and ends at its comma: a code with a comma or a
   // line break in it would make other lines of it.
   if (!is_safe_file_name(code) || code.find(u',') != std::u16string_view::npos) return fail(owner, 1130, u"Cache");
+  if (!make_folders(data_root())) return fail(owner, 1016, data_root());
+  // Another writer of the file (tovik-cli beside tovik) waits until this
+  // note is in, so neither loses the other's.
+  FolderLock lock(data_root());
   std::string bytes;
   if (!read_notes_file(owner, bytes, SIZE_MAX)) return false;
   // A last line another program left without its line feed stays a line of

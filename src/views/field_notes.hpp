@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,10 @@ std::u16string_view field_note_type_text(int type);
 int field_note_type_of(std::u16string_view text);
 // 21..24 for the four texts, 0 for any other.
 int field_note_icon(std::u16string_view type_text);
+// Where the log dialog's type list (its "- Select One -" first, then the
+// form's `types`) has the type of a note with this icon; 0, the "- Select
+// One -", when the form does not offer it (a "Found it" note on an event).
+int field_note_type_position(int icon, std::span<const int> types);
 
 // The comment as a line holds it: quotes as apostrophes, every line break
 // (CR LF, CR or LF) as "[br]".

@@ -2,13 +2,12 @@
 // the list it made, the geocoding lookup and the map program.
 #include <gtest/gtest.h>
 
+#include "support/cli_runner.hpp"
 #include "support/fake_site_runner.hpp"
 #include "support/recording_program.hpp"
 #include "support/test_support.hpp"
 
 using tovik::test::FakeSite;
-using tovik::test::run_program;
-using tovik::test::TempDir;
 
 namespace {
 
@@ -24,17 +23,14 @@ class CliExports : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(site->running());
-    ASSERT_EQ(run({"settings", "set", "REG_LOGIN_ID", "tovik-demo"}).exit_code, 0);
-    ASSERT_EQ(run({"settings", "set", "REG_LOGIN_PW"}, "demo-pass-42\n").exit_code, 0);
+    cli.use_site(*site);
+    ASSERT_TRUE(cli.log_in_as_demo());
   }
   tovik::test::ProcessResult run(std::vector<std::string> args, const std::string& input = "") const {
-    std::vector<std::string> all = {"--config", site->config_path(), "--data-root", home.file("data")};
-    all.insert(all.end(), args.begin(), args.end());
-    return run_program("tovik-cli", all, input,
-                       {"XDG_CONFIG_HOME=" + home.file("config"), "XDG_DATA_HOME=" + home.file("xdg")});
+    return cli.run(std::move(args), input);
   }
   static FakeSite* site;
-  TempDir home;
+  tovik::test::CliRunner cli;
 };
 FakeSite* CliExports::site = nullptr;
 
@@ -48,25 +44,25 @@ TEST_F(CliExports, AddressSearchThenEveryExport) {
 
   r = run({"export", "ozi", "Sumida walk"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, home.file("data") + "/OziExplorer/Sumida walk.wpt\n");
+  EXPECT_EQ(r.out, cli.data_root() + "/OziExplorer/Sumida walk.wpt\n");
   EXPECT_NE(r.err.find(" cache(s)\n"), std::string::npos);
-  std::string wpt = tovik::test::read_text_file(home.file("data") + "/OziExplorer/Sumida walk.wpt");
+  std::string wpt = tovik::test::read_text_file(cli.data_root() + "/OziExplorer/Sumida walk.wpt");
   EXPECT_EQ(wpt.compare(0, 37, "OziExplorer Waypoint File Version 1.1"), 0);
   EXPECT_NE(wpt.find(",RiversideLanternBridge "), std::string::npos);
 
   r = run({"export", "ov2"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("REG_POI_DIRECTORY"), std::string::npos);
-  ASSERT_EQ(::mkdir(home.file("poi").c_str(), 0755), 0);
-  r = run({"--json", "export", "ov2", "--merge", "--folder", home.file("poi")});
+  ASSERT_EQ(::mkdir(cli.file("poi").c_str(), 0755), 0);
+  r = run({"--json", "export", "ov2", "--merge", "--folder", cli.file("poi")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, "{\"path\":\"" + home.file("poi") + "/000-Tovik.ov2\"}\n");
+  EXPECT_EQ(r.out, "{\"path\":\"" + cli.file("poi") + "/000-Tovik.ov2\"}\n");
   EXPECT_NE(r.err.find("Export POI : ["), std::string::npos);
 
   r = run({"export", "kml"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, home.file("data") + "/HTTP_Log/GoogleMap.kml\n");
-  EXPECT_NE(tovik::test::read_text_file(home.file("data") + "/HTTP_Log/GoogleMap.kml").find("(GC3VWRT)</name>"),
+  EXPECT_EQ(r.out, cli.data_root() + "/HTTP_Log/GoogleMap.kml\n");
+  EXPECT_NE(tovik::test::read_text_file(cli.data_root() + "/HTTP_Log/GoogleMap.kml").find("(GC3VWRT)</name>"),
             std::string::npos);
 
   // The map program gets the list's file, then a downloaded cache's waypoints.
@@ -74,12 +70,12 @@ TEST_F(CliExports, AddressSearchThenEveryExport) {
   ASSERT_EQ(run({"settings", "set", "REG_GOOGLE_MAP_PATH", program.path()}).exit_code, 0);
   r = run({"map", "list"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(program.arguments(), home.file("data") + "/HTTP_Log/GoogleMap.kml\n");
+  EXPECT_EQ(program.arguments(), cli.data_root() + "/HTTP_Log/GoogleMap.kml\n");
   ASSERT_EQ(run({"download", "GC3VWRT"}).exit_code, 0);
   r = run({"map", "waypoints", "GC3VWRT"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(program.arguments(), home.file("data") + "/HTTP_Log/GoogleMap.kml\n");
-  EXPECT_NE(tovik::test::read_text_file(home.file("data") + "/HTTP_Log/GoogleMap.kml").find("wpt_0.jpg</href>"),
+  EXPECT_EQ(program.arguments(), cli.data_root() + "/HTTP_Log/GoogleMap.kml\n");
+  EXPECT_NE(tovik::test::read_text_file(cli.data_root() + "/HTTP_Log/GoogleMap.kml").find("wpt_0.jpg</href>"),
             std::string::npos);
   r = run({"map", "waypoints", "GC3VWRT", "99"});
   EXPECT_EQ(r.exit_code, 1);
@@ -98,7 +94,7 @@ TEST_F(CliExports, GeocodePrintsThePlacesOrTheMessage) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(
       r.out.substr(0, r.out.find('\n')),
-      "{\"index\":0,\"latitude\":\"39.781721\",\"longitude\":\"-89.650148\",\"address\":\"Springfield, IL, USA\"}");
+      "{\"index\":0,\"latitude\":39.781721,\"longitude\":-89.650148,\"address\":\"Springfield, IL, USA\"}");
   r = run({"geocode", "nowhere"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("Geocoding error code. [602]"), std::string::npos) << r.err;
@@ -109,7 +105,7 @@ TEST_F(CliExports, GeocodePrintsThePlacesOrTheMessage) {
 }
 
 TEST_F(CliExports, MapStartsTheProgramWithThePosition) {
-  std::string program = home.file("map.sh"), out = home.file("args");
+  std::string program = cli.file("map.sh"), out = cli.file("args");
   tovik::test::write_text_file(
       program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out + ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n");
   ::chmod(program.c_str(), 0755);
@@ -122,7 +118,7 @@ TEST_F(CliExports, MapStartsTheProgramWithThePosition) {
   EXPECT_EQ(tovik::test::read_text_file(out), "geo:35.500000,-139.250000\n");
   r = run({"map", "cache", "GCNOTSTORED"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(run({"map", "position", "x", "1"}).exit_code, 2);
+  EXPECT_EQ(run({"map", "position", "x", "1"}).exit_code, 1);  // 1042: not a coordinate
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // test listing site where they go on line.
 #include <gtest/gtest.h>
 
+#include "support/cli_runner.hpp"
 #include "support/fake_site_runner.hpp"
 #include "support/test_support.hpp"
 
@@ -11,23 +12,16 @@ namespace {
 class CliLogsTest : public ::testing::Test {
  protected:
   test::ProcessResult cli(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--data-root", home_.file("data")});
-    if (!config_.empty()) args.insert(args.begin(), {"--config", config_});
-    return test::run_program("tovik-cli", args, input, env_);
+    return runner_.run(std::move(args), input);
   }
-  void SetUp() override {
-    env_ = {"XDG_CONFIG_HOME=" + home_.file("config"), "XDG_DATA_HOME=" + home_.file("data"), "TZ=UTC",
-            "no_proxy=127.0.0.1"};
-  }
-  test::TempDir home_;
-  std::vector<std::string> env_;
-  std::string config_;
+  std::string file(const std::string& name) const { return runner_.file(name); }
+  test::CliRunner runner_;
 };
 
 TEST_F(CliLogsTest, PostsALogAndShowsItAsStored) {
   test::FakeSite site;
   ASSERT_TRUE(site.running());
-  config_ = site.config_path();
+  runner_.use_site(site);
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_ID", "tovik-demo"}).exit_code, 0);
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_PW"}, "demo-pass-42\n").exit_code, 0);
   ASSERT_EQ(cli({"search", "code", "GC3VWRT"}).exit_code, 0);
@@ -82,7 +76,7 @@ TEST_F(CliLogsTest, FieldNotesAndMarks) {
   auto lines = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
   EXPECT_EQ(lines(r.out), 3);
   EXPECT_EQ(r.out.rfind("0\tGC12\t2026-03-14\tFound it\tHe said 'yes'[br]bye\n", 0), 0u) << r.out;
-  EXPECT_TRUE(test::read_text_file(home_.file("data/Cache_DB/GC12/GC12.dnf")).empty());
+  EXPECT_TRUE(test::read_text_file(file("data/Cache_DB/GC12/GC12.dnf")).empty());
 
   r = cli({"fieldnotes", "edit", "0", "--type", "45"}, "wet");
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -92,24 +86,24 @@ TEST_F(CliLogsTest, FieldNotesAndMarks) {
   ASSERT_EQ(cli({"fieldnotes", "delete", "2"}).exit_code, 0);  // the Didn't find it note
   r = cli({"fieldnotes", "list", "GC12"});
   EXPECT_EQ(r.out, "0\tGC12\t2026-03-14\tNeeds Maintenance\twet\n");
-  EXPECT_FALSE(test::read_text_file(home_.file("data/Cache_DB/GC12/GC12.dnf")).size() > 0);
-  std::string file = test::read_text_file(home_.file("data/FieldNotes.txt"));
-  EXPECT_EQ(file.rfind("\xEF\xBB\xBFGC12,2026-03-14T", 0), 0u);
-  EXPECT_NE(file.find("Z,Write note,\"other\"\r\n"), std::string::npos);
+  EXPECT_FALSE(test::read_text_file(file("data/Cache_DB/GC12/GC12.dnf")).size() > 0);
+  std::string notes = test::read_text_file(file("data/FieldNotes.txt"));
+  EXPECT_EQ(notes.rfind("\xEF\xBB\xBFGC12,2026-03-14T", 0), 0u);
+  EXPECT_NE(notes.find("Z,Write note,\"other\"\r\n"), std::string::npos);
 }
 
 TEST_F(CliLogsTest, ReparseLogFormPrintsTypesAndTrackables) {
-  test::write_text_file(home_.file("form.html"),
+  test::write_text_file(file("form.html"),
                         "<select name=\"ctl00$ContentBody$LogBookPanel1$ddLogType\" id=\"t\"><option value=\"-1\">-"
                         "</option><option value=\"2\">Found it</option><option value=\"45\">NM</option></select>"
                         "<table id=\"tblTravelBugs\"><tr id=\"ctl00_ContentBody_LogBookPanel1_a\">\r\n\t\t\t<td><a "
                         "href=\"/track/details.aspx?tracker=TB1\">TB1</a></td>\r\n\t\t\t<td>Frog &amp; Co</td>"
                         "<td><option value=\"77\">x</option></td></tr></table>");
-  auto r = cli({"reparse-log-form", home_.file("form.html")});
+  auto r = cli({"reparse-log-form", file("form.html")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "type\t2\tFound it\ntype\t45\tNeeds Maintenance\ntrackable\tTB1\tFrog & Co\t77\n");
-  test::write_text_file(home_.file("none.html"), "<html></html>");
-  r = cli({"reparse-log-form", home_.file("none.html")});
+  test::write_text_file(file("none.html"), "<html></html>");
+  r = cli({"reparse-log-form", file("none.html")});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "Tovik: 1130 [LOG TYPE] not found.\n");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/test_support.hpp"
 
 using tovik::test::run_program;
@@ -26,7 +28,10 @@ TEST(CliShell, PathsFollowTheXdgFoldersAndOptions) {
   EXPECT_NE(r.out.find("data_root=" + cli.home.file("data") + "/tovik\n"), std::string::npos);
   EXPECT_NE(r.out.find("installation_settings=" + cli.home.file("config") + "/tovik/tovik.conf\n"), std::string::npos);
   EXPECT_NE(r.out.find("program_folder=/"), std::string::npos);
-  // The first run made an installation file with a pass phrase of its own.
+  // The first run that writes makes an installation file with a pass phrase
+  // of its own; "paths" only read.
+  EXPECT_FALSE(std::filesystem::exists(cli.home.file("config") + "/tovik/tovik.conf"));
+  ASSERT_EQ(cli.run({"settings", "set", "REG_LOGIN_ID", "someone"}).exit_code, 0);
   std::string conf = tovik::test::read_text_file(cli.home.file("config") + "/tovik/tovik.conf");
   EXPECT_NE(conf.find("pass_phrase = "), std::string::npos);
   EXPECT_EQ(conf.find("pass_phrase = \n"), std::string::npos);
@@ -100,7 +105,7 @@ TEST(CliShell, UnreadableConfigurationFailsWithItsMessage) {
   tovik::test::write_text_file(cli.home.file("bad.conf"), "not an ini line\n");
   r = cli.run({"--config", cli.home.file("bad.conf"), "paths"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: 1012 File read failed. [" + cli.home.file("bad.conf") + "]\n");
+  EXPECT_EQ(r.err, "Tovik: 1012 File read failed. [" + cli.home.file("bad.conf") + ":1]\n");  // its line
 }
 
 TEST(CliShell, StoreToolsFromTheCommandLine) {
@@ -122,10 +127,10 @@ TEST(CliShell, StoreToolsFromTheCommandLine) {
 
   // Notes: set from standard input, shown, refused when too long, deleted.
   ASSERT_EQ(cli.run({"note", "GC12AB", "set"}, "first line\nsecond").exit_code, 0);
-  EXPECT_EQ(cli.run({"note", "GC12AB"}).out, "first line\r\nsecond");
+  EXPECT_EQ(cli.run({"note", "GC12AB"}).out, "first line\nsecond");
   r = cli.run({"note", "GC12AB", "set"}, std::string(1 << 20, 'n'));
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(cli.run({"note", "GC12AB"}).out, "first line\r\nsecond");
+  EXPECT_EQ(cli.run({"note", "GC12AB"}).out, "first line\nsecond");
   EXPECT_EQ(cli.run({"note", "TB1", "--trackable", "set"}, "bug").exit_code, 0);
   EXPECT_EQ(cli.run({"note", "TB1", "--trackable", "delete"}).exit_code, 0);
   EXPECT_EQ(cli.run({"note", "../x", "set"}, "x").exit_code, 1);

@@ -70,6 +70,11 @@ void control(const httplib::Request& request, httplib::Response& response, SiteS
   response.set_content(response.status == 200 ? "ok\n" : "unknown\n", "text/plain");
 }
 
+// The largest request body the site reads: the real site takes log comments
+// far beyond the HTTP library's 8,192-byte default for form bodies, and a
+// page of 500,000 bytes bounds what a client sends back.
+constexpr std::size_t kBodyLimit = 500000;
+
 }  // namespace
 
 void install_routes(httplib::Server& server, const Router& router, SiteState& state) {
@@ -88,7 +93,25 @@ void install_routes(httplib::Server& server, const Router& router, SiteState& st
     response.set_content(html_page("Not Found", "<h1>Not Found</h1>"), "text/html");
   };
   server.Get(".*", dispatch);
-  server.Post(".*", dispatch);
+  // Bodies are read here rather than by the library, whose limit for form
+  // bodies is fixed when it is built.
+  server.Post(".*", [dispatch](const httplib::Request& request, httplib::Response& response,
+                               const httplib::ContentReader& read) {
+    httplib::Request with_body = request;
+    bool fits = read([&](const char* data, std::size_t length) {
+      if (with_body.body.size() + length > kBodyLimit) return false;
+      with_body.body.append(data, length);
+      return true;
+    });
+    if (!fits) {
+      response.status = 413;
+      response.set_content(html_page("Request Entity Too Large", "<h1>Request Entity Too Large</h1>"), "text/html");
+      return;
+    }
+    if (with_body.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+      httplib::detail::parse_query_text(with_body.body, with_body.params);
+    dispatch(with_body, response);
+  });
 }
 
 }  // namespace tovik::site

@@ -183,6 +183,28 @@ std::vector<FixtureTrackable> build_trackables() {
   sleepy.expires_session = true;
   all.push_back(std::move(sleepy));
 
+  // A page of late 2012, whose history reports far more records than it shows.
+  FixtureTrackable late;
+  late.guid = "1a7e2012-0000-4000-8000-00000000ab12";
+  late.reference = "TB5LATE";
+  late.tracking = "LTE512";
+  late.title = "Late Lantern";
+  late.type_image = "/images/wpttypes/21.gif";
+  late.owner = "harbour_hawk";
+  late.owner_guid = "20122012-3434-4565-8787-909090902012";
+  late.released = "Wednesday, 14 November 2012";
+  late.origin = "Kanagawa, Japan";
+  late.spotted = "Riverside Lantern Bridge";
+  late.goal = "Go as far as the road goes.";
+  late.about = "A brass lantern charm.";
+  late.gallery_id = "44001";
+  late.map_id = "44002";
+  late.distance = "17229.9mi";
+  late.history = history_of(404, 10);
+  late.total_records = 167;
+  late.late_layout = true;
+  all.push_back(std::move(late));
+
   // A page that names itself by a reference code no file may carry.
   FixtureTrackable odd;
   odd.guid = "badc0de0-0000-4000-8000-000000000bad";
@@ -199,26 +221,52 @@ std::vector<FixtureTrackable> build_trackables() {
   return all;
 }
 
-std::string history_rows(const std::vector<TrackableEntry>& history, const std::string& base) {
+// The site's log type number of an icon, as later pages name their icons.
+std::string log_type_of_icon(const std::string& icon) {
+  static const std::pair<const char*, const char*> rows[] = {{"icon_note", "4"},        {"dropped_off", "14"},
+                                                             {"picked_up", "13"},       {"transfer", "19"},
+                                                             {"icon_discovered", "48"}, {"icon_visited", "75"}};
+  for (const auto& [name, number] : rows)
+    if (icon == name) return number;
+  return "2";
+}
+
+// What a history row says its user did.
+std::string action_of(const std::string& icon) {
+  if (icon == "dropped_off") return "placed it in";
+  if (icon == "picked_up") return "retrieved it from";
+  if (icon == "icon_visited") return "took it to";
+  if (icon == "icon_discovered") return "discovered it at";
+  if (icon == "icon_note") return "posted a note for it at";
+  return "grabbed it";
+}
+
+// The rows as the site lays them out: each cell on lines of its own, the user
+// cell saying what happened, the region cell ending in "&nbsp;", a link to
+// the log, then the comment's row.
+std::string history_rows(const std::vector<TrackableEntry>& history, const std::string& base, bool late_layout) {
   std::string b;
   for (std::size_t k = 0; k < history.size(); ++k) {
     const TrackableEntry& e = history[k];
     b += sp(8) + "<tr class=\"Data BorderTop\">\r\n";
-    b += sp(12) + "<td>\r\n" + sp(16) + "<img src=\"" + base + "/images/icons/" + e.icon + ".gif\" alt=\"\" />&nbsp;" +
-         e.date + "\r\n" + sp(12) + "</td>\r\n";
-    if (e.broken)
-      b += sp(12) + "<td>\r\n" + sp(16) + html_escape(e.user) + "\r\n" + sp(12) + "</td>\r\n";
-    else
-      b += sp(12) + "<td>\r\n" + sp(16) + "<a href=\"" + base + "/profile/?guid=" + e.user_guid + "\">" +
-           html_escape(e.user) + "</a>\r\n" + sp(12) + "</td>\r\n";
+    std::string icon = late_layout ? "/images/logtypes/" + log_type_of_icon(e.icon) + ".png\""
+                                   : base + "/images/icons/" + e.icon + ".gif\"";
+    b += sp(12) + "<td width=\"105\">\r\n" + sp(16) + "<img src=\"" + icon +
+         " width=\"16\" height=\"16\" alt=\"\" />&nbsp;" + e.date + "\r\n" + sp(12) + "</td>\r\n";
+    std::string user =
+        e.broken ? html_escape(e.user)
+                 : "<a href=\"" + base + "/profile/?guid=" + e.user_guid + "\">" + html_escape(e.user) + "</a>";
     if (e.cache.empty())
-      b += sp(12) + "<td>\r\n" + sp(16) + "&nbsp;\r\n" + sp(12) + "</td>\r\n" + sp(12) + "<td>&nbsp;</td>\r\n";
+      b += sp(12) + "<td>\r\n" + sp(16) + user + " " + action_of(e.icon) + "\r\n" + sp(12) + "</td>\r\n" + sp(12) +
+           "<td>\r\n" + sp(16) + "\r\n" + sp(16) + "&nbsp;\r\n" + sp(12) + "</td>\r\n";
     else
-      b += sp(12) + "<td>\r\n" + sp(16) + "<a href=\"" + base + "/seek/cache_details.aspx?guid=" + e.cache_guid +
-           "\">" + html_escape(e.cache) + "</a></td>\r\n" + sp(12) + "<td>  " + html_escape(e.region) +
-           "&nbsp;</td>\r\n";
-    b += sp(8) + "</tr>\r\n" + sp(8) + "<tr class=\"BorderBottom\">\r\n" + sp(12) + "<td colspan=\"4\">\r\n" + sp(16) +
-         e.comment + "\r\n" + sp(12) + "</td>\r\n" + sp(8) + "</tr>\r\n" + sp(4) + "\r\n";
+      b += sp(12) + "<td>\r\n" + sp(16) + user + " " + action_of(e.icon) + " <a href=\"" + base +
+           "/seek/cache_details.aspx?guid=" + e.cache_guid + "\">" + html_escape(e.cache) + "</a>\r\n" + sp(12) +
+           "</td>\r\n" + sp(12) + "<td>\r\n" + sp(16) + html_escape(e.region) + "&nbsp;\r\n" + sp(12) + "</td>\r\n";
+    b += sp(12) + "<td width=\"70\">\r\n" + sp(16) + "<a href=\"" + base + "/track/log.aspx?LUID=" + e.user_guid +
+         "\" title=\"Visit Log\">Visit Log</a>\r\n" + sp(12) + "</td>\r\n";
+    b += sp(8) + "</tr>\r\n" + sp(8) + "<tr class=\"Data BorderBottom\">\r\n" + sp(12) + "<td colspan=\"4\">\r\n" +
+         sp(16) + e.comment + "\r\n" + sp(12) + "</td>\r\n" + sp(8) + "</tr>\r\n" + sp(4) + "\r\n";
   }
   return b;
 }
@@ -250,9 +298,12 @@ std::string trackable_page(const FixtureTrackable& t, const std::vector<Trackabl
        "class=\"TravelBugHeaderIcon\" src=\"" +
        t.type_image + "\" alt=\"\" /><span id=\"ctl00_ContentBody_lbHeading\">" + html_escape(t.title) +
        "</span></h2>\r\n</div>\r\n";
-  b += "<p class=\"TrackableLog\"><a id=\"ctl00_ContentBody_LogLink\" title=\"Found it? Log it!\" "
-       "href=\"log.aspx?wid=" +
-       t.guid + "\">Found it? Log it!</a></p>\r\n";
+  // A visitor who is not logged in is sent to the login page to log it.
+  std::string log_link =
+      account.empty() ? "/login/default.aspx?RESET=Y&amp;redir=%2ftrack%2fdetails.aspx%3ftracker%3d" + t.reference
+                      : "log.aspx?wid=" + t.guid;
+  b += "<p class=\"TrackableLog\"><a id=\"ctl00_ContentBody_LogLink\" title=\"Found it? Log it!\" href=\"" + log_link +
+       "\">Found it? Log it!</a></p>\r\n";
   b += "<dl class=\"BugDetailsList\">\r\n<dt>Owner:</dt>\r\n<dd><a id=\"ctl00_ContentBody_BugDetails_BugOwner\" "
        "title=\"Visit User's Profile\" href=\"" +
        base + "/profile/?guid=" + t.owner_guid + "\">" + html_escape(t.owner) + "</a></dd>\r\n";
@@ -267,12 +318,14 @@ std::string trackable_page(const FixtureTrackable& t, const std::vector<Trackabl
     b += "<dt>Recently Spotted:</dt>\r\n<dd>Unknown Location</dd>\r\n";
   b += "</dl>\r\n<p>Tracking Number: <em>(printed on the item)</em>. Use <strong>" + t.reference +
        "</strong> to reference this item.</p>\r\n";
-  b += "<h3>\r\n" + sp(4) + "Current GOAL\r\n</h3>\r\n<p>\r\n" + sp(4) +
-       (t.goal.empty() ? std::string("There is currently no goal for this item.") : t.goal) + "</p>\r\n";
-  b += "<h3>\r\n" + sp(4) + "About This Item\r\n</h3>\r\n<p>\r\n" + sp(4) + "</p>\r\n<p>\r\n" + sp(4) +
-       (t.about.empty() ? std::string("No additional details available.") : t.about) +
-       "</p>\r\n<div id=\"ctl00_ContentBody_BugDetails_uxAbuseReport\">\r\n<a href=\"/about/abuse.aspx\">Report "
-       "abuse</a>\r\n</div>\r\n";
+  // Goal and about each in a div of their own; the about text is the second
+  // paragraph, after the one of the item's picture.
+  b += "<h3>\r\n" + sp(4) + "Current GOAL\r\n</h3>\r\n<div id=\"TrackableGoal\">\r\n<p>\r\n" + sp(4) +
+       (t.goal.empty() ? std::string("There is currently no goal for this item.") : t.goal) + "\r\n</p>\r\n</div>\r\n";
+  b += "<h3>\r\n" + sp(4) + "About This Item\r\n</h3>\r\n<div id=\"TrackableDetails\">\r\n<p>\r\n" + sp(4) +
+       "\r\n</p>\r\n<p>\r\n" + sp(4) + (t.about.empty() ? std::string("No additional details available.") : t.about) +
+       "\r\n</p>\r\n</div>\r\n<div id=\"ctl00_ContentBody_BugDetails_uxAbuseReport\">\r\n<a "
+       "href=\"/about/abuse.aspx\">Report abuse</a>\r\n</div>\r\n";
   if (t.gallery_images == 1)
     b += "<p><a href=\"gallery.aspx?ID=" + t.gallery_id +
          "\" title='View Gallery Images'>View 1 Gallery Image</a></p>\r\n";
@@ -280,10 +333,10 @@ std::string trackable_page(const FixtureTrackable& t, const std::vector<Trackabl
     b += "<p><a href=\"gallery.aspx?ID=" + t.gallery_id + "\" title='View Gallery Images'>View All " +
          std::to_string(std::max(t.gallery_images, 0)) + " Gallery Images</a></p>\r\n";
   if (!t.map_id.empty()) b += "<p><a href=\"map_gm.aspx?ID=" + t.map_id + "\" title=\"View Map\">View Map</a></p>\r\n";
-  b += "<h3>\r\n" + sp(4) + "Tracking History (" + t.distance + "&nbsp;) <a href=\"map_gm.aspx?ID=" + t.map_id +
-       "\">View Map</a>\r\n</h3>\r\n";
-  b += "<table class=\"Table BugLogs\">\r\n" + sp(4) + "<tbody>\r\n" + history_rows(history, base) + sp(4) +
-       "</tbody>\r\n</table>\r\n";
+  b += "<h3>\r\n" + sp(4) + "Tracking History (" + t.distance + (t.late_layout ? "" : "&nbsp;") +
+       ") <a href=\"map_gm.aspx?ID=" + t.map_id + "\">View Map</a>\r\n</h3>\r\n";
+  b += "<table class=\"Table BugLogs\">\r\n" + sp(4) + "<tbody>\r\n" + history_rows(history, base, t.late_layout) +
+       sp(4) + "</tbody>\r\n</table>\r\n";
   // The site counts every record, also those beyond the ten it shows.
   int posted = static_cast<int>(history.size()) - static_cast<int>(t.history.size());
   int total = std::max<int>(t.total_records + std::max(posted, 0), static_cast<int>(history.size()));
@@ -293,9 +346,15 @@ std::string trackable_page(const FixtureTrackable& t, const std::vector<Trackabl
 }
 
 std::string missing_trackable_page(const std::string& account) {
-  return site_page("Travel Bug Error", account,
-                   "<h2>Travel Bug Error</h2>\r\n<p>This item does not exist, or it has been removed. Check the "
-                   "tracking number and try again.</p>\r\n");
+  return site_page("Trackable Item Details", account,
+                   "<h2 class=\"WrapFix\">\r\n" + sp(8) +
+                       "<img id=\"ctl00_ContentBody_BugTypeImage\" class=\"TravelBugHeaderIcon\" "
+                       "src=\"../images/WptTypes/21.gif\" style=\"border-width:0px;\" />\r\n" +
+                       sp(8) + "<span id=\"ctl00_ContentBody_lbHeading\">Trackable Item Details</span>\r\n" + sp(4) +
+                       "</h2>\r\n" + sp(4) +
+                       "<span id=\"ctl00_ContentBody_ErrorMessage\"><p class=\"Warning\"><img "
+                       "src=\"/images/icon_Boardattention.gif\" alt='Attention!' />The Travel Bug you requested does "
+                       "not exist in the system.</p></span>\r\n");
 }
 
 }  // namespace tovik::site

@@ -1,8 +1,8 @@
 // The trackables of the test listing site: one for every inventory item of
 // the fixture caches, and a few travelling alone — one with a long history,
 // pictures and a mission, a plain one without goal, details or history, one
-// whose page finds the session run out, and one whose page names itself by a
-// reference code no file may carry. Unknown keys get the site's "does not
+// whose page finds the session run out, one in the layout of late 2012, and
+// one whose page names itself by a reference code no file may carry. Unknown keys get the site's "does not
 // exist" page; the one the settings name by default is there too. Logs
 // posted while the site runs are added to the history.
 #pragma once
@@ -44,6 +44,9 @@ struct FixtureTrackable {
   int total_records = 0;
   std::vector<TrackableEntry> history;  // newest first
   bool expires_session = false;         // every other request finds the session gone
+  // The layout of late 2012: history icons by log type number
+  // ("/images/logtypes/14.png") and no "&nbsp;" after the distance.
+  bool late_layout = false;
 };
 
 const std::vector<FixtureTrackable>& fixture_trackables();
@@ -51,7 +54,9 @@ const std::vector<FixtureTrackable>& fixture_trackables();
 const FixtureTrackable* trackable_by_guid(const std::string& guid);
 const FixtureTrackable* trackable_by_tracker(const std::string& key);
 
-// The details page; `history` stands for the trackable's own.
+// The details page; `history` stands for the trackable's own. Without an
+// account it is the page a visitor who is not logged in sees: its log link
+// leads to the login page.
 std::string trackable_page(const FixtureTrackable& t, const std::vector<TrackableEntry>& history,
                            const std::string& base, const std::string& account);
 // The site's page for a trackable it does not know.

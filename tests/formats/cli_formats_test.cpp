@@ -61,7 +61,8 @@ TEST_F(CliFormatsTest, ImportGivesTheSameStoreAsTheWindowAndItsCounts) {
             "{\"caches\":1,\"waypoints\":1,\"logs\":6,\"skipped\":0,\"cut_short\":false,\"title\":\"7545915\"}\n");
   r = cli({"import", "gpx", pq});
   EXPECT_EQ(r.out, "1/1 cache(s) [11KB]\n");
-  EXPECT_NE(r.err.find("Importing (1)"), std::string::npos) << r.err;
+  // Standard error is no terminal here: no progress lines, the summary is the output.
+  EXPECT_EQ(r.err.find("Importing ("), std::string::npos) << r.err;
   // The previous list is the imported one, and the cache opens offline.
   r = cli({"show", "GC31J2H"});
   EXPECT_NE(r.out.find("waypoint 1: Parkplatz (Parking Area)"), std::string::npos) << r.out;

@@ -17,8 +17,10 @@
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "store/cache_list.hpp"
+#include "support/golden.hpp"
 #include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
+#include "support/golden.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik::test {
@@ -112,17 +114,9 @@ class ExportTest : public ::testing::Test {
 
   std::string data(const std::string& rel) const { return root.path() + "/data/" + rel; }
 
-  // Compares with tests/formats/golden/NAME, or rewrites it with TOVIK_BLESS=1.
+  // Compares with tests/formats/golden/NAME.
   static void expect_golden(const std::string& name, const std::string& bytes) {
-    const std::string path = source_path("tests/formats/golden/" + name);
-    const char* bless = std::getenv("TOVIK_BLESS");
-    if (bless && std::string(bless) == "1") {
-      write_text_file(path, bytes);
-      return;
-    }
-    std::string expected;
-    ASSERT_EQ(read_file(utf8_to_u16(path), expected), ReadResult::Ok) << "missing golden file " << path;
-    EXPECT_EQ(bytes, expected) << "differs from " << path << " (TOVIK_BLESS=1 rewrites it)";
+    tovik::test::expect_golden(source_path("tests/formats/golden/" + name), bytes);
   }
 
   static std::string bytes_of(const std::string& path) {

@@ -8,6 +8,7 @@
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
 #include "store/page_text.hpp"
+#include "support/golden.hpp"
 
 using namespace tovik;
 using namespace tovik::test;
@@ -16,14 +17,9 @@ namespace {
 
 std::string golden_path(const std::string& name) { return source_path("tests/formats/golden/" + name); }
 
-// Compares a file with its golden copy; TOVIK_BLESS=1 rewrites the copy.
+// Compares a file with its golden copy.
 void expect_golden(const std::u16string& written, const std::string& name) {
-  std::string bytes = read_text_file(u16_to_utf8(written));
-  if (const char* bless = std::getenv("TOVIK_BLESS"); bless && std::string(bless) == "1") {
-    write_text_file(golden_path(name), bytes);
-    return;
-  }
-  EXPECT_EQ(bytes, read_text_file(golden_path(name))) << "TOVIK_BLESS=1 rewrites " << golden_path(name);
+  tovik::test::expect_golden(golden_path(name), read_text_file(u16_to_utf8(written)));
 }
 
 std::time_t local_time(int y, int m, int d) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -121,6 +123,139 @@ TEST(ReadCoordinateEntry, RefusesEmptyFieldsWithTheirMessages) {
   EXPECT_EQ(p.east, 0);
   EXPECT_NEAR(p.latitude, 12 + 3.5 / 60, 1e-12);
   EXPECT_NEAR(p.longitude, 77 + 2.0 / 60, 1e-12);
+}
+
+// What people type or paste, each form once, and each refusal: nothing that
+// is not one of the forms reads as some other number.
+TEST(ReadTypedCoordinate, EveryFormAndEveryRefusal) {
+  constexpr double kListing = 35.0 + 41.638 / 60;
+  constexpr Axis Lat = Axis::Latitude, Lon = Axis::Longitude;
+  struct Case {
+    const char16_t* text;
+    Axis axis;
+    std::optional<double> expected;  // nothing: refused
+  } cases[] = {
+      // Degrees and decimal minutes, as the listing writes them and without the sign.
+      {u"N 35\u00B0 41.638", Lat, kListing},
+      {u"N35\u00B041.638", Lat, kListing},
+      {u"35 41.638", Lat, kListing},
+      {u"35\u00B0 41.638'", Lat, kListing},
+      {u"S 35\u00B0 41.638", Lat, -kListing},
+      {u"-35 41.638", Lat, -kListing},
+      {u"35 41.638 S", Lat, -kListing},
+      {u"E 139\u00B0 49.703", Lon, 139.0 + 49.703 / 60},
+      {u"W 077\u00B0 02.000", Lon, -(77.0 + 2.0 / 60)},
+      {u"-0 30.000", Lat, -0.5},
+      // Decimal degrees with a sign or a hemisphere letter.
+      {u"35.69397", Lat, 35.69397},
+      {u"  -35.69397  ", Lat, -35.69397},
+      {u"+35.5", Lat, 35.5},
+      {u"S 35.5", Lat, -35.5},
+      {u"35.5S", Lat, -35.5},
+      {u"139.82838\u00B0 E", Lon, 139.82838},
+      {u"-139.82838", Lon, -139.82838},
+      {u"35,5", Lat, 35.5},  // one value: the comma is its decimal point
+      {u"35 41,638", Lat, kListing},
+      // Degrees, minutes, seconds.
+      {u"35 41 38.28", Lat, 35.0 + 41.0 / 60 + 38.28 / 3600},
+      {u"N 35\u00B0 41' 38.28\"", Lat, 35.0 + 41.0 / 60 + 38.28 / 3600},
+      {u"35\u00B041\u203238.28\u2033", Lat, 35.0 + 41.0 / 60 + 38.28 / 3600},
+      {u"90", Lat, 90.0},
+      {u"180 0.0 W", Lon, -180.0},
+      // Refused: what used to read as something else, and what never was a coordinate.
+      {u"N 95 00.000", Lat, std::nullopt},   // read as 1.583333
+      {u"35 75.000", Lat, std::nullopt},     // read as 36.25
+      {u"35 41 60", Lat, std::nullopt},      // 60 seconds
+      {u"90 0.001", Lat, std::nullopt},      // past the pole
+      {u"181", Lon, std::nullopt},
+      {u"E 35 41.638", Lat, std::nullopt},   // the other axis's letter
+      {u"N 139 49.703", Lon, std::nullopt},
+      {u"S -35 41.638", Lat, std::nullopt},  // a letter and a sign
+      {u"N 35 41.638 S", Lat, std::nullopt},
+      {u"35.5 30", Lat, std::nullopt},       // a fraction before more parts
+      {u"35 41.5 30", Lat, std::nullopt},
+      {u"35 41 38 12", Lat, std::nullopt},   // four parts
+      {u"35.5.7", Lat, std::nullopt},
+      {u"35,5,7", Lat, std::nullopt},
+      {u"35'", Lat, std::nullopt},           // a minute mark on the degrees
+      {u"35 41\u00B0", Lat, std::nullopt},
+      {u"abc", Lat, std::nullopt},
+      {u"35abc", Lat, std::nullopt},
+      {u"1e3", Lat, std::nullopt},
+      {u"", Lat, std::nullopt},
+      {u"   ", Lat, std::nullopt},
+      {u"-", Lat, std::nullopt},
+      {u"N", Lat, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto r = read_typed_coordinate(c.text, c.axis);
+    ASSERT_EQ(r.has_value(), c.expected.has_value()) << u16_to_utf8(c.text);
+    if (r) EXPECT_NEAR(r->degrees, *c.expected, 1e-9) << u16_to_utf8(c.text);
+  }
+}
+
+TEST(ReadTypedPosition, PairsCutOneWayOnly) {
+  struct Case {
+    const char16_t* text;
+    bool read;
+    double latitude, longitude;
+  } cases[] = {
+      {u"N 35\u00B0 41.638 E 139\u00B0 49.703", true, 35.0 + 41.638 / 60, 139.0 + 49.703 / 60},
+      {u"S 12\u00B0 03.500 W 077\u00B0 02.000", true, -(12.0 + 3.5 / 60), -(77.0 + 2.0 / 60)},
+      {u"35.5N 139.5E", true, 35.5, 139.5},
+      {u"35.69397, 139.82838", true, 35.69397, 139.82838},
+      {u"35.69397,139.82838", true, 35.69397, 139.82838},
+      {u"-35.5;-139.5", true, -35.5, -139.5},
+      {u"35,69397 139,82838", true, 35.69397, 139.82838},  // a comma inside each value
+      {u"35 41.638 139 49.703", true, 35.0 + 41.638 / 60, 139.0 + 49.703 / 60},
+      {u"35,5,139,5", false, 0, 0},  // cut after the first or the second comma?
+      {u"35, 5, 139", false, 0, 0},
+      {u"35 41.638 139", false, 0, 0},
+      {u"N 35 41.638", false, 0, 0},
+      {u"95.0, 139.0", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto r = read_typed_position(c.text);
+    ASSERT_EQ(r.has_value(), c.read) << u16_to_utf8(c.text);
+    if (!r) continue;
+    EXPECT_NEAR(r->latitude.degrees, c.latitude, 1e-9) << u16_to_utf8(c.text);
+    EXPECT_NEAR(r->longitude.degrees, c.longitude, 1e-9) << u16_to_utf8(c.text);
+  }
+}
+
+// The dialogs' hemisphere boxes and what is typed beside them.
+TEST(CheckCoordinateEntry, HemisphereBoxAndTypedHemisphere) {
+  struct Case {
+    CoordinateEntry entry;
+    int number;  // 0: read
+    int north, east;
+  } cases[] = {
+      {{0, u"N 35\u00B0 41.638", 0, u"E 139\u00B0 49.703"}, 0, 1, 1},
+      {{0, u"S 35 41.638", 0, u"-139.5"}, 0, 0, 0},  // beside N and E a letter or a sign decides
+      {{1, u"S 35 41.638", 1, u"W 139.5"}, 0, 0, 0},  // beside S and W a matching letter is fine
+      {{1, u"35 41.638", 1, u"139.5"}, 0, 0, 0},
+      {{1, u"-35 41.638", 0, u"139.5"}, 1042, 0, 0},  // a sign beside S would turn it back
+      {{1, u"N 35 41.638", 0, u"139.5"}, 1042, 0, 0},
+      {{0, u"35 41.638", 1, u"E 139.5"}, 1042, 0, 0},
+      {{0, u"35 75.0", 0, u"139.5"}, 1042, 0, 0},
+      {{0, u"", 0, u"139.5"}, 1040, 0, 0},
+      {{0, u"35", 0, u""}, 1041, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EnteredPosition p;
+    Message m = check_coordinate_entry(c.entry, p);
+    EXPECT_EQ(m.number, c.number) << u16_to_utf8(c.entry.latitude_text) << " " << u16_to_utf8(c.entry.longitude_text);
+    if (m) continue;
+    EXPECT_EQ(p.north, c.north) << u16_to_utf8(c.entry.latitude_text);
+    EXPECT_EQ(p.east, c.east) << u16_to_utf8(c.entry.longitude_text);
+    EXPECT_GT(p.latitude, 0.0);
+  }
+}
+
+TEST(StoredCoordinateText, TheFilesOwnForm) {
+  EXPECT_EQ(u16_to_utf8(stored_coordinate_text(35.0 + 41.638 / 60)), "35 41.638");
+  EXPECT_EQ(u16_to_utf8(stored_coordinate_text(-(139.0 + 49.703 / 60))), "-139 49.703");
+  EXPECT_EQ(u16_to_utf8(stored_coordinate_text(-0.5)), "-0 30.0");
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST(SynthesizeNmea, SentencesParseBackIntoTheRecord) {
   synthesize_nmea(sample_position(), 1766534400 + 3723, text);  // 2025-12-24 01:02:03 UTC
   std::vector<std::string> lines = lines_of(text);
   ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(lines[0], "$GPGGA,010203.00,3351.40706,S,15112.9178,E,1,03,1.2,58.20,M,80.10,M,0.0,0*69");
+  EXPECT_EQ(lines[0], "$GPGGA,010203.00,3351.40706,S,15112.9178,E,1,03,1.2,58.20,M,21.90,M,0.0,0*6A");
   EXPECT_EQ(lines[1], "$GPGSA,A,3,03,07,19,,,,,,,,,,2.1,1.2,1.7*38");
   EXPECT_EQ(lines[3], "$GPGSV,4,2,5,28,70,160,24,00,00,000,00,00,00,000,00,00,00,000,00*46");
   EXPECT_EQ(lines[5], "$GPGSV,4,4,5,00,00,000,00,00,00,000,00,00,00,000,00,00,00,000,00*4C");
@@ -150,6 +150,31 @@ TEST(SynthesizeNmea, SentencesParseBackIntoTheRecord) {
   EXPECT_DOUBLE_EQ(s.fix.pdop, 2.1);
   EXPECT_EQ(s.fix.course, 271);
   EXPECT_NEAR(s.fix.speed_kmh, 3.5 * 1.852, 1e-9);
+}
+
+// The GGA's second height is the geoid's separation, as the receiver sent it
+// (gpsd's geoid_sep), else the difference of the two altitudes.
+TEST(SynthesizeNmea, GgaCarriesTheGeoidSeparation) {
+  struct Case {
+    double sea_level, ellipsoid, separation;
+    const char* heights;
+  } cases[] = {
+      {695.7, 747.3, 51.6, ",695.70,M,51.60,M,"},
+      {695.7, 747.3, 0.0, ",695.70,M,51.60,M,"},
+      {-12.5, -40.0, 0.0, ",-12.50,M,-27.50,M,"},
+      {58.2, 0.0, 0.0, ",58.20,M,0.00,M,"},
+  };
+  for (const Case& c : cases) {
+    DriverPosition p = sample_position();
+    p.altitude_sea_level = c.sea_level;
+    p.altitude_ellipsoid = c.ellipsoid;
+    p.geoid_separation = c.separation;
+    std::string text;
+    synthesize_nmea(p, 0, text);
+    std::string gga = lines_of(text)[0];
+    EXPECT_NE(gga.find(c.heights), std::string::npos) << gga;
+    EXPECT_TRUE(validate_nmea_checksum(gga)) << gga;
+  }
 }
 
 TEST(SynthesizeNmea, NoPositionGivesEmptyFieldsAndVoidStatus) {
@@ -483,17 +508,28 @@ std::vector<std::pair<double, double>> chk_positions(const std::string& text) {
   return out;
 }
 
+// The geoid separations (GGA field 11) of a receiver's log.
+std::vector<double> gga_separations(const std::string& text) {
+  std::vector<double> out;
+  for (const std::string& line : lines_of(text)) {
+    if (line.find("GGA,") == std::string::npos) continue;
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    for (std::size_t comma; (comma = line.find(',', at)) != std::string::npos; at = comma + 1)
+      fields.push_back(line.substr(at, comma - at));
+    if (fields.size() > 11 && !fields[11].empty()) out.push_back(std::stod(fields[11]));
+  }
+  return out;
+}
+
 TEST(GpsdSource, PositionsFromARealGpsdAreThoseOfItsLog) {
   if (test::testdata_path("nmea").empty()) GTEST_SKIP() << "no real-world logs";
   if (std::system("command -v gpsfake >/dev/null 2>&1") != 0) GTEST_SKIP() << "gpsfake is not installed";
   test::TempDir dir;
   test::write_text_file(dir.file("tovik.conf"), "");
   std::vector<std::string> env = {"TOVIK_CONFIG=" + dir.file("tovik.conf"), "XDG_CONFIG_HOME=" + dir.file("config")};
-  // The logs are years old: no fix is too old here.
-  ASSERT_EQ(test::run_program(
-                "tovik-cli", {"--data-root", dir.path(), "settings", "set", "REG_GPS_MAXIMUM_AGE", "50000000"}, "", env)
-                .exit_code,
-            0);
+  // The logs are years old, and the default maximum age of a fix stands: a
+  // fix is as old as its report, not as the receiver's clock says.
   for (const char* name : {"ublox-lea-5h.log", "bu353s4.log"}) {
     std::string log = test::testdata_path(std::string("nmea/") + name);
     auto expected = chk_positions(test::read_text_file(log + ".chk"));
@@ -503,11 +539,30 @@ TEST(GpsdSource, PositionsFromARealGpsdAreThoseOfItsLog) {
     GpsFake fake(log, port);
     ASSERT_GT(fake.pid, 0);
     ASSERT_TRUE(wait_for([&] { return accepts_connections(port); })) << "gpsfake did not start";
-    auto r = test::run_program(
-        "tovik-cli",
-        {"--data-root", dir.path(), "gps", "--gpsd", "127.0.0.1:" + std::to_string(port), "--seconds", "3", "--json"},
-        "", env);
+    auto r = test::run_program("tovik-cli",
+                               {"--data-root", dir.path(), "gps", "--gpsd", "127.0.0.1:" + std::to_string(port),
+                                "--seconds", "3", "--json", "--log"},
+                               "", env);
     ASSERT_EQ(r.exit_code, 0) << name << r.err;
+    // The GGA sentences written from gpsd's reports carry the geoid
+    // separation the receiver sent, not the height above the ellipsoid.
+    auto separations = gga_separations(test::read_text_file(log));
+    ASSERT_FALSE(separations.empty()) << name;
+    int ggas = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "/GPS_Log")) {
+      for (const std::string& line : lines_of(test::read_text_file(entry.path().string()))) {
+        std::vector<double> own = gga_separations(line);
+        // Only the reports with the receiver's heights: without them gpsd
+        // gives a separation of its own model (and no height above sea level).
+        if (own.empty() || line.find(",0.00,M,") != std::string::npos) continue;
+        bool sent = false;
+        for (double s : separations) sent = sent || std::fabs(s - own[0]) < 0.006;
+        EXPECT_TRUE(sent) << name << ": " << line;
+        ++ggas;
+      }
+      std::filesystem::remove(entry.path());
+    }
+    EXPECT_GE(ggas, 2) << name;
     int compared = 0;
     for (const std::string& line : lines_of(r.out)) {
       if (line.rfind("{\"lat\":", 0) != 0 || line.rfind("{\"lat\":null", 0) == 0) continue;

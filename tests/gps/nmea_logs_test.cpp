@@ -11,6 +11,7 @@
 
 #include "gps/coordinates.hpp"
 #include "gps/gps_fix.hpp"
+#include "support/golden.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -88,6 +89,46 @@ std::optional<LatLonValue> last_gpsd_position(const std::string& text) {
   return last;
 }
 
+// "$GPGGA,…*hh" at a position that moves with i, with its checksum.
+std::string moving_gga(int i) {
+  char body[96];
+  std::snprintf(body, sizeof body, "$GPGGA,123519,35%02d.%03d,N,139%02d.%03d,E,1,08,0.9,545.4,M,46.9,M,,", 10 + i % 40,
+                i % 1000, 10 + i % 45, (i * 7) % 1000);
+  unsigned x = 0;
+  for (const char* c = body + 1; *c; ++c) x ^= static_cast<unsigned char>(*c);
+  char line[112];
+  std::snprintf(line, sizeof line, "%s*%02X", body, x);
+  return line;
+}
+
+// The command reads a log in blocks: sentences cut by the end of a block, a
+// line longer than a block and one without a final line break are read as a
+// whole file would be, from a file and from standard input alike.
+TEST(NmeaLogs, LongLogsReadAcrossBlocks) {
+  test::TempDir dir;
+  std::string config = cli_config(dir);
+  const int count = 4000;  // about 300 KB: several blocks
+  std::string log;
+  for (int i = 0; i < count; ++i) {
+    log += moving_gga(i) + (i % 3 ? "\r\n" : "\n");
+    if (i == 1500) log += "$GPTXT," + std::string(200000, 'x') + "\n";  // longer than a block: refused
+  }
+  log += moving_gga(count);  // no line break at the end
+  std::string path = dir.file("long.log");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << log;
+  }
+  auto each = test::run_program("tovik-cli", {"--data-root", dir.path(), "nmea", "--each", path}, "", {config});
+  ASSERT_EQ(each.exit_code, 0) << each.err;
+  EXPECT_EQ(lines_of(each.out).size(), static_cast<std::size_t>(count + 1));
+  auto end = test::run_program("tovik-cli", {"--data-root", dir.path(), "nmea", path}, "", {config});
+  auto piped = test::run_program("tovik-cli", {"--data-root", dir.path(), "nmea", "-"}, log, {config});
+  ASSERT_EQ(end.exit_code, 0) << end.err;
+  EXPECT_EQ(end.out, lines_of(each.out).back() + "\n");
+  EXPECT_EQ(piped.out, end.out);
+}
+
 TEST(NmeaLogs, CommandAgreesWithGpsdAtTheEnd) {
   if (test::testdata_path("nmea").empty()) GTEST_SKIP() << "no real-world logs";
   test::TempDir dir;
@@ -142,16 +183,14 @@ TEST(NmeaLogs, WholeFixAtTheEndMatchesItsExpectation) {
   if (test::testdata_path("nmea").empty()) GTEST_SKIP() << "no real-world logs";
   test::TempDir dir;
   std::string config = cli_config(dir);
-  const bool bless = std::getenv("TOVIK_BLESS") && std::string(std::getenv("TOVIK_BLESS")) == "1";
   for (const char* name : kLogs) {
+    SCOPED_TRACE(name);
     std::string log = test::testdata_path(std::string("nmea/") + name);
     std::string expected_path = test::source_path(std::string("tests/gps/expected/") + name + ".fix");
     auto parsed = test::run_program("tovik-cli", {"--data-root", dir.path(), "nmea", log}, "", {config});
     ASSERT_EQ(parsed.exit_code, 0) << parsed.err;
-    if (bless) test::write_text_file(expected_path, parsed.out);
+    test::expect_golden(expected_path, parsed.out);
     std::string expected = test::read_text_file(expected_path);
-    ASSERT_FALSE(expected.empty()) << expected_path << " is missing (TOVIK_BLESS=1 writes it)";
-    EXPECT_EQ(parsed.out, expected) << name;
     auto played = test::run_program("tovik-cli", {"--data-root", dir.path(), "gps", "--replay", log}, "", {config});
     ASSERT_EQ(played.exit_code, 0) << played.err;
     std::vector<std::string> lines = lines_of(played.out);

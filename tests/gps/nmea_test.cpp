@@ -318,6 +318,23 @@ TEST_F(Parser, PartialResetKeepsTrailTargetAndSatellites) {
   EXPECT_EQ(s.fix.sat_prn[0], 0);
 }
 
+// A number too large for an int reads as an empty field, never as a wrapped
+// value (the sanitizers stop on the overflow itself).
+TEST_F(Parser, NumbersBeyondAnIntReadAsEmptyFields) {
+  ASSERT_TRUE(feed(with_checksum("$GPGSV,1,1,08,01,99999999999999999999,026,41")));
+  EXPECT_EQ(s.fix.sat_prn[0], 1);
+  EXPECT_EQ(s.fix.sat_elevation[0], 0);
+  EXPECT_EQ(s.fix.sat_azimuth[0], 26);
+  EXPECT_EQ(s.fix.sat_snr[0], 41);
+  ASSERT_TRUE(feed(with_checksum("$GPGSV,1,1,08,01,2147483647,-2147483648,41")));
+  EXPECT_EQ(s.fix.sat_elevation[0], 2147483647);
+  EXPECT_EQ(s.fix.sat_azimuth[0], 0);
+  // A satellite count or message number past the range: the sentence is refused.
+  EXPECT_FALSE(feed(with_checksum("$GPGSV,99999999999,99999999999,08,01,10,026,41")));
+  ASSERT_TRUE(feed(with_checksum("$GPGGA,123519,4807.038,N,01131.000,E,99999999999,08,0.9,545.4,M,46.9,M,,")));
+  EXPECT_EQ(s.fix.fix_quality, 0);
+}
+
 TEST(SharedFix, SnapshotsNeverSeeHalfAnUpdate) {
   reset_fix(true);
   set_target(35.5, 1, 139.5, 1, u"GC12345");

@@ -1,24 +1,42 @@
 # Installs the build into a temporary prefix and runs the programs from
 # there: the installed tovik-cli finds its program folder under the prefix,
 # tovik answers --help, and the desktop entry, icons and manual pages are in
-# their places.
-#   cmake -DBINARY_DIR=... -DWORK_DIR=... [-DWITH_UI=ON] -P install_test.cmake
+# their places. The main package's part comes without the test listing site,
+# which the demo's part adds.
+#   cmake -DBINARY_DIR=... -DWORK_DIR=... [-DWITH_UI=ON] [-DWITH_SITE=ON] -P install_test.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${prefix}
-  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${err}")
-endif()
+function(install_component component)
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${prefix} --component ${component}
+    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cmake --install --component ${component} failed: ${err}")
+  endif()
+endfunction()
+install_component(tovik)
 
 function(expect_file path)
   if(NOT EXISTS ${prefix}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endfunction()
+# The text of an installed manual page, which Debian keeps compressed.
+function(read_man_page page out)
+  expect_file(share/man/man1/${page}.gz)
+  execute_process(COMMAND gzip -dc ${prefix}/share/man/man1/${page}.gz OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR text STREQUAL "")
+    message(FATAL_ERROR "share/man/man1/${page}.gz does not decompress")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
 expect_file(bin/tovik-cli)
 expect_file(share/tovik/Skin/COMMON)
-expect_file(share/man/man1/tovik-cli.1)
+expect_file(share/doc/tovik/copyright)
+expect_file(share/doc/tovik/changelog.gz)
+file(GLOB_RECURSE site_programs ${prefix}/*tovik-test-site)
+if(site_programs)
+  message(FATAL_ERROR "the main part installs the test listing site: ${site_programs}")
+endif()
 
 # A clean environment: nothing points back into the source or build tree.
 set(ENV{TOVIK_PROGRAM_FOLDER} "")
@@ -35,7 +53,7 @@ endif()
 
 # Every command that tovik-cli --help lists is in its manual page.
 execute_process(COMMAND ${prefix}/bin/tovik-cli --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
-file(READ ${prefix}/share/man/man1/tovik-cli.1 cli_page)
+read_man_page(tovik-cli.1 cli_page)
 string(REGEX MATCHALL "\n  [a-z]+" commands "${help}")
 list(LENGTH commands count)
 if(count LESS 5)
@@ -54,7 +72,10 @@ if(WITH_UI)
   expect_file(share/icons/hicolor/48x48/apps/tovik.png)
   expect_file(share/icons/hicolor/256x256/apps/tovik.png)
   expect_file(share/tovik/icons/tovik-32.png)
-  expect_file(share/man/man1/tovik.1)
+  file(GLOB metainfo ${prefix}/share/metainfo/*.metainfo.xml)
+  if(NOT metainfo)
+    message(FATAL_ERROR "not installed: share/metainfo/*.metainfo.xml")
+  endif()
   set(ENV{QT_QPA_PLATFORM} offscreen)
   execute_process(COMMAND ${prefix}/bin/tovik --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0 OR NOT out MATCHES "usage: tovik")
@@ -62,7 +83,7 @@ if(WITH_UI)
   endif()
   # Every option of --help is in the manual page, and the entry starts the
   # installed program.
-  file(READ ${prefix}/share/man/man1/tovik.1 page)
+  read_man_page(tovik.1 page)
   string(REGEX MATCHALL "  --[a-z-]+" options "${out}")
   foreach(option ${options})
     string(STRIP "${option}" option)
@@ -71,6 +92,23 @@ if(WITH_UI)
       message(FATAL_ERROR "tovik.1 does not describe ${option}")
     endif()
   endforeach()
+  # Debian's checks of the menu entry and the AppStream metadata (the package
+  # check runs them on the .deb as well).
+  find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+  find_program(APPSTREAMCLI appstreamcli)
+  if(NOT DESKTOP_FILE_VALIDATE OR NOT APPSTREAMCLI)
+    message(FATAL_ERROR "desktop-file-validate and appstreamcli are needed (scripts/packages.txt)")
+  endif()
+  execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${prefix}/share/applications/tovik.desktop
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+    message(FATAL_ERROR "desktop-file-validate: ${out}${err}")
+  endif()
+  execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net ${prefix}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate-tree: ${out}${err}")
+  endif()
   file(STRINGS ${prefix}/share/applications/tovik.desktop execs REGEX "^Exec=")
   foreach(exec ${execs})
     string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" program "${exec}")
@@ -78,6 +116,11 @@ if(WITH_UI)
       message(FATAL_ERROR "the desktop entry starts ${program}, which is not in ${prefix}/bin")
     endif()
   endforeach()
+endif()
+if(WITH_SITE)
+  install_component(demo)
+  expect_file(libexec/tovik/tovik-test-site)
+  expect_file(share/doc/tovik-demo/copyright)
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 message(STATUS "installed and ran from ${prefix}")

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/install_config.hpp"
+#include "platform/text.hpp"
 #include "support/test_support.hpp"
 
 using namespace tovik;
@@ -12,8 +13,31 @@ TEST(InstallConfig, FileValuesOverrideDefaultsAndMalformedLinesAreRefused) {
   ASSERT_TRUE(parse_install_config("# comment\n[site]\nname = \"Example Listings\"\n\n[network]\nconnect_timeout=7\n"));
   EXPECT_EQ(install_setting("site.name"), "Example Listings");
   EXPECT_EQ(install_setting_int("network.connect_timeout", 0), 7);
-  for (const char* bad : {"name = x\n", "[site\n", "[site]\njust words\n", "[site]\n= value\n"})
-    EXPECT_FALSE(parse_install_config(bad)) << bad;
+  // Each refusal names its line, counted from 1 with the blank and comment lines.
+  const struct {
+    const char* text;
+    int line;
+  } bad[] = {{"name = x\n", 1}, {"[site\n", 1}, {"[site]\n\n# c\njust words\n", 4}, {"[site]\n= value\n", 2}};
+  for (const auto& b : bad) {
+    int line = 0;
+    EXPECT_FALSE(parse_install_config(b.text, &line)) << b.text;
+    EXPECT_EQ(line, b.line) << b.text;
+  }
+  reset_install_config();
+}
+
+TEST(InstallConfig, ARelativeCaFileIsBesideTheConfigFile) {
+  test::TempDir dir;
+  const struct {
+    const char* value;
+    std::string expected;
+  } cases[] = {{"ca.pem", dir.file("ca.pem")}, {"certs/ca.pem", dir.file("certs/ca.pem")},
+               {"/etc/ssl/ca.pem", "/etc/ssl/ca.pem"}, {"", ""}};
+  for (const auto& c : cases) {
+    test::write_text_file(dir.file("tovik.conf"), std::string("[site]\nca_file = ") + c.value + "\n");
+    ASSERT_TRUE(load_install_config(utf8_to_u16(dir.file("tovik.conf"))));
+    EXPECT_EQ(install_setting("site.ca_file"), c.expected) << c.value;
+  }
   reset_install_config();
 }
 

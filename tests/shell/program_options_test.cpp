@@ -33,6 +33,10 @@ TEST(ProgramOptions, ReadsTheOptionsAndRefusesBadOnes) {
                                        {"--zoom", "x"},
                                        {"--zoom", "0.2"},
                                        {"--zoom", "1.5x"},
+                                       // A screen that is no size, or one no skin fits (a square but 240 or 320).
+                                       {"--screen", "abc"},
+                                       {"--screen", "0x0"},
+                                       {"--screen", "999x999"},
                                        {"--frobnicate"}}) {
     ProgramOptions b;
     EXPECT_EQ(parse(bad, b), ProgramStart::UsageError) << bad.back();

@@ -391,13 +391,13 @@ TEST(CliDownload, DownloadThenReparse) {
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_PW"}, "demo-pass-42\n").exit_code, 0);
   auto none = cli({"download", "GC3VWRT"});
   EXPECT_EQ(none.exit_code, 1);  // no previous list yet
-  ASSERT_EQ(cli({"search", "near", "35.69397", "139.82838", "--max", "0"}).exit_code, 0);
-  auto one = cli({"download", "GC3VWRT", "--skip-description-images", "--skip-log-images", "--logs", "1"});
+  ASSERT_EQ(cli({"search", "near", "35.69397", "139.82838", "--max", "20"}).exit_code, 0);
+  auto one = cli({"download", "GC3VWRT", "--skip-description-images", "--skip-log-images", "--logs", "10"});
   ASSERT_EQ(one.exit_code, 0) << one.err;
   EXPECT_EQ(one.out, "GC3VWRT\tRiverside Lantern Bridge\t10 logs\n");
   // An image that fails is said on standard error; the cache still counts.
   ASSERT_TRUE(site.set_fault("/media/GC3VWRT/photo1.jpg", "500"));
-  auto images = cli({"download", "GC3VWRT", "--skip-log-images", "--logs", "0"});
+  auto images = cli({"download", "GC3VWRT", "--skip-log-images", "--logs", "5"});
   EXPECT_EQ(images.exit_code, 0) << images.err;
   EXPECT_EQ(images.err, "Tovik: 1087 Image downloading failed. [1 image(s), GC3VWRT]\n");
   ASSERT_TRUE(site.clear_faults());
@@ -416,7 +416,8 @@ TEST(CliDownload, DownloadThenReparse) {
   auto all = cli({"download", "--all", "--skip-images", "--skip-description-images", "--skip-log-images"});
   ASSERT_EQ(all.exit_code, 0) << all.err;
   EXPECT_NE(all.out.find(" cache(s) / "), std::string::npos);
-  EXPECT_NE(all.err.find("Downloading ("), std::string::npos);
+  // Standard error is not a terminal here: the summary only, no progress lines.
+  EXPECT_EQ(all.err.find("Downloading ("), std::string::npos) << all.err;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "site/result_page.hpp"
 #include "store/cache_list_files.hpp"
 #include "store/cache_record.hpp"
+#include "support/golden.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -111,8 +112,6 @@ const GoldenPage kGoldenPages[] = {
 };
 
 TEST(GoldenPages, EveryReaderGivesItsExpectedRecord) {
-  const char* bless_env = std::getenv("TOVIK_BLESS");
-  const bool bless = bless_env && std::string(bless_env) == "1";
   int read = 0;
   for (const GoldenPage& g : kGoldenPages) {
     SCOPED_TRACE(g.page + " -> " + g.expected);
@@ -124,16 +123,7 @@ TEST(GoldenPages, EveryReaderGivesItsExpectedRecord) {
     }
     ++read;
     std::string reading = reading_of(utf8_to_u16(bytes), g.reader);
-    const std::string expected_path = kPages + g.expected;
-    if (bless) {
-      ASSERT_TRUE(write_file_atomic(utf8_to_u16(expected_path), reading));
-      continue;
-    }
-    std::string expected;
-    ASSERT_EQ(read_file(utf8_to_u16(expected_path), expected), ReadResult::Ok)
-        << "no expected record: run TOVIK_BLESS=1 scripts/test -R GoldenPages and review the new file";
-    EXPECT_EQ(reading, expected) << "the reading changed: when that is meant, run TOVIK_BLESS=1 scripts/test -R "
-                                    "GoldenPages and review the diff";
+    test::expect_golden(kPages + g.expected, reading);
   }
   EXPECT_GE(read, 14);
 }

@@ -11,10 +11,13 @@
 #include "shell/settings.hpp"
 #include "site/log_form.hpp"
 #include "site/transport.hpp"
+#include "store/cache_list.hpp"
+#include "store/cache_list_files.hpp"
 #include "store/cache_record.hpp"
 #include "support/site_client.hpp"
 #include "support/site_session.hpp"
 #include "support/test_support.hpp"
+#include "views/cache_db.hpp"
 
 namespace tovik {
 namespace {
@@ -179,6 +182,47 @@ TEST_F(LogPostTest, FoundItWithADroppedTrackableIsPostedAndReadBack) {
   EXPECT_NE(log.log_post_comment.find(u"Merci \u65E5\u672C [:)]"), std::u16string::npos) << u16_to_utf8(log.log_post_comment);
   EXPECT_TRUE(cache_file_exists(code_of(0), u"fit"));
   EXPECT_TRUE(path_is_file(data_.upath() + u"/HTTP_Log/11_SubmitLog.html"));
+}
+
+TEST_F(LogPostTest, ACommentOf2999CharactersReachesTheSiteWhole) {
+  // Every character goes escaped: some 9,000 bytes of body, beyond a form
+  // body of 8,192 bytes that an HTTP library may cap.
+  compose(12, log_value::WriteNote, std::u16string(kLogCommentMax, u'a'));
+  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(12), cid_of(12)), LogPostResult::Posted) << sink_.numbers().size();
+  EXPECT_TRUE(sink_.numbers().empty());
+  auto sent = posts();
+  ASSERT_EQ(sent.size(), 1u);
+  std::string expected;
+  for (std::size_t i = 0; i < kLogCommentMax; ++i) expected += "%61";
+  EXPECT_EQ(field(sent[0].body, kP + "uxLogInfo"), expected);
+}
+
+// The cache database window reads every stored cache's summary; a log posted
+// from the list afterwards rewrites the list's file with the list's caches.
+TEST_F(LogPostTest, AScanOfTheStoreLeavesTheListThatALogPostRewrites) {
+  clear_cache_list(true);
+  for (int i = 0; i < 3; ++i) {
+    CacheSummary& s = cache_list.summaries[static_cast<std::size_t>(i)];
+    s.cache_code = code_of(14 + i);
+    s.cache_title = u"Listed " + format_int16(i);
+  }
+  cache_list.cache_count = 3;
+  ASSERT_TRUE(save_summary_index_files(console_owner(), true));
+  // The list holds two of the three stored caches.
+  cache_list.cache_count = 2;
+  ASSERT_TRUE(write_cache_list(console_owner(), kHttpLogFolder, kPreviousListFile, false));
+  ASSERT_TRUE(scan_cache_db(console_owner()));
+  EXPECT_EQ(cache_db.entries.size(), 3u);
+  ASSERT_EQ(cache_list.cache_count, 2);
+  // The last cache scanned is one of the list's.
+  int posted = code_of(14) < code_of(15) ? 15 : 14;
+  compose(posted, log_value::WriteNote, u"after the scan");
+  ASSERT_EQ(submit_log(test::site_for(console_owner()), code_of(posted), cid_of(posted)), LogPostResult::Posted)
+      << sink_.numbers().size();
+  ASSERT_TRUE(read_cache_list(console_owner(), previous_list_path(), true, true));
+  ASSERT_EQ(cache_list.cache_count, 2);
+  EXPECT_EQ(cache_list.summaries[0].cache_code, code_of(14));
+  EXPECT_EQ(cache_list.summaries[1].cache_code, code_of(15));
 }
 
 TEST_F(LogPostTest, MaintenanceIsPostedThenConfirmed) {

@@ -82,29 +82,23 @@ TEST(Replace, SourceMayBeTheDestinationAndTheResultIsBounded) {
   EXPECT_EQ(d, u"bbbb");
 }
 
-TEST(FitLength, RefusesWithMessageAndShortenedCopy) {
-  RecordingSink sink;
+TEST(FitLength, RefusesWithAShortenedCopyAndNamesTheOverflow) {
   std::u16string dest = u"untouched";
-  EXPECT_TRUE(fit_length(console_owner(), std::u16string(256, u'a'), dest, 256));
+  EXPECT_TRUE(fit_length(std::u16string(256, u'a'), dest, 256));
   EXPECT_EQ(dest, u"untouched");
-  EXPECT_TRUE(sink.numbers().empty());
 
-  EXPECT_FALSE(fit_length(console_owner(), std::u16string(300, u'a'), dest, 256));
+  EXPECT_FALSE(fit_length(std::u16string(300, u'a'), dest, 256));
   EXPECT_EQ(dest, std::u16string(255, u'a'));
-  ASSERT_EQ(sink.numbers(), std::vector<int>{1140});
-  EXPECT_EQ(sink.messages()[0].text, u"MAX_STR_LEN overflow. [301/256]");
+  EXPECT_EQ(length_overflow(300, 256).text(), u"MAX_STR_LEN overflow. [301/256]");
 
   // The decoders stop at the check and leave the undecoded, shortened copy.
-  sink.clear();
   std::u16string text = u"&lt;&lt;&lt;";
-  EXPECT_FALSE(decode_entities(console_owner(), text, dest, 9));
+  EXPECT_FALSE(decode_entities(text, dest, 9));
   EXPECT_EQ(dest, u"&lt;&lt;");
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1140});
-  EXPECT_FALSE(decode_named_entities(kNoOwner, text, dest, 4));
+  EXPECT_FALSE(decode_named_entities(text, dest, 4));
   EXPECT_EQ(dest, u"&lt");
-  EXPECT_FALSE(escape_ampersand(kNoOwner, text, dest, 2));
+  EXPECT_FALSE(escape_ampersand(text, dest, 2));
   EXPECT_EQ(dest, u"&");
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1140});  // no owner, no further message
 }
 
 TEST(DecodeEntities, NamedReferences) {
@@ -129,9 +123,9 @@ TEST(DecodeEntities, NamedReferences) {
   };
   for (auto& c : cases) {
     std::u16string dest;
-    EXPECT_TRUE(decode_named_entities(kNoOwner, c.in, dest, 100000)) << show(c.in);
+    EXPECT_TRUE(decode_named_entities(c.in, dest, 100000)) << show(c.in);
     EXPECT_EQ(dest, c.out) << show(c.in);
-    EXPECT_TRUE(decode_entities(kNoOwner, c.in, dest, 100000)) << show(c.in);
+    EXPECT_TRUE(decode_entities(c.in, dest, 100000)) << show(c.in);
     EXPECT_EQ(dest, c.out) << show(c.in);
   }
 }
@@ -160,7 +154,7 @@ TEST(DecodeEntities, NumericReferences) {
   };
   for (auto& c : cases) {
     std::u16string dest;
-    EXPECT_TRUE(decode_entities(kNoOwner, c.in, dest, 100000)) << show(c.in);
+    EXPECT_TRUE(decode_entities(c.in, dest, 100000)) << show(c.in);
     EXPECT_EQ(dest, c.out) << show(c.in);
   }
 }
@@ -185,7 +179,7 @@ TEST(DecodeEntities, SameAsApplyingTheTableRowByRow) {
     int n = rng() % 10;
     for (int k = 0; k < n; ++k) text += pieces[rng() % std::size(pieces)];
     std::u16string dest;
-    decode_named_entities(kNoOwner, text, dest, SIZE_MAX);
+    decode_named_entities(text, dest, SIZE_MAX);
     ASSERT_EQ(dest, row_by_row(text)) << show(text);
   }
 }
@@ -280,13 +274,13 @@ TEST(KeepAlphanumeric, AsciiLettersAndDigitsOnly) {
 }
 
 // The fast search answers exactly as the standard one, at every offset and
-// across the eight-unit blocks it scans.
+// across the eight- and sixteen-unit blocks it scans.
 TEST(FindText, AgreesWithStandardFind) {
   std::mt19937 rng(7);
   const std::u16string alphabet = u"ab<>\"\u00e9\U0001F600";
-  for (int round = 0; round < 2000; ++round) {
+  for (int round = 0; round < 4000; ++round) {
     std::u16string text, pattern;
-    int n = static_cast<int>(rng() % 40), m = static_cast<int>(rng() % 5);
+    int n = static_cast<int>(rng() % 100), m = static_cast<int>(rng() % 6);
     for (int i = 0; i < n; ++i) text += alphabet[rng() % alphabet.size()];
     for (int i = 0; i < m; ++i) pattern += alphabet[rng() % alphabet.size()];
     std::size_t from = rng() % (text.size() + 3);

@@ -384,14 +384,17 @@ TEST(CliSearch, LoginAndSearchPrintTheList) {
   };
   auto r = cli({"login"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Tovik: 1052 Please check Login ID/Password. [Menu]-[Option]-[Login ID/Password]\n");
+  // The window's menu path is named as the command that sets the account.
+  EXPECT_EQ(r.err,
+            "Tovik: 1052 Please check Login ID/Password. (tovik-cli settings set REG_LOGIN_ID NAME; tovik-cli "
+            "settings set REG_LOGIN_PW reads the password from standard input)\n");
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_ID", "tovik-demo"}).exit_code, 0);
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_PW"}, "demo-pass-42\n").exit_code, 0);
   r = cli({"login"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "logged in as tovik-demo\n");
 
-  r = cli({"--json", "search", "near", "35.69397", "139.82838", "--max", "1", "--type", "1"});
+  r = cli({"--json", "search", "near", "35.69397", "139.82838", "--max", "40", "--type", "1"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::size_t lines = std::count(r.out.begin(), r.out.end(), '\n');
   EXPECT_GT(lines, 20u);
@@ -405,7 +408,9 @@ TEST(CliSearch, LoginAndSearchPrintTheList) {
   r = cli({"search", "code", "GC7UNPB"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "Tovik: 1131 Cache is unpublished.\n");
-  EXPECT_EQ(cli({"search", "near", "95", "0"}).exit_code, 2);
+  r = cli({"search", "near", "95", "0"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Tovik: 1042 Invalid location value. [95]\n");
   // A search for nothing is a usage error, not a search.
   for (const char* kind : {"name", "owner", "finder", "code"}) {
     r = cli({"search", kind, ""});

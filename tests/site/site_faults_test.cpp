@@ -48,7 +48,7 @@ const FaultRow kFaults[] = {
 
 const Operation kOperations[] = {
     {"login", {"login"}, "", "/login/default.aspx"},
-    {"search", {"search", "near", "35.69397", "139.82838", "--max", "0"}, "", "/seek/nearest.aspx"},
+    {"search", {"search", "near", "35.69397", "139.82838", "--max", "20"}, "", "/seek/nearest.aspx"},
     {"download one", {"download", "GC3VWRT"}, "", "/seek/cache_details.aspx"},
     {"download all", {"download", "--all"}, "", "/seek/cache_details.aspx"},
     {"log form", {"log", "GC3VWRT", "--type", "4", "--date", "2026-03-14"}, "A note", "/seek/log.aspx"},
@@ -102,7 +102,7 @@ class SiteFaultsFixture : public ::testing::Test {
     // An account, a list and one cache with its log form: what each operation starts from.
     ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_ID", "tovik-demo"}).exit_code, 0);
     ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_PW"}, "demo-pass-42\n").exit_code, 0);
-    ASSERT_EQ(cli({"search", "near", "35.69397", "139.82838", "--max", "0"}).exit_code, 0);
+    ASSERT_EQ(cli({"search", "near", "35.69397", "139.82838", "--max", "20"}).exit_code, 0);
     auto one = cli({"download", "GC3VWRT", "--skip-images", "--skip-description-images", "--skip-log-images"});
     ASSERT_EQ(one.exit_code, 0) << one.err;
   }

@@ -95,8 +95,10 @@ TEST_F(CliStoreTest, ListsAndTheirFailures) {
   EXPECT_EQ(r.out, "GC77\tFirst\tMystery/Puzzle Cache\tD0/T0\t \nGC78\tSecond\t\tD0/T0\t \n");
   r = cli({"--json", "list", "Weekend trip"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out.substr(0, 30), "{\"idx\":1,\"compass\":0,\"compass_");
-  EXPECT_NE(r.out.find("\"cache_code\":\"GC78\""), std::string::npos);
+  // The shape of a cache that search prints as well: numbers as numbers.
+  EXPECT_EQ(r.out.rfind("{\"code\":\"GC77\",\"title\":\"First\",", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("\"code\":\"GC78\""), std::string::npos);
+  EXPECT_NE(r.out.find("\"difficulty\":0.0,\"terrain\":0.0,"), std::string::npos) << r.out;
   r = cli({"lists"});
   EXPECT_EQ(r.out, "Weekend trip\n");
   r = cli({"list", "../../etc/passwd"});
@@ -105,7 +107,8 @@ TEST_F(CliStoreTest, ListsAndTheirFailures) {
   EXPECT_EQ(cli({"show"}).exit_code, 2);
 
   r = cli({"favorites"});
-  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.exit_code, 0);  // none chosen yet: an empty list
+  EXPECT_EQ(r.out, "");
   cache_list.sort_keys[1].entry = 1;
   ASSERT_TRUE(add_chosen_to_favourites(console_owner()));
   r = cli({"favorites"});

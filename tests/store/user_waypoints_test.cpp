@@ -86,7 +86,11 @@ TEST(ClipboardCoordinates, PairsOfHemispheresInTheirOrder) {
       {u"Final: S 33 51.500\r\nW 070 40.250!", true, 1, 1, u" 33 51.500 ", u" 070 40.250"},
       {u"N35 41.638 W000 07.500", true, 0, 1, u"35 41.638 ", u"000 07.500"},
       {u"Nothing here", false, 0, 0, u"", u""},
-      {u"N 35 41 E 139 49", false, 0, 0, u"", u""},                                    // no decimal point
+      // A whole text that is a pair in any form people type, read by the coordinate reader.
+      {u"N 35 41 E 139 49", true, 0, 0, u"35 41.0", u"139 49.0"},
+      {u"-35.5, 139.75", true, 1, 0, u"35 30.0", u"139 45.0"},
+      {u"N 95 41.638 E 139 49.703", false, 0, 0, u"", u""},  // out of range
+      {u"N 35 75.638 E 139 49.703", false, 0, 0, u"", u""},  // 75 minutes
       {u"N 35 41.638 and then a long way further E 139 49.7", false, 0, 0, u"", u""},  // too far apart
   };
   for (auto& c : cases) {

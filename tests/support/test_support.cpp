@@ -12,13 +12,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/text.hpp"
+#include "shell/menus.hpp"
 
 extern char** environ;
 
 namespace tovik::test {
+
+std::vector<int> menu_command_ids(int menu_resource_id) {
+  std::vector<int> ids;
+  std::function<void(const std::vector<MenuItem>&)> each = [&](const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+      if (item.command == 0)
+        each(item.children);
+      else
+        ids.push_back(item.command);
+    }
+  };
+  if (const MenuResource* menu = menu_resource(menu_resource_id)) each(menu->items);
+  return ids;
+}
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");

@@ -12,6 +12,10 @@
 
 namespace tovik::test {
 
+// The command ids of a menu resource and its submenus, in menu order (empty
+// for a menu that does not exist).
+std::vector<int> menu_command_ids(int menu_resource_id);
+
 // A fresh folder under $TMPDIR, removed with everything in it at the end.
 class TempDir {
  public:

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "support/cli_runner.hpp"
 #include "support/fake_site_runner.hpp"
 #include "support/test_support.hpp"
 
@@ -15,15 +16,13 @@ TEST(CliTrackable, FromTheInventoryToAPostedLog) {
   ::setenv("no_proxy", "127.0.0.1,localhost", 1);
   test::FakeSite site;
   ASSERT_TRUE(site.running());
-  test::TempDir home;
-  std::vector<std::string> env = {"XDG_CONFIG_HOME=" + home.file("config"), "XDG_DATA_HOME=" + home.file("data")};
+  test::CliRunner runner(site);
   auto cli = [&](std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--config", site.config_path()});
-    return test::run_program("tovik-cli", args, input, env);
+    return runner.run(std::move(args), input);
   };
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_ID", "tovik-demo"}).exit_code, 0);
   ASSERT_EQ(cli({"settings", "set", "REG_LOGIN_PW"}, "demo-pass-42\n").exit_code, 0);
-  ASSERT_EQ(cli({"search", "near", "35.69397", "139.82838", "--max", "0"}).exit_code, 0);
+  ASSERT_EQ(cli({"search", "near", "35.69397", "139.82838", "--max", "20"}).exit_code, 0);
   ASSERT_EQ(cli({"download", "GC3VWRT"}).exit_code, 0);
   auto r = cli({"show", "GC3VWRT"});
   const std::string guid = "4e4e36a8-0001-4328-b001-000015ba3d99";
@@ -76,6 +75,16 @@ TEST(CliTrackable, FromTheInventoryToAPostedLog) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("cache_code: TB2NOGL\n"), std::string::npos);
   EXPECT_EQ(cli({"trackable", "show", "TB2NOGL"}).exit_code, 0);
+  // A page saved while logged out is read and stored under its reference
+  // code, without a guid; the site's "does not exist" page is refused.
+  r = cli({"trackable", "reparse", test::source_path("tests/trackables/pages/logged_out.html")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("guid: \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("cache_code: TBG7FNX\n"), std::string::npos);
+  EXPECT_NE(r.out.find("trackable_log_count: 4\n"), std::string::npos);
+  r = cli({"trackable", "reparse", test::source_path("tests/trackables/pages/missing.html")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Tovik: 1160 The Travel Bug does not exist.\n");
 }
 
 }  // namespace

@@ -144,6 +144,52 @@ TEST_F(TrackableOnline, PostedLogIsReadBack) {
   }
 }
 
+TEST_F(TrackableOnline, PagesInTheSiteLayoutsAreReadWhole) {
+  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kHeronTracking, false));
+  EXPECT_TRUE(current_trackable.goal.starts_with(u"Visit every shrine along the river"));
+  EXPECT_TRUE(current_trackable.about.starts_with(u"A wooden heron on a key ring."));
+  EXPECT_EQ(current_trackable.history, u"100.0mi");
+  // Rows with their cells on lines of their own give cache and region.
+  int with_cache = 0;
+  for (int i = 0; i < current_trackable.trackable_log_count; ++i) {
+    const TrackableLog& log = current_trackable.logs[i];
+    if (log.log_post_cache.empty()) continue;
+    ++with_cache;
+    EXPECT_TRUE(log.log_post_region.ends_with(u", Japan")) << u16_to_utf8(log.log_post_region);
+  }
+  EXPECT_GT(with_cache, 0);
+  // The layout of late 2012: history icons by log type number, the distance
+  // without "&nbsp;".
+  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, u"LTE512", false));
+  EXPECT_EQ(current_trackable.cache_code, u"TB5LATE");
+  EXPECT_EQ(current_trackable.log_cnt_total, 167);
+  EXPECT_EQ(current_trackable.trackable_log_count, 10);
+  EXPECT_EQ(current_trackable.history, u"17229.9mi");
+  EXPECT_EQ(current_trackable.goal, u"Go as far as the road goes.\r\n");
+  EXPECT_TRUE(sink_.numbers().empty());
+}
+
+TEST_F(TrackableOnline, APageSavedLoggedOutIsLoggedAfterAReloadWithTheLogin) {
+  ASSERT_TRUE(reparse_trackable_page(test::site_for(console_owner()),
+                                     utf8_to_u16(test::source_path("tests/trackables/pages/logged_out.html"))));
+  EXPECT_EQ(current_trackable.guid, u"");
+  EXPECT_TRUE(stored(kFoxCode));
+  // The longest comment the checks let through reaches the site.
+  ASSERT_TRUE(check_trackable_log_entry(console_owner(), entry(3, u"", std::u16string(2999, u'b'))));
+  site_->clear_requests();
+  ASSERT_TRUE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid)) << sink_.numbers().size();
+  EXPECT_TRUE(sink_.numbers().empty());
+  EXPECT_EQ(requests_under("/track/details.aspx?tracker=TBG7FNX"), 1);
+  EXPECT_EQ(current_trackable.guid, kFoxGuid);
+  EXPECT_TRUE(stored(kFoxGuid));
+  bool posted = false;
+  for (auto& r : site_->requests())
+    if (r.method == "POST" && r.path == "/track/log.aspx?wid=" + u16_to_utf8(kFoxGuid))
+      posted = r.body.find("uxLogInfo=%62%62") != std::string::npos && r.body.size() > 2999 * 3;
+  EXPECT_TRUE(posted);
+  EXPECT_TRUE(current_trackable.logs[0].log_post_comment.starts_with(u"bbbb"));
+}
+
 TEST_F(TrackableOnline, RefusedPostAndFailedReRead) {
   ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kHeronTracking, false));
   std::u16string before = compose_trackable_record(current_trackable);

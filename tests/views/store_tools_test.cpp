@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/camera.hpp"
+#include "platform/fs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
 #include "store/cache_list_files.hpp"
@@ -15,6 +16,7 @@
 #include "store/settings_file.hpp"
 #include "store/store_fixture.hpp"
 #include "store/tagged_record.hpp"
+#include "support/scoped_registry.hpp"
 #include "views/cache_db.hpp"
 
 using namespace tovik;
@@ -82,7 +84,14 @@ TEST_F(StoreToolsTest, ScanFillsRowsFromSummariesOrRecordsWithTheirStatus) {
   marker(u"GC4FND", u"fnd");
   add_record_only(u"GC5REC", u"Record only", 3);
   marker(u"GC5REC", u"dnf");
+  // A record file that is no record: listed, unreadable.
   ASSERT_TRUE(make_folders(root.upath() + u"/data/Cache_DB/GC6BAD"));
+  ASSERT_TRUE(write_file_atomic(root.upath() + u"/data/Cache_DB/GC6BAD/GC6BAD.xml", "\x89PNG"));
+  // What a killed import leaves is no cache: an empty folder, one with the
+  // site's markers only, one still being built.
+  ASSERT_TRUE(make_folders(root.upath() + u"/data/Cache_DB/GC7KILL"));
+  marker(u"GC8KILL", u"dis");
+  ASSERT_TRUE(make_folders(root.upath() + u"/data/Cache_DB/GC9KILL.tmp1"));
 
   cache_db.removal_mode = true;
   ASSERT_TRUE(scan_cache_db(kNoOwner));
@@ -349,28 +358,24 @@ TEST_F(StoreToolsTest, SettingsFileRoundTripAndPartialImports) {
 }
 
 TEST_F(StoreToolsTest, SettingsImportReadsAFileAndSavesTheRegistry) {
-  set_registry_file_path(root.upath() + u"/registry");
-  settings = Settings();
+  test::ScopedRegistry registry;
   settings.REG_LOGIN_ID = u"walker";
-  ASSERT_TRUE(export_settings(kNoOwner, settings_file_path()));
+  ASSERT_TRUE(export_settings(settings_file_path()).ok());
   EXPECT_TRUE(exists(data("Tovik.ini")));
   settings.REG_LOGIN_ID = u"other";
 
   // A huge file is read only as far as the import reads.
   std::string huge = file_bytes(data("Tovik.ini")) + std::string(3'000'000, 'z');
   test::write_text_file(data("huge.ini"), huge);
-  ASSERT_TRUE(import_settings(console_owner(), root.upath() + u"/data/huge.ini"));
+  ASSERT_TRUE(import_settings(root.upath() + u"/data/huge.ini").ok());
   EXPECT_EQ(settings.REG_LOGIN_ID, u"walker");
   settings.REG_LOGIN_ID.clear();
   load_settings();
   EXPECT_EQ(settings.REG_LOGIN_ID, u"walker");
 
-  sink.clear();
   test::write_text_file(data("junk.ini"), "not a settings file");
-  EXPECT_FALSE(import_settings(console_owner(), root.upath() + u"/data/junk.ini"));
-  EXPECT_FALSE(import_settings(console_owner(), root.upath() + u"/data/missing.ini"));
-  EXPECT_EQ(sink.numbers(), (std::vector<int>{1130, 1010}));
-  set_registry_file_path(u"");
+  EXPECT_EQ(import_settings(root.upath() + u"/data/junk.ini").message.number, 1130);
+  EXPECT_EQ(import_settings(root.upath() + u"/data/missing.ini").message.number, 1010);
 }
 
 TEST_F(StoreToolsTest, CameraCommandRunsWithoutAShellAndKeepsOnlyPhotos) {

@@ -1,12 +1,56 @@
 // The log types and the smileys.
 #include "skin_drawing.hpp"
 
+#include <QLineF>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 #include <QtMath>
 
 namespace skin_gen {
 
 // ------------------------------------------------------------ log types (21)
+
+namespace {
+
+// A thick arrow from `from` to `to` with a filled head.
+void arrow(QPainter& p, QPointF from, QPointF to, const QColor& c, double width) {
+  const QLineF line(from, to);
+  const double head = width * 2.2;
+  QLineF shaft(from, to);
+  shaft.setLength(std::max(0.0, line.length() - head * 0.8));
+  p.setPen(QPen(c, width, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(shaft);
+  const double a = qDegreesToRadians(line.angle());
+  const QPointF back(-std::cos(a) * head, std::sin(a) * head);
+  const QPointF side(std::sin(a) * head * 0.6, std::cos(a) * head * 0.6);
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawPolygon(QPolygonF{to, to + back + side, to + back - side});
+}
+
+// An open box, the trackable's cache seen from the side.
+void open_box(QPainter& p, const QRectF& r, const QColor& c) {
+  p.setPen(QPen(kBrown, 1));
+  p.setBrush(c);
+  p.drawRect(QRectF(r.left(), r.top() + r.height() * 0.55, r.width(), r.height() * 0.45));
+}
+
+// A location pin standing on its tip.
+void pin(QPainter& p, const QRectF& r, const QColor& c) {
+  const double rad = r.width() / 2;
+  QPainterPath path;
+  path.moveTo(r.center().x(), r.bottom());
+  path.arcTo(QRectF(r.left(), r.top(), r.width(), r.width()), -30, 240);
+  path.closeSubpath();
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawPath(path);
+  p.setBrush(kPaper);
+  p.drawEllipse(QPointF(r.center().x(), r.top() + rad), rad * 0.4, rad * 0.4);
+}
+
+}  // namespace
 
 void draw_log_type(QPainter& p, int k, const QRectF& cell) {
   QRectF r = inset(cell, 1);
@@ -100,7 +144,41 @@ void draw_log_type(QPainter& p, int k, const QRectF& cell) {
       p.drawRect(QRectF(r.left(), r.bottom() - 2, r.width(), 2));
       break;
     }
+    // The trackable logs: dropped off into a cache, retrieved from one,
+    // grabbed from someone, discovered.
+    case 15:
+    case 16: {
+      const QRectF box = r.adjusted(1.5, 0, -1.5, 0);
+      open_box(p, box, kGold);
+      const double x = box.center().x();
+      if (k == 15)
+        arrow(p, QPointF(x, box.top()), QPointF(x, box.top() + box.height() * 0.78), kGreen, 2.0);
+      else
+        arrow(p, QPointF(x, box.top() + box.height() * 0.78), QPointF(x, box.top()), kBlue, 2.0);
+      break;
+    }
+    case 17: {  // grabbed: passed from hand to hand
+      const double y1 = r.top() + r.height() * 0.3, y2 = r.top() + r.height() * 0.7;
+      arrow(p, QPointF(r.left() + 0.5, y1), QPointF(r.right() - 0.5, y1), kOrange, 1.8);
+      arrow(p, QPointF(r.right() - 0.5, y2), QPointF(r.left() + 0.5, y2), kTeal, 1.8);
+      break;
+    }
+    case 18: {  // discovered: a magnifying glass
+      const QRectF lens(r.left() + 0.5, r.top() + 0.5, r.width() * 0.62, r.height() * 0.62);
+      p.setPen(QPen(kPurple, 1.8, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(lens.center() + QPointF(lens.width() * 0.36, lens.height() * 0.36), r.bottomRight() - QPointF(1, 1));
+      p.setBrush(QColor(225, 190, 231));
+      p.setPen(QPen(kPurple, 1.4));
+      p.drawEllipse(lens);
+      break;
+    }
+    // 19 is a webcam photo read from a GPX file and a trackable's visit to a
+    // cache: the camera with the pin of the place it was taken at.
     case 19:
+      camera(p, QRectF(r.left(), r.top() + 1, r.width() * 0.8, r.height() * 0.66), kSlate);
+      pin(p, QRectF(r.right() - r.width() * 0.42, r.top() + r.height() * 0.4, r.width() * 0.42, r.height() * 0.6),
+          kGreen);
+      break;
     case 20: camera(p, r.adjusted(0.5, 0, -0.5, 0), kSlate); break;
     default: {  // unknown or unused codes
       p.setPen(QPen(kGrey, 1));

@@ -58,7 +58,7 @@ void write_skin() {
     int u, w, h;
   };
   for (ButtonSet b : {ButtonSet{"QVGA", 1, 96, 26}, ButtonSet{"VGA", 2, 96, 26}, ButtonSet{"240", 1, 72, 26},
-                      ButtonSet{"220", 1, 64, 20}}) {
+                      ButtonSet{"220", 1, 64, 14}}) {
     save(make_strip(b.w, b.h, 12, 3, b.u,
                     [](QPainter& p, int c, int r, const QRectF& cell) { draw_detail_button(p, c, r, cell); }),
          eng, QString("CACHE_DETAIL_BUTTON_%1.png").arg(b.cls));

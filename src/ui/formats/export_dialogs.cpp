@@ -100,7 +100,11 @@ int map_app_dialog(DeviceFrame* frame) {
   return (new FolderSettingDialog(FolderSettingDialog::Kind::MapProgram))->exec(frame);
 }
 
-void export_poi(QWidget* owner) {
+void export_poi(DeviceScreen* owner) {
+  if (settings.REG_POI_DIRECTORY.empty()) {
+    DeviceFrame* frame = owner->frame();
+    if (!frame || poi_settings_dialog(frame) != kDialogOk || settings.REG_POI_DIRECTORY.empty()) return;
+  }
   WaitCursor wait;
   write_poi(owner);
 }

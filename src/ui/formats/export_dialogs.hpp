@@ -55,7 +55,9 @@ int ozi_folder_dialog(DeviceFrame* frame);
 int poi_settings_dialog(DeviceFrame* frame);
 int map_app_dialog(DeviceFrame* frame);
 
-// "Export POI" of the list view: the POI files under the wait cursor.
-void export_poi(QWidget* owner);
+// "Export POI" of the list view: the POI files under the wait cursor. Without
+// a POI folder it asks for one first with the POI settings dialog, which keeps
+// it; nothing is written when that is cancelled.
+void export_poi(DeviceScreen* owner);
 
 }  // namespace tovik

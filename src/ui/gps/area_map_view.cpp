@@ -18,6 +18,7 @@ AreaMapView::AreaMapView(QWidget* parent) : DeviceScreen(parent) {
     blink_ = !blink_;
     update();
   });
+  add_map_commands();
 }
 
 bool AreaMapView::load(const std::u16string& image_path, int focus) {
@@ -34,61 +35,59 @@ void AreaMapView::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, render());
 }
 
-CommandState AreaMapView::command_state(int id) const {
+void AreaMapView::add_map_commands() {
   using namespace areamap_cmd;
-  CommandState st;
-  auto check = [&](bool on) {
-    st.checkable = true;
-    st.checked = on;
+  // Every command changes the picture or its markers: the menu's checks and
+  // the screen follow.
+  auto row = [this](int id, std::function<CommandState()> state, std::function<void()> change) {
+    return Command{id, std::move(state), [this, change] {
+                     change();
+                     soft_keys_changed();
+                     update();
+                   }};
+  };
+  auto marker = [&row](int id, int& field, int value) {
+    return row(
+        id, [&field, value] { return checked_if(field == value); }, [&field, value] { field = value; });
+  };
+  auto fix_known = [] {
+    GpsFix f = gps_snapshot().fix;
+    return f.latitude != 0.0 && f.longitude != 0.0;
+  };
+  std::vector<Command> rows = {
+      {kCommandBack,
+       {},
+       [this] {
+         blink_timer_.stop();
+         close_view();
+       }},
+      row(MapCenter, {}, [this] { picture_.scroll_to_map_center(); }),
+      row(TargetLocation, {}, [this] { picture_.scroll_to_focus(); }),
+      row(
+          CurrentLocation, [fix_known] { return enabled_if(fix_known()); },
+          [this] {
+            GpsFix f = gps_snapshot().fix;
+            picture_.scroll_to_position(signed_degrees(f.latitude, f.north), signed_degrees(f.longitude, f.east));
+          }),
+      marker(TargetMarkerShow, area_map_markers.target_marker, 1),
+      // Any other value hides it.
+      row(
+          TargetMarkerHide, [] { return checked_if(area_map_markers.target_marker != 1); },
+          [] { area_map_markers.target_marker = 0; }),
+      marker(WaypointsShow, area_map_markers.waypoint_markers, 0),
+      marker(WaypointsShowTitle, area_map_markers.waypoint_markers, 1),
+      marker(WaypointsHide, area_map_markers.waypoint_markers, 2),
   };
   const int zooms[] = {Zoom200, Zoom150, Zoom100, Zoom50, Zoom25};
   for (int k = 0; k < 5; ++k)
-    if (id == zooms[k]) check(picture_.view_zoom() == k);
-  if (id >= Bright5 && id <= Bright5 + 5) check(picture_.brightness() == 4 + (id - Bright5));
-  switch (id) {
-    case CurrentLocation: {
-      GpsFix f = gps_snapshot().fix;
-      st.enabled = f.latitude != 0.0 && f.longitude != 0.0;
-      break;
-    }
-    case TargetMarkerShow: check(area_map_markers.target_marker == 1); break;
-    case TargetMarkerHide: check(area_map_markers.target_marker != 1); break;
-    case WaypointsShow: check(area_map_markers.waypoint_markers == 0); break;
-    case WaypointsShowTitle: check(area_map_markers.waypoint_markers == 1); break;
-    case WaypointsHide: check(area_map_markers.waypoint_markers == 2); break;
-    default: break;
-  }
-  return st;
-}
-
-void AreaMapView::on_command(int id) {
-  using namespace areamap_cmd;
-  const int zooms[] = {Zoom200, Zoom150, Zoom100, Zoom50, Zoom25};
-  for (int k = 0; k < 5; ++k)
-    if (id == zooms[k]) picture_.set_view_zoom(k);
-  if (id >= Bright5 && id <= Bright5 + 5) picture_.set_brightness(4 + (id - Bright5));
-  switch (id) {
-    case kCommandBack:
-      blink_timer_.stop();
-      close_view();
-      return;
-    case MapCenter: picture_.scroll_to_map_center(); break;
-    case TargetLocation: picture_.scroll_to_focus(); break;
-    case CurrentLocation: {
-      GpsFix f = gps_snapshot().fix;
-      if (f.latitude != 0.0 && f.longitude != 0.0)
-        picture_.scroll_to_position(signed_degrees(f.latitude, f.north), signed_degrees(f.longitude, f.east));
-      break;
-    }
-    case TargetMarkerShow: area_map_markers.target_marker = 1; break;
-    case TargetMarkerHide: area_map_markers.target_marker = 0; break;
-    case WaypointsShow: area_map_markers.waypoint_markers = 0; break;
-    case WaypointsShowTitle: area_map_markers.waypoint_markers = 1; break;
-    case WaypointsHide: area_map_markers.waypoint_markers = 2; break;
-    default: break;
-  }
-  soft_keys_changed();
-  update();
+    rows.push_back(row(
+        zooms[k], [this, k] { return checked_if(picture_.view_zoom() == k); },
+        [this, k] { picture_.set_view_zoom(k); }));
+  for (int k = 0; k < 6; ++k)
+    rows.push_back(row(
+        Bright5 + k, [this, k] { return checked_if(picture_.brightness() == 4 + k); },
+        [this, k] { picture_.set_brightness(4 + k); }));
+  add_commands(std::move(rows));
 }
 
 void AreaMapView::keyPressEvent(QKeyEvent* e) {

@@ -37,8 +37,6 @@ class AreaMapView : public DeviceScreen {
   explicit AreaMapView(QWidget* parent = nullptr);
   bool load(const std::u16string& image_path, int focus);
   int menu_resource_id() const override { return kAreaMapMenu; }
-  void on_command(int id) override;
-  CommandState command_state(int id) const override;
   AreaMapPicture& picture() { return picture_; }
   QImage render() const;
 
@@ -50,6 +48,7 @@ class AreaMapView : public DeviceScreen {
   void mouseReleaseEvent(QMouseEvent*) override;
 
  private:
+  void add_map_commands();
   AreaMapPicture picture_;
   QTimer blink_timer_;
   bool blink_ = false;

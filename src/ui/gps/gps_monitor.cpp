@@ -7,13 +7,13 @@
 
 #include "gps/coordinates.hpp"
 #include "gps/gps_fix.hpp"
-#include "ui/gps/monitor_drawing.hpp"
 #include "platform/text.hpp"
-#include "ui/platform/skin.hpp"
-#include "shell/menus.hpp"
 #include "shell/messages.hpp"
 #include "shell/settings.hpp"
 #include "store/cache_record.hpp"
+#include "ui/gps/monitor_drawing.hpp"
+#include "ui/platform/camera.hpp"
+#include "ui/platform/skin.hpp"
 
 namespace tovik {
 
@@ -76,6 +76,7 @@ GpsMonitorView::GpsMonitorView(QWidget* parent) : DeviceScreen(parent) {
   blink_timer_->setInterval(500);
   connect(blink_timer_, &QTimer::timeout, this, &GpsMonitorView::fire_blink_timer);
   blink_timer_->start();
+  add_monitor_commands();
 }
 
 GpsMonitorView::~GpsMonitorView() { blink_timer_->stop(); }
@@ -113,103 +114,100 @@ void GpsMonitorView::change_setting(uint32_t& field, uint32_t value) {
   update();
 }
 
-CommandState GpsMonitorView::command_state(int id) const {
+void GpsMonitorView::add_monitor_commands() {
   using namespace monitor_cmd;
-  CommandState st;
-  auto check = [&](bool on) {
-    st.checkable = true;
-    st.checked = on;
+  Settings& s = settings;
+  // A choice between two values of a setting: checked while it holds `value`.
+  auto choice = [this](int id, uint32_t& field, uint32_t value) {
+    return Command{id, [&field, value] { return checked_if(field == value); },
+                   [this, &field, value] { change_setting(field, value); }};
   };
-  const Settings& s = settings;
-  switch (id) {
-    case SetCacheLocation: st.enabled = monitor_state.opened_for_cache == 1; break;
-    case GoogleMap: st.enabled = s.REG_OFFLINE_MODE != 1; break;
-    case TouchEnable:
-      st.enabled = false;
-      check(s.REG_GPS_MONITOR_TOUCH_UI == 1);
-      break;
-    case TouchDisable:
-      st.enabled = false;
-      check(s.REG_GPS_MONITOR_TOUCH_UI != 1);
-      break;
-    case TurnOn: check(s.REG_GPS_ACTIVATE == 1); break;
-    case TurnOff: check(s.REG_GPS_ACTIVATE != 1); break;
-    case TrailOn: check(s.REG_GPS_SHOW_TRAIL == 1); break;
-    case TrailOff: check(s.REG_GPS_SHOW_TRAIL != 1); break;
-    case HeadingUp: check(s.REG_GPS_HEADING_UP == 1); break;
-    case NorthUp: check(s.REG_GPS_HEADING_UP != 1); break;
-    case ScaleAuto: check(s.REG_GPS_AUTO_SCALING == 1); break;
-    case ScaleManual: check(s.REG_GPS_AUTO_SCALING != 1); break;
-    case SolarOn: check(s.REG_GPS_SOLAR_AZIMUTH == 1); break;
-    case SolarOff: check(s.REG_GPS_SOLAR_AZIMUTH != 1); break;
-    case ViewTracking: check(monitor_state.monitor_view == kViewTracking); break;
-    case ViewSatellite: check(monitor_state.monitor_view == kViewSatellite); break;
-    case ViewAverage: check(monitor_state.monitor_view == kViewAverageTrace); break;
-    case DayView: check(s.REG_NIGHT_VIEW != 1); break;
-    case NightView: check(s.REG_NIGHT_VIEW == 1); break;
-    default:
-      if (id >= TrailPoints10 && id <= TrailPoints10 + 5)
-        check(trail_point_count(s.REG_GPS_TRAIL_POINT) == kTrailPointChoices[id - TrailPoints10]);
-  }
-  return st;
-}
-
-void GpsMonitorView::on_command(int id) {
-  using namespace monitor_cmd;
-  switch (id) {
-    case kCommandBack: close_view(); return;
-    case SetCacheLocation:
-      if (monitor_state.opened_for_cache == 1) load_cache_target();
-      update();
-      return;
-    case TurnOn:
-    case TurnOff:
-      if ((id == TurnOn) != (settings.REG_GPS_ACTIVATE == 1) && main_command) main_command(id);
-      soft_keys_changed();
-      update();
-      return;
-    case ZoomIn:
-    case ZoomOut:
-      if (zoom_monitor(monitor_state, id == ZoomIn, settings.REG_GPS_AUTO_SCALING == 1)) update();
-      return;
-    case TrailOn: change_setting(settings.REG_GPS_SHOW_TRAIL, 1); return;
-    case TrailOff: change_setting(settings.REG_GPS_SHOW_TRAIL, 0); return;
-    case TrailClear:
-      clear_trail();
-      update();
-      return;
-    case HeadingUp: change_setting(settings.REG_GPS_HEADING_UP, 1); return;
-    case NorthUp: change_setting(settings.REG_GPS_HEADING_UP, 0); return;
-    case ScaleAuto: change_setting(settings.REG_GPS_AUTO_SCALING, 1); return;
-    case ScaleManual: change_setting(settings.REG_GPS_AUTO_SCALING, 0); return;
-    case SolarOn: change_setting(settings.REG_GPS_SOLAR_AZIMUTH, 1); return;
-    case SolarOff: change_setting(settings.REG_GPS_SOLAR_AZIMUTH, 0); return;
-    case DayView: change_setting(settings.REG_NIGHT_VIEW, 0); return;
-    case NightView: change_setting(settings.REG_NIGHT_VIEW, 1); return;
-    case ViewTracking: set_view(kViewTracking); return;
-    case ViewSatellite: set_view(kViewSatellite); return;
-    case ViewAverage:
-      if (monitor_state.monitor_view == kViewAverageTrace) reset_average_trace();
-      set_view(kViewAverageTrace);
-      return;
-    case TouchEnable:
-    case TouchDisable: return;  // always greyed
-  }
-  if (id >= TrailPoints10 && id <= TrailPoints10 + 5) {
-    change_setting(settings.REG_GPS_TRAIL_POINT, static_cast<uint32_t>(id - TrailPoints10));
-    return;
-  }
-  auto action = command_actions.find(id);
-  if (action != command_actions.end() && action->second) {
-    action->second(*this);
-    update();
-    return;
-  }
-  // A command whose window comes with later work says so.
-  std::u16string name;
-  if (const MenuResource* menu = menu_resource(kGpsMonitorMenu))
-    if (const MenuItem* item = find_menu_command(*menu, id)) name = item->text;
-  show_message(this, 1192, BoxStyle::Information, u"[%s]", {name});
+  auto view_choice = [this](int id, int view) {
+    return Command{id, [view] { return checked_if(monitor_state.monitor_view == view); },
+                   [this, view] {
+                     // Choosing the Average Trace view again starts the average anew.
+                     if (view == kViewAverageTrace && monitor_state.monitor_view == view) reset_average_trace();
+                     set_view(view);
+                   }};
+  };
+  // A command whose window lives elsewhere: greyed until it is set.
+  auto elsewhere = [this](int id, std::function<bool()> also = {}) {
+    return Command{id,
+                   [id, also] {
+                     auto action = command_actions.find(id);
+                     return enabled_if(action != command_actions.end() && action->second && (!also || also()));
+                   },
+                   [this, id] {
+                     // A copy: the action may set itself anew.
+                     auto action = command_actions[id];
+                     action(*this);
+                     update();
+                   }};
+  };
+  auto gps_switch = [this](int id, bool on) {
+    return Command{id, [on] { return checked_if((settings.REG_GPS_ACTIVATE == 1) == on); },
+                   [this, id, on] {
+                     if (on != (settings.REG_GPS_ACTIVATE == 1) && main_command) main_command(id);
+                     soft_keys_changed();
+                     update();
+                   }};
+  };
+  // The pen always works here: both choices stay greyed.
+  auto touch = [](int id, bool on) {
+    return Command{id,
+                   [on] {
+                     return CommandState{false, (settings.REG_GPS_MONITOR_TOUCH_UI == 1) == on, true};
+                   },
+                   [] {}};
+  };
+  auto zoom = [this](int id, bool in) {
+    return Command{id, {}, [this, in] {
+                     if (zoom_monitor(monitor_state, in, settings.REG_GPS_AUTO_SCALING == 1)) update();
+                   }};
+  };
+  std::vector<Command> rows = {
+      {SetCacheLocation, [] { return enabled_if(monitor_state.opened_for_cache == 1); },
+       [this] {
+         load_cache_target();
+         update();
+       }},
+      elsewhere(SetTargetLocation),
+      elsewhere(CalculateDestination),
+      elsewhere(AverageLocation),
+      elsewhere(GoogleMap, [] { return settings.REG_OFFLINE_MODE != 1; }),
+      {Camera, {}, [this] { capture_photo(this); }},
+      gps_switch(TurnOn, true),
+      gps_switch(TurnOff, false),
+      zoom(ZoomIn, true),
+      zoom(ZoomOut, false),
+      choice(TrailOn, s.REG_GPS_SHOW_TRAIL, 1),
+      choice(TrailOff, s.REG_GPS_SHOW_TRAIL, 0),
+      {TrailClear,
+       {},
+       [this] {
+         clear_trail();
+         update();
+       }},
+      choice(HeadingUp, s.REG_GPS_HEADING_UP, 1),
+      choice(NorthUp, s.REG_GPS_HEADING_UP, 0),
+      choice(ScaleAuto, s.REG_GPS_AUTO_SCALING, 1),
+      choice(ScaleManual, s.REG_GPS_AUTO_SCALING, 0),
+      choice(SolarOn, s.REG_GPS_SOLAR_AZIMUTH, 1),
+      choice(SolarOff, s.REG_GPS_SOLAR_AZIMUTH, 0),
+      choice(DayView, s.REG_NIGHT_VIEW, 0),
+      choice(NightView, s.REG_NIGHT_VIEW, 1),
+      view_choice(ViewTracking, kViewTracking),
+      view_choice(ViewSatellite, kViewSatellite),
+      view_choice(ViewAverage, kViewAverageTrace),
+      touch(TouchEnable, true),
+      touch(TouchDisable, false),
+  };
+  for (int k = 0; k < 6; ++k)
+    rows.push_back(
+        {TrailPoints10 + k,
+         [k] { return checked_if(trail_point_count(settings.REG_GPS_TRAIL_POINT) == kTrailPointChoices[k]); },
+         [this, k] { change_setting(settings.REG_GPS_TRAIL_POINT, static_cast<uint32_t>(k)); }});
+  add_commands(std::move(rows));
 }
 
 void GpsMonitorView::keyPressEvent(QKeyEvent* e) {

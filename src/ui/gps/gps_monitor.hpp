@@ -10,7 +10,8 @@
 //   set_monitor_target(lat, lon, name) a target in signed degrees with its name
 //   set_monitor_command(id, action)   the action of a menu command whose dialog
 //                                     lives elsewhere (target location,
-//                                     destination, averaging, map, camera)
+//                                     destination, averaging, map); greyed
+//                                     while it has none
 //   set_monitor_main_command(send)    where "Turn On"/"Turn Off" are forwarded
 #pragma once
 
@@ -78,8 +79,6 @@ class GpsMonitorView : public DeviceScreen {
   explicit GpsMonitorView(QWidget* parent = nullptr);
   ~GpsMonitorView() override;
   int menu_resource_id() const override { return kGpsMonitorMenu; }
-  void on_command(int id) override;
-  CommandState command_state(int id) const override;
 
   // The frame last drawn (the window's picture).
   const QImage& buffer() const { return buffer_; }
@@ -96,6 +95,7 @@ class GpsMonitorView : public DeviceScreen {
   void mousePressEvent(QMouseEvent*) override;
 
  private:
+  void add_monitor_commands();
   void set_view(int view);
   // Stores a setting, saving only when it really changes.
   void change_setting(uint32_t& field, uint32_t value);

@@ -3,9 +3,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "gps/calendar.hpp"
 #include "gps/coordinates.hpp"
@@ -92,12 +94,21 @@ void draw_slot(Frame& f, int i, QRect box) {
   QPainter& p = f.p;
   int snr = fix.sat_snr[i];
   if (snr != 0) {
+    // u pixels a decibel, up to 30; a box made lower to fit the screen keeps the proportion.
     int h = f.u * std::min(snr, 30);
+    if (box.height() < 30 * f.u) h = box.height() * std::min(snr, 30) / 30;
     QRect bar(box.left(), box.bottom() + 1 - h, box.width(), h);
     p.fillRect(bar, is_satellite_used(fix, i) ? kBlue : kGray);
     p.setFont(f.small);
-    p.setPen(Qt::white);
-    QRect text(box.left(), bar.top() + 2 * f.u, box.width(), QFontMetrics(f.small).height());
+    const int text_h = QFontMetrics(f.small).height();
+    QRect text(box.left(), bar.top() + 2 * f.u, box.width(), text_h);
+    if (text.bottom() <= box.bottom()) {
+      p.setPen(Qt::white);
+    } else {
+      // A bar lower than the digits: they stand above it, in its colour.
+      text.moveBottom(std::max(box.top() + text_h - 1, bar.top() - 1));
+      p.setPen(is_satellite_used(fix, i) ? kBlue : kGray);
+    }
     p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, QString::number(snr));
   } else {
     p.fillRect(box, Qt::white);
@@ -128,6 +139,27 @@ void draw_signal_bars(Frame& f) {
   // Four slots on each side of the compass, two rows of eight.
   QRect sq = f.square();
   int left_room = sq.left(), right_room = W - sq.right() - 1;
+  // Beside a compass that leaves too little room for a two-digit number in
+  // each of four slots, each side holds two slots a row in four lower rows
+  // (upper left 0-3, upper right 4-7, lower left 8-11, lower right 12-15 as
+  // before).
+  const int digits_w = QFontMetrics(f.small).horizontalAdvance(QStringLiteral("88")) + 2 * u;
+  const int narrow_room = std::min(left_room, right_room);
+  if ((narrow_room - 5 * 2 * u) / 4 < digits_w) {
+    const int band = 12 * u, rows = 4;
+    const int box_h = std::min(30 * u, (f.window.height() - 2 * u) / rows - band - 2 * u);
+    for (int i = 0; i < kSatelliteCapacity; ++i) {
+      bool right = (i / 4) % 2 == 1;
+      int row = (i % 4) / 2 + (i >= 8 ? 2 : 0), column = i % 2;
+      int room = right ? right_room : left_room;
+      int slot = std::max(4, (room - 3 * 2 * u) / 2);
+      int used = 2 * slot + 2 * u;
+      int x0 = (right ? sq.right() + 1 : 0) + (room - used) / 2;
+      int y = 2 * u + row * (box_h + band + 2 * u);
+      draw_slot(f, i, QRect(x0 + column * (slot + 2 * u), y, slot, box_h));
+    }
+    return;
+  }
   for (int i = 0; i < kSatelliteCapacity; ++i) {
     bool right = (i / 4) % 2 == 1;
     bool lower = i >= 8;
@@ -142,6 +174,8 @@ void draw_signal_bars(Frame& f) {
 
 // ---- compass
 
+QRegion corner_text_region(const Frame& f);
+
 void draw_compass(Frame& f) {
   QPainter& p = f.p;
   const int s = f.c.side, cx = f.c.cx, cy = f.c.cy, u = f.u;
@@ -150,16 +184,26 @@ void draw_compass(Frame& f) {
   p.setPen(f.frame_colour);
   p.drawRect(sq.adjusted(0, 0, -1, -1));
   QPen dashed(f.frame_colour, 1, Qt::DashLine);
+  if (f.pic.night) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDark);
+    p.drawEllipse(QPoint(cx, cy), s / 2, s / 2);
+  }
+  // A small square brings the outer ring into the corners: its line passes
+  // behind the texts there, not through them.
+  p.save();
+  p.setClipRegion(QRegion(sq) - corner_text_region(f));
   for (int k = 3; k >= 1; --k) {
     int r = k * s / 6;
     p.setPen(dashed);
-    p.setBrush(f.pic.night ? QBrush(kDark) : QBrush(Qt::NoBrush));
+    p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPoint(cx, cy), r, r);
   }
   p.setBrush(Qt::NoBrush);
   p.setPen(dashed);
   p.drawLine(cx, sq.top(), cx, sq.bottom());
   p.drawLine(sq.left(), cy, sq.right(), cy);
+  p.restore();
   // The scale tick: about one ring spacing.
   p.setPen(kGray);
   int ty = sq.bottom() - 20 * u;
@@ -218,35 +262,53 @@ void draw_sun(Frame& f) {
 
 // ---- corner texts
 
-void draw_corner_texts(Frame& f) {
-  QPainter& p = f.p;
+struct CornerText {
+  int y;
+  const QFont* font;
+  QColor colour;
+  bool at_right;
+  QString text;
+  bool clear_of_rings;  // the rings pass behind it (the texts of the upper corners)
+};
+
+// The corner texts' common edges.
+struct CornerBox {
+  int left, right, top, bottom;
+};
+
+CornerBox corner_box(const Frame& f) {
   const int u = f.u;
   QRect sq = f.square();
   // On the square 240 x 240 screen the texts use the full width.
   int left = (f.screen == QSize(240, 240) ? 0 : sq.left()) + 2 * u;
   int right = (f.screen == QSize(240, 240) ? f.screen.width() - 1 : sq.right()) - 2 * u;
-  int top = sq.top() + 2 * u;
-  int bottom = sq.bottom() - 2 * u;
-  int line2 = u == 2 ? 22 : 16, line3 = u == 2 ? 44 : 34;
-  QFontMetrics lm(f.large), sm(f.small);
-  auto text_at = [&](int y, const QFont& font, const QColor& colour, bool at_right, const QString& t) {
-    p.setFont(font);
-    p.setPen(colour);
-    QFontMetrics m(font);
-    int x = at_right ? right - m.horizontalAdvance(t) : left;
-    p.drawText(x, y + m.ascent(), t);
-  };
+  return {left, right, sq.top() + 2 * u, sq.bottom() - 2 * u};
+}
+
+std::vector<CornerText> corner_texts(const Frame& f) {
+  const int u = f.u;
+  const CornerBox b = corner_box(f);
+  QRect sq = f.square();
+  // 22 and 44 pixels lower on VGA screens, 16 and 34 on small ones, or as
+  // far as the lines above need.
+  QFontMetrics sm(f.small), lm(f.large);
+  const int line2 = std::max(u == 2 ? 22 : 16, lm.ascent() + u);
+  const int line3 = std::max(u == 2 ? 44 : 34, line2 + sm.height());
+  std::vector<CornerText> out;
   bool target_shown = f.have_position && f.have_target;
   DistanceText dt = distance_text(f.target_m, f.pic.miles);
-  text_at(top, f.large, kRed, false, target_shown ? qs(dt.value) : QStringLiteral("---"));
-  text_at(top, f.large, kBlue, true, printf_q("%.1f", display_speed(f.pic.gps.fix.speed_kmh, f.pic.miles)));
-  text_at(top + line2, f.small, kRed, false, QStringLiteral("(%1)").arg(qs(dt.unit)));
-  text_at(top + line2, f.small, kBlue, true, f.pic.miles ? QStringLiteral("(mph)") : QStringLiteral("(km/h)"));
-  text_at(top + line3, f.small, kRed, false,
-          target_shown ? QStringLiteral("%1°").arg(f.target_bearing) : QStringLiteral("---°"));
-  text_at(top + line3, f.small, kBlue, true, QStringLiteral("%1°").arg(f.pic.gps.fix.course));
+  const int top = b.top;
+  out.push_back({top, &f.large, kRed, false, target_shown ? qs(dt.value) : QStringLiteral("---"), true});
+  out.push_back(
+      {top, &f.large, kBlue, true, printf_q("%.1f", display_speed(f.pic.gps.fix.speed_kmh, f.pic.miles)), true});
+  out.push_back({top + line2, &f.small, kRed, false, QStringLiteral("(%1)").arg(qs(dt.unit)), true});
+  out.push_back(
+      {top + line2, &f.small, kBlue, true, f.pic.miles ? QStringLiteral("(mph)") : QStringLiteral("(km/h)"), true});
+  out.push_back({top + line3, &f.small, kRed, false,
+                 target_shown ? QStringLiteral("%1°").arg(f.target_bearing) : QStringLiteral("---°"), true});
+  out.push_back({top + line3, &f.small, kBlue, true, QStringLiteral("%1°").arg(f.pic.gps.fix.course), true});
 
-  int base = bottom - sm.height();
+  int base = b.bottom - sm.height();
   QString scale;
   QColor scale_colour = kGray;
   switch (f.state.monitor_view) {
@@ -261,14 +323,45 @@ void draw_corner_texts(Frame& f) {
       break;
     default: scale = QStringLiteral("30°"); break;
   }
-  text_at(base, f.small, scale_colour, false, scale);
+  out.push_back({base, &f.small, scale_colour, false, scale, false});
   double acc = accuracy_value(f.pic.accuracy_index, f.pic.gps.fix.pdop, f.pic.miles);
-  text_at(base, f.small, kGray, true, printf_q(f.pic.miles ? "+/-%.0fft" : "+/-%.0fm", acc));
+  out.push_back({base, &f.small, kGray, true, printf_q(f.pic.miles ? "+/-%.0fft" : "+/-%.0fm", acc), false});
   if (f.state.monitor_view != kViewSatellite && f.pic.gps.target_name[0]) {
+    // Above the scale tick (whose top end is 22u above the square's bottom),
+    // which would otherwise cross the name.
+    const int name_y = std::min(base - (u == 2 ? 22 : 16), sq.bottom() - 22 * u - u - sm.height());
+    out.push_back({name_y, &f.small, QColor(160, 160, 160), false, QString::fromUtf16(f.pic.gps.target_name), false});
+  }
+  return out;
+}
+
+QPoint corner_text_origin(const Frame& f, const CornerText& t) {
+  const CornerBox b = corner_box(f);
+  QFontMetrics m(*t.font);
+  return QPoint(t.at_right ? b.right - m.horizontalAdvance(t.text) : b.left, t.y + m.ascent());
+}
+
+// Where the rings must not pass: the upper corners' texts with a pixel of room.
+QRegion corner_text_region(const Frame& f) {
+  QRegion r;
+  for (const CornerText& t : corner_texts(f)) {
+    if (!t.clear_of_rings) continue;
+    QFontMetrics m(*t.font);
+    r += m.boundingRect(t.text).translated(corner_text_origin(f, t)).adjusted(-f.u, -f.u, f.u, f.u);
+  }
+  return r;
+}
+
+void draw_corner_texts(Frame& f) {
+  QPainter& p = f.p;
+  const CornerBox b = corner_box(f);
+  for (const CornerText& t : corner_texts(f)) {
     p.save();
-    p.setClipRect(QRect(left, 0, right - left, f.window.height()));
-    text_at(base - (u == 2 ? 22 : 16), f.small, QColor(160, 160, 160), false,
-            QString::fromUtf16(f.pic.gps.target_name));
+    // The target name is cut at the square's sides.
+    if (!t.clear_of_rings) p.setClipRect(QRect(b.left, 0, b.right - b.left, f.window.height()));
+    p.setFont(*t.font);
+    p.setPen(t.colour);
+    p.drawText(corner_text_origin(f, t), t.text);
     p.restore();
   }
 }
@@ -467,8 +560,10 @@ void draw_monitor_frame(QImage& buffer, QSize window, QSize screen, const Monito
   f.landscape = screen.width() > screen.height();
   f.background = pic.night ? Qt::black : Qt::white;
   f.frame_colour = pic.night ? kGray : Qt::black;
-  f.small = font_at_pixels(f.u == 2 ? 11 : 9);
-  f.large = font_at_pixels(f.u == 2 ? 18 : 15);
+  // 7 pt and 11 pt at the 96 pixels per inch of a small screen; 6 pt and
+  // 10 pt at the 192 of a VGA screen.
+  f.small = font_at_pixels(f.u == 2 ? 16 : 9);
+  f.large = font_at_pixels(f.u == 2 ? 27 : 15);
   p.fillRect(QRect(0, 0, buffer.width(), buffer.height()), f.background);
 
   f.mf = build_monitor_frame(pic.gps, state.monitor_view, pic.heading_up);

@@ -199,7 +199,7 @@ class TargetDialog : public DialogBase {
   TargetDialog() : DialogBase(kTargetDialog) {
     fields_.build(this);
     add_label(QStringLiteral("History"));
-    history_ = add_combo_box("history", {QString()}, 0);
+    history_ = add_combo_box("history", {}, -1);
     save_ = add_button(this, "save", QStringLiteral("Save"));
     add_stretch();
     fill_history();
@@ -225,9 +225,9 @@ class TargetDialog : public DialogBase {
  private:
   void fill_history() {
     history_->clear();
-    history_->addItem(QString());
     HistoryItem items[15];
     int n = history_items(kCoordinateMode, items);
+    history_->addItem(to_qstring(load_catalogue_text(n == 0 ? 2010 : 2011)));
     for (int i = 0; i < n; ++i)
       history_->addItem(to_qstring(items[i].text), to_qstring(history_entry(kCoordinateMode, items[i].slot)));
   }
@@ -284,6 +284,7 @@ class DestinationDialog : public DialogBase {
     else
       fields_.fill(p);
     connect(calculate_, &QPushButton::clicked, this, [this] { calculate(); });
+    add_destination_commands();
   }
   int menu_resource_id() const override { return for_list_ ? 0 : kDestinationMenu; }
   DestinationResult result;
@@ -308,46 +309,50 @@ class DestinationDialog : public DialogBase {
     return true;
   }
   void cancelled() override { remember(); }
-  void on_dialog_command(int id) override {
-    using namespace destination_cmd;
-    std::u16string label = label_->text().toStdU16String();
-    switch (id) {
-      case SendDestination:
-        if (starts_with(label, u"=> ")) {
-          set_clipboard_text(label.substr(3));
-          show_message(this, 2201, BoxStyle::Information, u"%s", {label.substr(3)});
-        } else {
-          show_message(this, 2200, BoxStyle::Warning, u"", {});
-        }
-        return;
-      case SendLatLon: {
-        remember();
-        CoordinateEntry e = fields_.entry();
-        if (e.latitude_text.empty() && e.longitude_text.empty()) {
-          show_message(this, 2202, BoxStyle::Warning, u"", {});
-          return;
-        }
-        std::u16string text = format_text(u"%s %s  %s %s", {e.north_index == 0 ? u"N" : u"S", e.latitude_text,
-                                                            e.east_index == 0 ? u"E" : u"W", e.longitude_text});
-        set_clipboard_text(text);
-        show_message(this, 2201, BoxStyle::Information, u"%s", {text});
-        return;
-      }
-      case ReceiveLatLon: {
-        std::u16string clip;
-        auto found = get_clipboard_text(clip, 1000) ? scan_clipboard_coordinates(clip) : std::nullopt;
-        if (!found) {
-          show_message(this, 2202, BoxStyle::Warning, u"", {});
-          return;
-        }
-        fields_.fill(CoordinateEntry{found->north_index, found->latitude, found->east_index, found->longitude});
-        return;
-      }
-      default: return;
-    }
-  }
 
  private:
+  // The menu's clipboard commands.
+  void add_destination_commands() {
+    using namespace destination_cmd;
+    add_commands({
+        {SendDestination,
+         {},
+         [this] {
+           std::u16string label = label_->text().toStdU16String();
+           if (!starts_with(label, u"=> ")) {
+             show_message(this, 2200, BoxStyle::Warning, u"", {});
+             return;
+           }
+           set_clipboard_text(label.substr(3));
+           show_message(this, 2201, BoxStyle::Information, u"%s", {label.substr(3)});
+         }},
+        {SendLatLon,
+         {},
+         [this] {
+           remember();
+           CoordinateEntry e = fields_.entry();
+           if (e.latitude_text.empty() && e.longitude_text.empty()) {
+             show_message(this, 2202, BoxStyle::Warning, u"", {});
+             return;
+           }
+           std::u16string text = format_text(u"%s %s  %s %s", {e.north_index == 0 ? u"N" : u"S", e.latitude_text,
+                                                               e.east_index == 0 ? u"E" : u"W", e.longitude_text});
+           set_clipboard_text(text);
+           show_message(this, 2201, BoxStyle::Information, u"%s", {text});
+         }},
+        {ReceiveLatLon,
+         {},
+         [this] {
+           std::u16string clip;
+           auto found = get_clipboard_text(clip, 1000) ? scan_clipboard_coordinates(clip) : std::nullopt;
+           if (!found) {
+             show_message(this, 2202, BoxStyle::Warning, u"", {});
+             return;
+           }
+           fields_.fill(CoordinateEntry{found->north_index, found->latitude, found->east_index, found->longitude});
+         }},
+    });
+  }
   void remember() {
     remembered.start = fields_.entry();
     remembered.has_start = true;
@@ -382,8 +387,9 @@ std::u16string averaged_axis_text(double mean, bool latitude) {
 
 std::u16string destination_label(const CoordinateEntry& start, std::u16string_view bearing_text,
                                  std::u16string_view distance_text_in, int unit, DestinationResult* result) {
-  double lat = parse_coordinate_text(start.latitude_text);
-  double lon = parse_coordinate_text(start.longitude_text);
+  EnteredPosition typed;
+  if (check_coordinate_entry(start, typed)) return {};
+  double lat = typed.latitude, lon = typed.longitude;
   if (lat == 0.0 || lon == 0.0) return {};
   double bearing = parse_coordinate_text(bearing_text);
   double distance = parse_double(distance_text_in).value_or(0.0);
@@ -391,11 +397,11 @@ std::u16string destination_label(const CoordinateEntry& start, std::u16string_vi
   int north, east;
   if (distance == 0.0) {
     out_lat = std::fabs(lat), out_lon = std::fabs(lon);
-    north = start.north_index == 0 ? 1 : 0;
-    east = start.east_index == 0 ? 1 : 0;
+    north = typed.north;
+    east = typed.east;
   } else {
-    double signed_lat = start.north_index == 0 ? lat : -lat;
-    double signed_lon = start.east_index == 0 ? lon : -lon;
+    double signed_lat = typed.north ? lat : -lat;
+    double signed_lon = typed.east ? lon : -lon;
     static constexpr double metres_per_unit[] = {1.0, 1000.0, 0.3048, 1609.344};
     double metres = distance * metres_per_unit[std::clamp(unit, 0, 3)];
     LatLon d = vincenty_destination(signed_lat, signed_lon, bearing, metres);
@@ -409,22 +415,34 @@ std::u16string destination_label(const CoordinateEntry& start, std::u16string_vi
   return format_text(u"=> %s %s  %s %s", {north ? u"N" : u"S", lat_text, east ? u"E" : u"W", lon_text});
 }
 
-void install_monitor_navigation_commands() {
-  auto from_monitor = [](bool destination) {
+namespace {
+
+// Where a dialog opened from the monitor starts, for as long as it is open;
+// the waypoint list's and the list's dialogs later start from their own point.
+class FromMonitor {
+ public:
+  explicit FromMonitor(bool destination) {
     navigation_dialogs.use_average = monitor_state.monitor_view == kViewAverageTrace;
     navigation_dialogs.from_monitor = destination;
-  };
-  set_monitor_command(monitor_cmd::SetTargetLocation, [from_monitor](GpsMonitorView& m) {
-    from_monitor(false);
+  }
+  ~FromMonitor() { navigation_dialogs = NavigationDialogState(); }
+  FromMonitor(const FromMonitor&) = delete;
+  FromMonitor& operator=(const FromMonitor&) = delete;
+};
+
+}  // namespace
+
+void install_monitor_navigation_commands() {
+  set_monitor_command(monitor_cmd::SetTargetLocation, [](GpsMonitorView& m) {
+    FromMonitor start(false);
     run_target_dialog(&m);
   });
-  set_monitor_command(monitor_cmd::CalculateDestination, [from_monitor](GpsMonitorView& m) {
-    from_monitor(true);
+  set_monitor_command(monitor_cmd::CalculateDestination, [](GpsMonitorView& m) {
+    FromMonitor start(true);
     run_destination_dialog(&m, false);
-    navigation_dialogs.from_monitor = false;
   });
-  set_monitor_command(monitor_cmd::AverageLocation, [from_monitor](GpsMonitorView& m) {
-    from_monitor(false);
+  set_monitor_command(monitor_cmd::AverageLocation, [](GpsMonitorView& m) {
+    FromMonitor start(false);
     run_averaging_dialog(&m);
   });
 }

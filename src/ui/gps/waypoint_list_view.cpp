@@ -8,21 +8,21 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "gps/coordinates.hpp"
 #include "gps/gps_fix.hpp"
+#include "platform/text.hpp"
+#include "shell/settings.hpp"
+#include "site/details_page.hpp"
+#include "site/images.hpp"
+#include "store/user_waypoints.hpp"
 #include "ui/gps/gps_monitor.hpp"
 #include "ui/gps/navigation_dialogs.hpp"
-#include "platform/text.hpp"
 #include "ui/platform/dialog_base.hpp"
 #include "ui/platform/fonts.hpp"
 #include "ui/platform/owner_drawn_list.hpp"
 #include "ui/platform/qt_text.hpp"
 #include "ui/platform/skin.hpp"
 #include "ui/platform/tap_and_hold.hpp"
-#include "shell/menus.hpp"
-#include "shell/settings.hpp"
-#include "site/details_page.hpp"
-#include "site/images.hpp"
-#include "store/user_waypoints.hpp"
 
 namespace tovik {
 
@@ -35,6 +35,8 @@ WaypointListHooks hooks;
 class WaypointEditDialog : public DialogBase {
  public:
   explicit WaypointEditDialog(const CacheWaypoint& w) : DialogBase(kWaypointEditDialog) {
+    // Cancel loses what was typed: asked first.
+    set_cancel_question(2031);
     add_label(QStringLiteral("Title"));
     title_ = add_line_edit("title", to_qstring(w.waypoint_name), 1000);
     CoordinateEntry e = waypoint_entry(w);
@@ -57,17 +59,17 @@ class WaypointEditDialog : public DialogBase {
   bool accept_values() override {
     std::u16string title = title_->text().toStdU16String();
     if (title.empty()) return fail(this, 1111, u"");
-    std::u16string lat = latitude_->text().toStdU16String(), lon = longitude_->text().toStdU16String();
-    // A typed "-" with S (or W) chosen would be negated twice.
-    if (!lat.empty() && lat[0] == u'-' && north_->currentIndex() == 1) return fail(this, 1042, lat);
-    if (!lon.empty() && lon[0] == u'-' && east_->currentIndex() == 1) return fail(this, 1042, lon);
+    CoordinateEntry entry{north_->currentIndex(), latitude_->text().toStdU16String(), east_->currentIndex(),
+                          longitude_->text().toStdU16String()};
+    EnteredPosition typed;
+    if (!read_coordinate_entry(this, entry, typed)) return false;
     result.waypoint_name = cut_to_capacity(title, 1000);
-    result.waypoint_latitude = cut_to_capacity(stored_coordinate(lat, north_->currentIndex() == 1), 256);
-    result.waypoint_longitude = cut_to_capacity(stored_coordinate(lon, east_->currentIndex() == 1), 256);
+    // Kept in the file's own form whatever was typed: "35 41.638", "-35 41.638".
+    result.waypoint_latitude = stored_coordinate_text(typed.north ? typed.latitude : -typed.latitude);
+    result.waypoint_longitude = stored_coordinate_text(typed.east ? typed.longitude : -typed.longitude);
     result.waypoint_note = cut_to_capacity(note_->toPlainText().toStdU16String(), 1000);
     return true;
   }
-  void on_dialog_command(int id) override { (void)id; }
 
  private:
   QLineEdit *title_, *latitude_, *longitude_;
@@ -102,13 +104,6 @@ std::u16string note_line(std::u16string_view note) {
     if (c == u'>') in_tag = false;
   }
   return out;
-}
-
-void not_available(DeviceScreen* owner, int id) {
-  std::u16string name;
-  if (const MenuResource* menu = menu_resource(kWaypointListMenu))
-    if (const MenuItem* item = find_menu_command(*menu, id)) name = item->text;
-  show_message(owner, 1192, BoxStyle::Information, u"[%s]", {name});
 }
 
 }  // namespace
@@ -153,6 +148,7 @@ WaypointListView::WaypointListView(QWidget* parent) : DeviceScreen(parent) {
       [] { return std::max(1, waypoint_total(current_cache)); },
       [this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); }, this);
   list_->setObjectName("waypoint_list");
+  add_list_commands();
   list_->set_row_height_units(55);
   list_->installEventFilter(this);
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { soft_keys_changed(); });
@@ -215,30 +211,80 @@ void WaypointListView::paint_row(QPainter& p, const QRect& box, int row, bool se
   p.drawText(QRect(m, m + 2 * line, W - 2 * m, line), flags, to_qstring(display_coordinates(*w)));
 }
 
-CommandState WaypointListView::command_state(int id) const {
+void WaypointListView::add_list_commands() {
   using namespace waypoint_cmd;
-  CommandState st;
-  const int row = selected_row();
-  const CacheWaypoint* w = waypoint_at(current_cache, row);
-  const bool user = w && !is_cache_waypoint(current_cache, row);
-  const int first_user = std::clamp(current_cache.waypoint_cnt, 0, kMaxUserWaypoints);
-  const bool offline = settings.REG_OFFLINE_MODE == 1;
-  switch (id) {
-    case Add:
-    case AddFromClipboard:
-    case AddFromGps: st.enabled = !list_full(); break;
-    case CalculateDestination: st.enabled = !list_full(); break;
-    case Edit:
-    case Delete: st.enabled = user; break;
-    case Duplicate: st.enabled = w && !list_full(); break;
-    case MoveUp: st.enabled = user && row > first_user; break;
-    case MoveDown: st.enabled = user && row < waypoint_total(current_cache) - 1; break;
-    case SetLocation: st.enabled = w && has_coordinate(*w); break;
-    case MapAll: st.enabled = !offline && waypoint_total(current_cache) > 0; break;
-    case MapSelected: st.enabled = !offline && w && has_coordinate(*w); break;
-    default: break;
-  }
-  return st;
+  auto selected = [this] { return waypoint_at(current_cache, selected_row()); };
+  auto user = [this, selected] { return selected() && !is_cache_waypoint(current_cache, selected_row()); };
+  auto room = [] { return enabled_if(!list_full()); };
+  auto on_map = [this](int id, std::function<bool()> enabled) {
+    return Command{id,
+                   [enabled] { return enabled_if(hooks.show_on_map && settings.REG_OFFLINE_MODE != 1 && enabled()); },
+                   [this, id] { hooks.show_on_map(this, id == MapAll ? -1 : selected_row()); }};
+  };
+  auto move = [this, user](int id, bool up) {
+    return Command{id,
+                   [this, user, up] {
+                     const int row = selected_row();
+                     const int first_user = std::clamp(current_cache.waypoint_cnt, 0, kMaxUserWaypoints);
+                     return enabled_if(user() && (up ? row > first_user : row < waypoint_total(current_cache) - 1));
+                   },
+                   [this, up] {
+                     const int row = selected_row();
+                     if (move_user_waypoint(this, current_cache, row, up)) rows_changed(up ? row - 1 : row + 1);
+                   }};
+  };
+  add_commands({
+      {kCommandCancel, {}, [this] { close_view(); }},
+      {Add, room, [this] { add_from({}); }},
+      {AddFromClipboard, room,
+       [this] {
+         CacheWaypoint w;
+         std::u16string clip;
+         if (get_clipboard_text(clip, 1000))
+           if (auto c = scan_clipboard_coordinates(clip)) {
+             w.waypoint_latitude = stored_coordinate(c->latitude, c->north_index == 1);
+             w.waypoint_longitude = stored_coordinate(c->longitude, c->east_index == 1);
+           }
+         add_from(w);
+       }},
+      {AddFromGps, room,
+       [this] {
+         GpsState s = gps_snapshot();
+         if (s.fix.latitude == 0.0 || s.fix.longitude == 0.0) {
+           show_message(this, 1043, BoxStyle::Warning, u"", {});
+           return;
+         }
+         CacheWaypoint w;
+         w.waypoint_latitude = stored_coordinate(format_degrees_minutes(s.fix.latitude, u"%d %d.%s"), s.fix.north == 0);
+         w.waypoint_longitude =
+             stored_coordinate(format_degrees_minutes(s.fix.longitude, u"%d %d.%s"), s.fix.east == 0);
+         add_from(w);
+       }},
+      {CalculateDestination, room, [this] { add_destination(); }},
+      {Edit, [user] { return enabled_if(user()); },
+       [this] {
+         const int row = selected_row();
+         CacheWaypoint w = *waypoint_at(current_cache, row);
+         if (edit_prompt(this, w) && replace_user_waypoint(this, current_cache, row, w)) rows_changed(row);
+       }},
+      {Delete, [user] { return enabled_if(user()); },
+       [this] {
+         const int row = selected_row();
+         if (ask(this, 2013, u"") && delete_user_waypoint(this, current_cache, row)) rows_changed(row);
+       }},
+      {Duplicate, [selected] { return enabled_if(selected() && !list_full()); },
+       [this] {
+         if (duplicate_waypoint(this, current_cache, selected_row())) rows_changed(waypoint_total(current_cache) - 1);
+       }},
+      move(MoveUp, true),
+      move(MoveDown, false),
+      {SetLocation, [selected] { return enabled_if(selected() && has_coordinate(*selected())); },
+       [this] {
+         if (set_target_from_waypoint(this, current_cache, selected_row())) open_gps_monitor(frame(), true);
+       }},
+      on_map(MapAll, [] { return waypoint_total(current_cache) > 0; }),
+      on_map(MapSelected, [selected] { return selected() && has_coordinate(*selected()); }),
+  });
 }
 
 void WaypointListView::add_from(CacheWaypoint start) {
@@ -247,78 +293,16 @@ void WaypointListView::add_from(CacheWaypoint start) {
   if (add_user_waypoint(this, current_cache, start)) rows_changed(waypoint_total(current_cache) - 1);
 }
 
-void WaypointListView::on_command(int id) {
-  using namespace waypoint_cmd;
-  if (id == kCommandBack || id == kCommandCancel) {
-    close_view();
-    return;
-  }
-  if (!command_state(id).enabled) return;
-  const int row = selected_row();
-  switch (id) {
-    case Add: add_from({}); return;
-    case AddFromClipboard: {
-      CacheWaypoint w;
-      std::u16string clip;
-      if (get_clipboard_text(clip, 1000))
-        if (auto c = scan_clipboard_coordinates(clip)) {
-          w.waypoint_latitude = stored_coordinate(c->latitude, c->north_index == 1);
-          w.waypoint_longitude = stored_coordinate(c->longitude, c->east_index == 1);
-        }
-      add_from(w);
-      return;
-    }
-    case AddFromGps: {
-      GpsState s = gps_snapshot();
-      if (s.fix.latitude == 0.0 || s.fix.longitude == 0.0) {
-        show_message(this, 1043, BoxStyle::Warning, u"", {});
-        return;
-      }
-      CacheWaypoint w;
-      w.waypoint_latitude = stored_coordinate(format_degrees_minutes(s.fix.latitude, u"%d %d.%s"), s.fix.north == 0);
-      w.waypoint_longitude = stored_coordinate(format_degrees_minutes(s.fix.longitude, u"%d %d.%s"), s.fix.east == 0);
-      add_from(w);
-      return;
-    }
-    case CalculateDestination: {
-      if (!set_target_from_waypoint(kNoOwner, current_cache, row)) clear_target();
-      navigation_dialogs.from_monitor = false;
-      DestinationResult result;
-      if (!run_destination_dialog(this, true, &result)) return;
-      CacheWaypoint w;
-      w.waypoint_name = u"----------";
-      w.waypoint_latitude = stored_coordinate(result.latitude, result.north == 0);
-      w.waypoint_longitude = stored_coordinate(result.longitude, result.east == 0);
-      if (add_user_waypoint(this, current_cache, w)) rows_changed(waypoint_total(current_cache) - 1);
-      return;
-    }
-    case Edit: {
-      CacheWaypoint w = *waypoint_at(current_cache, row);
-      if (edit_prompt(this, w) && replace_user_waypoint(this, current_cache, row, w)) rows_changed(row);
-      return;
-    }
-    case Delete:
-      if (ask(this, 2013, u"") && delete_user_waypoint(this, current_cache, row)) rows_changed(row);
-      return;
-    case Duplicate:
-      if (duplicate_waypoint(this, current_cache, row)) rows_changed(waypoint_total(current_cache) - 1);
-      return;
-    case MoveUp:
-    case MoveDown:
-      if (move_user_waypoint(this, current_cache, row, id == MoveUp)) rows_changed(id == MoveUp ? row - 1 : row + 1);
-      return;
-    case SetLocation:
-      if (set_target_from_waypoint(this, current_cache, row)) open_gps_monitor(frame(), true);
-      return;
-    case MapAll:
-    case MapSelected:
-      if (hooks.show_on_map)
-        hooks.show_on_map(this, id == MapAll ? -1 : row);
-      else
-        not_available(this, id);
-      return;
-    default: return;
-  }
+void WaypointListView::add_destination() {
+  if (!set_target_from_waypoint(kNoOwner, current_cache, selected_row())) clear_target();
+  navigation_dialogs.from_monitor = false;
+  DestinationResult result;
+  if (!run_destination_dialog(this, true, &result)) return;
+  CacheWaypoint w;
+  w.waypoint_name = u"----------";
+  w.waypoint_latitude = stored_coordinate(result.latitude, result.north == 0);
+  w.waypoint_longitude = stored_coordinate(result.longitude, result.east == 0);
+  if (add_user_waypoint(this, current_cache, w)) rows_changed(waypoint_total(current_cache) - 1);
 }
 
 WaypointListView* open_waypoint_list(DeviceFrame* frame) {

@@ -36,7 +36,7 @@ inline constexpr int MapSelected = 33060;
 
 // What the list hands to windows above its own folder: a waypoint shown as a
 // page in the HTML viewer (with stepping between pages), and the map
-// application for all or one waypoint. Unset entries show "not available yet".
+// application for all or one waypoint. The map entries are greyed while unset.
 struct WaypointListHooks {
   std::function<void(DeviceFrame*, int index)> show_page;
   std::function<void(DeviceScreen*, int index)> show_on_map;  // -1 = all
@@ -55,8 +55,6 @@ class WaypointListView : public DeviceScreen {
  public:
   explicit WaypointListView(QWidget* parent = nullptr);
   int menu_resource_id() const override { return kWaypointListMenu; }
-  void on_command(int id) override;
-  CommandState command_state(int id) const override;
   class OwnerDrawnList* list() const {
     return list_;
   }
@@ -75,7 +73,10 @@ class WaypointListView : public DeviceScreen {
  private:
   void paint_row(QPainter& p, const QRect& box, int row, bool selected) const;
   void rows_changed(int select);
+  void add_list_commands();
   void add_from(CacheWaypoint start);
+  // Calculate Destination from the selected waypoint, added as a new one.
+  void add_destination();
   class OwnerDrawnList* list_ = nullptr;
 };
 

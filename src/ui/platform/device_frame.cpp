@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -29,18 +30,56 @@ namespace tovik {
 
 // ------------------------------------------------------------------ DeviceScreen
 
-DeviceScreen::DeviceScreen(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
+DeviceScreen::DeviceScreen(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+  add_commands({{kCommandBack, {}, [this] { close_view(); }}});
+}
 
 QString DeviceScreen::left_key_text() const { return QString::fromStdU16String(load_catalogue_text(2301)); }
 
+void DeviceScreen::add_commands(std::vector<Command> rows) {
+  for (Command& row : rows) {
+    auto same = std::find_if(commands_.begin(), commands_.end(), [&](const Command& c) { return c.id == row.id; });
+    if (same != commands_.end())
+      *same = std::move(row);
+    else
+      commands_.push_back(std::move(row));
+  }
+}
+
+const Command* DeviceScreen::find_command(int id) const {
+  for (const Command& c : commands_)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+CommandState DeviceScreen::command_state(int id) const {
+  const Command* c = find_command(id);
+  if (!c) return CommandState{false};
+  return c->state ? c->state() : CommandState{};
+}
+
 void DeviceScreen::on_command(int id) {
-  if (id == kCommandBack) close_view();
+  if (!takes_commands()) return;
+  const Command* c = find_command(id);
+  if (!c || (c->state && !c->state().enabled)) return;
+  // The row may replace the table (or close the view): run a copy.
+  std::function<void()> run = c->run;
+  run();
 }
 
 DeviceFrame* DeviceScreen::frame() const {
   for (QWidget* w = parentWidget(); w; w = w->parentWidget())
     if (auto* f = qobject_cast<DeviceFrame*>(w)) return f;
   return nullptr;
+}
+
+QWidget* DeviceScreen::focus_target() const {
+  QWidget* w = focusWidget();
+  if (!w || w == this || !isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled()) w = focus_before_cover_;
+  if (!w || !isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled())
+    return const_cast<DeviceScreen*>(this);
+  return w;
 }
 
 void DeviceScreen::close_view() {
@@ -127,6 +166,14 @@ struct ScreenMenuFilter : public QObject {
     }
     QPoint at = menu_position_in_screen(screen, size, wanted, parent);
     if (menu->size() != size) menu->resize(size);
+    // In the zoom window's scene a submenu that opens over a menu it does not
+    // belong to (on a narrow screen) stays above it: deeper menus stand higher.
+    if (QGraphicsProxyWidget* own = menu->graphicsProxyWidget()) {
+      int depth = 0;
+      for (QWidget* w = menu->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QMenu*>(w)) ++depth;
+      own->setZValue(1000 + depth);
+    }
     move_to(frame, menu, at);
     clip_to_screen(frame, menu);
   }
@@ -344,7 +391,37 @@ class ScreenStyle : public QProxyStyle {
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
     if (metric == PM_ScrollBarExtent) return 13 * scale();
     if (metric == PM_ScrollBarSliderMin) return 20 * scale();
+    // Check boxes and option buttons beside the screen's text size.
+    if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight || metric == PM_ExclusiveIndicatorWidth ||
+        metric == PM_ExclusiveIndicatorHeight)
+      return 13 * scale();
     return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+  // A narrow drop-down list (the hemisphere boxes of a small screen) keeps
+  // room for its text: its arrow narrows to a third of the box at most.
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override {
+    QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+    if (control != CC_ComboBox || (part != SC_ComboBoxArrow && part != SC_ComboBoxEditField)) return r;
+    const QRect box = option->rect;
+    const QRect arrow = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
+    const int narrow = std::max(8 * scale(), box.width() / 3);
+    if (arrow.width() <= narrow) return r;
+    if (part == SC_ComboBoxArrow) return QRect(arrow.right() + 1 - narrow, arrow.top(), narrow, arrow.height());
+    r.setRight(std::max(r.left(), r.right() + arrow.width() - narrow));
+    return r;
+  }
+  // A menu item measured for the desktop leaves too little room for its text
+  // once the check and arrow columns are drawn at the screen's text size: it
+  // is made a third of a text height wider.
+  QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                         const QWidget* widget) const override {
+    QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_MenuItem)
+      if (auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+          item && item->menuItemType != QStyleOptionMenuItem::Separator)
+        s.rwidth() += QFontMetrics(item->font).height() / 3;
+    return s;
   }
 };
 
@@ -352,7 +429,10 @@ QIcon program_icon() {
   static QIcon icon = [] {
     QIcon i;
     const QString folder = QString::fromStdU16String(program_path(u"icons"));
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    // The sizes a window manager shows a window icon at (title bar, task
+    // list, switcher); the large ones are for the menu entry's theme icon
+    // and would only be decoded for nothing at every start.
+    for (int size : {16, 22, 24, 32, 48, 64}) {
       QString file = QStringLiteral("%1/tovik-%2.png").arg(folder).arg(size);
       if (QFileInfo::exists(file)) i.addFile(file, QSize(size, size));
     }
@@ -369,11 +449,13 @@ bool is_text_input(QWidget* w) {
   return false;
 }
 
-// The keys that act as the Back key.
-bool is_back_key(const QKeyEvent* e) {
+// The keys that act as the Back key. Backspace is Back only outside a text
+// box: judged by the widget the key goes to, which is also the focus widget
+// when the window is active, and the only one that knows when it is not.
+bool is_back_key(const QKeyEvent* e, QWidget* receiver) {
   if (e->key() == Qt::Key_Escape) return true;
   if (e->key() == Qt::Key_Left && (e->modifiers() & Qt::AltModifier)) return true;
-  return e->key() == Qt::Key_Backspace && !is_text_input(QApplication::focusWidget());
+  return e->key() == Qt::Key_Backspace && !is_text_input(receiver);
 }
 
 }  // namespace
@@ -402,11 +484,17 @@ QRect DeviceFrame::view_rect() const { return QRect(0, 0, screen_.width(), scree
 void DeviceFrame::open_view(DeviceScreen* view) {
   view->setParent(this);
   view->setGeometry(view_rect());
-  if (DeviceScreen* owner = top_view()) owner->hide();
+  if (DeviceScreen* owner = top_view()) {
+    // Hiding the owner takes the keyboard from its control: remembered for
+    // when the owner shows again.
+    owner->focus_before_cover_ = owner->focus_target();
+    owner->hide();
+  }
   views_.push_back(view);
   view->show();
   view->raise();
-  view->setFocus();
+  // A view that gave one of its controls the keyboard as it showed keeps it there.
+  view->focus_target()->setFocus();
   bar_->set_screen(view);
   update_title();
 }
@@ -423,10 +511,20 @@ void DeviceFrame::close_view(DeviceScreen* view) {
   view->deleteLater();
   if (DeviceScreen* top = top_view()) {
     top->show();
-    top->setFocus();
+    top->focus_target()->setFocus();
     bar_->set_screen(top);
   }
   update_title();
+}
+
+void DeviceFrame::refocus_top_view() {
+  refocus_queued_ = false;
+  if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return;
+  DeviceScreen* top = top_view();
+  if (!top || !isVisible()) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && top->isAncestorOf(focus) && focus->window()->isActiveWindow()) return;
+  activate_screen_window(top->focus_target());
 }
 
 QString DeviceFrame::title_for_views() const {
@@ -451,30 +549,40 @@ void DeviceFrame::bring_to_front() {
   activateWindow();
 }
 
-bool DeviceFrame::handle_device_key(QKeyEvent* e) {
+bool DeviceFrame::handle_device_key(QKeyEvent* e, QWidget* receiver) {
   DeviceScreen* top = top_view();
   if (!top) return false;
   if (e->key() == Qt::Key_F1) return bar_->press_left(), true;
   if (e->key() == Qt::Key_F2) return bar_->press_right(), true;
   if (e->key() == Qt::Key_Q && (e->modifiers() & Qt::ControlModifier)) return top->on_command(kCommandBack), true;
-  if (is_back_key(e)) return top->on_back_key(), true;
+  if (is_back_key(e, receiver)) return top->on_back_key(), true;
   return false;
 }
 
 void DeviceFrame::keyPressEvent(QKeyEvent* e) {
-  if (!handle_device_key(e)) QWidget::keyPressEvent(e);
+  if (!handle_device_key(e, QApplication::focusWidget())) QWidget::keyPressEvent(e);
 }
 
 bool DeviceFrame::eventFilter(QObject* watched, QEvent* event) {
+  // A pop-up of this screen (a menu, a drop-down list) that closes leaves the
+  // keyboard nowhere, most of all inside the zoom window's scene: the top view
+  // gets it back once the pop-up has gone.
+  if (event->type() == QEvent::Hide && !refocus_queued_) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->windowType() == Qt::Popup && frame_of(w->parentWidget()) == this) {
+      refocus_queued_ = true;
+      QTimer::singleShot(0, this, &DeviceFrame::refocus_top_view);
+    }
+  }
   // The device keys work whichever control has the focus, but not inside
   // message boxes and menus of their own.
   if (event->type() == QEvent::KeyPress) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this && !qobject_cast<QMenu*>(w)) {
       auto* e = static_cast<QKeyEvent*>(event);
-      if (e->key() == Qt::Key_F1 || e->key() == Qt::Key_F2 || is_back_key(e) ||
+      if (e->key() == Qt::Key_F1 || e->key() == Qt::Key_F2 || is_back_key(e, w) ||
           (e->key() == Qt::Key_Q && (e->modifiers() & Qt::ControlModifier)))
-        return handle_device_key(e);
+        return handle_device_key(e, w);
     }
   }
   return QWidget::eventFilter(watched, event);

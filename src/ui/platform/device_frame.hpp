@@ -4,6 +4,11 @@
 // ("Menu") come from the top view, which gets every command as on_command(id)
 // with the ids of the menu tables.
 //
+// Each view has one command table: a row for each command it knows, with when
+// the command is enabled (and checked) and what it does. Its menus' greying
+// and check marks and its command handling both come from that table, so a
+// menu entry without a row is greyed and an id without a row does nothing.
+//
 // Keys of the device: F1 and F2 are the soft keys, Escape is the Back key
 // (key code 27), and so are Alt+Left and Backspace outside a text box;
 // Ctrl+Q is command 40000, arrows and Enter are the pad.
@@ -13,6 +18,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QPushButton;
@@ -25,6 +31,18 @@ struct CommandState {
   bool enabled = true;
   bool checked = false;
   bool checkable = false;
+};
+
+// The state of a command that is enabled when `on`, and of a choice that is
+// checked when `on` (always enabled).
+inline CommandState enabled_if(bool on) { return {on, false, false}; }
+inline CommandState checked_if(bool on) { return {true, on, true}; }
+
+// One row of a view's command table. An empty `state` is always enabled.
+struct Command {
+  int id;
+  std::function<CommandState()> state;
+  std::function<void()> run;
 };
 
 class DeviceFrame;
@@ -42,8 +60,11 @@ class DeviceScreen : public QWidget {
   // right key is "Menu" and opens menu_resource_id().
   virtual int right_key_command() const { return 0; }
   virtual QString right_key_text() const { return QString(); }
-  virtual void on_command(int id);
-  virtual CommandState command_state(int id) const { return {}; }
+  // Runs the row of `id` when it is enabled.
+  void on_command(int id);
+  // The row's state; an id without a row is greyed.
+  CommandState command_state(int id) const;
+  bool has_command(int id) const { return find_command(id) != nullptr; }
   // The Back key (Escape). Views close themselves; the main screen decides.
   virtual void on_back_key() { on_command(kCommandBack); }
   // The view's name in the window title ("Tovik – Cache list"); empty keeps
@@ -51,10 +72,27 @@ class DeviceScreen : public QWidget {
   virtual QString view_title() const { return QString(); }
 
   DeviceFrame* frame() const;
+  // The control that has the keyboard in this view (the one it had last),
+  // or the view itself.
+  QWidget* focus_target() const;
   // Closes this view and shows its owner again.
   void close_view();
   // Asks the frame to refresh the soft keys (after a state change).
   void soft_keys_changed();
+
+ protected:
+  // Adds rows to the view's command table; a row replaces the one of its id
+  // (the base's Back row closes the view).
+  void add_commands(std::vector<Command> rows);
+  // False while the view takes no commands (a dialog that has ended).
+  virtual bool takes_commands() const { return true; }
+
+ private:
+  const Command* find_command(int id) const;
+  std::vector<Command> commands_;
+  friend class DeviceFrame;
+  // The control that had the keyboard when a view opened over this one.
+  QPointer<QWidget> focus_before_cover_;
 };
 
 class SoftKeyBar : public QWidget {
@@ -141,7 +179,11 @@ class DeviceFrame : public QWidget {
   void closing();
 
  private:
-  bool handle_device_key(QKeyEvent* event);
+  bool handle_device_key(QKeyEvent* event, QWidget* receiver);
+  // Gives the keyboard back to the top view once nothing of its own (a
+  // pop-up, a modal box) holds it any more.
+  void refocus_top_view();
+  bool refocus_queued_ = false;
   QSize screen_;
   SoftKeyBar* bar_ = nullptr;
   std::vector<QPointer<DeviceScreen>> views_;

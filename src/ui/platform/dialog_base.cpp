@@ -10,10 +10,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "shell/menus.hpp"
+#include "shell/messages.hpp"
+#include "shell/skin_layout.hpp"
 #include "ui/platform/fonts.hpp"
 #include "ui/platform/tap_and_hold.hpp"
-#include "shell/menus.hpp"
-#include "shell/skin_layout.hpp"
 
 namespace tovik {
 
@@ -21,6 +22,7 @@ DialogBase::DialogBase(int dialog_id, QWidget* parent) : DeviceScreen(parent), d
   setObjectName(QStringLiteral("dialog_%1").arg(dialog_id));
   setFont(ui_font(kDialogFontUnits));
   set_soft_key_menu(kDialogSoftKeys);
+  add_commands({{kCommandOk, {}, [this] { accept(); }}, {kCommandCancel, {}, [this] { cancel(); }}});
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -70,17 +72,11 @@ void DialogBase::drop_right_soft_key() {
 QString DialogBase::left_key_text() const { return left_text_; }
 QString DialogBase::right_key_text() const { return right_text_; }
 
-void DialogBase::on_command(int id) {
+void DialogBase::cancel() {
   if (!open_) return;
-  if (id == kCommandOk) {
-    accept();
+  if (cancel_question_ != 0 && show_message(this, cancel_question_, BoxStyle::Question, u"%s", {u""}) != BoxResult::Yes)
     return;
-  }
-  if (id == kCommandCancel) {
-    done(kDialogCancelled);
-    return;
-  }
-  on_dialog_command(id);
+  done(kDialogCancelled);
 }
 
 bool DialogBase::accept() {

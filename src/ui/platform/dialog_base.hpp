@@ -6,7 +6,8 @@
 //
 // OK asks accept_values() to take the values; when that shows a validation
 // message and returns false the dialog stays open with the values as typed.
-// Cancel ends it and changes nothing. The Back key deletes one character in a
+// Cancel ends it and changes nothing (a dialog that set a cancel question
+// asks it first, and No keeps the dialog as typed). The Back key deletes one character in a
 // dialog with text boxes and cancels a dialog without any.
 //
 // Usage:
@@ -56,7 +57,6 @@ class DialogBase : public DeviceScreen {
   void drop_right_soft_key();
   int soft_key_menu() const { return soft_key_menu_; }
 
-  void on_command(int id) override;
   void on_back_key() override;
 
   // Opens the dialog over the frame's top view and waits until it ends; the
@@ -72,6 +72,10 @@ class DialogBase : public DeviceScreen {
   // were taken. True when it ended.
   bool accept();
   void reject() { done(kDialogCancelled); }
+  // Presses Cancel as the right soft key does.
+  void cancel();
+  // The numbered question Cancel asks before it ends the dialog (0: none).
+  void set_cancel_question(int message) { cancel_question_ = message; }
 
   // ---- building the form
   QVBoxLayout* form() const { return form_; }
@@ -93,12 +97,11 @@ class DialogBase : public DeviceScreen {
   virtual bool accept_values() { return true; }
   // Called when the dialog ends with Cancel.
   virtual void cancelled() {}
-  // Commands other than OK and Cancel (buttons of the dialog, its own menus).
-  virtual void on_dialog_command(int id) { (void)id; }
   // Dialogs with text boxes take the Back key as Backspace.
   virtual bool has_edit_fields() const;
 
   void showEvent(QShowEvent* event) override;
+  bool takes_commands() const override { return open_; }
 
  private:
   int dialog_id_;
@@ -109,6 +112,7 @@ class DialogBase : public DeviceScreen {
   QString right_text_;
   QScrollArea* scroll_ = nullptr;
   QVBoxLayout* form_ = nullptr;
+  int cancel_question_ = 0;
   bool open_ = false;
   bool focused_once_ = false;
   QEventLoop* loop_ = nullptr;

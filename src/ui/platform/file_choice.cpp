@@ -1,9 +1,15 @@
 #include "ui/platform/file_choice.hpp"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLayout>
 #include <QStringList>
+#include <QTimer>
 
 #include "ui/platform/device_frame.hpp"
+#include "ui/platform/fonts.hpp"
+#include "shell/skin_layout.hpp"
 
 namespace tovik {
 
@@ -25,6 +31,50 @@ std::u16string tidy_chosen_path(std::u16string_view chosen) {
   return s;
 }
 
+void start_file_dialog_at(QFileDialog& dialog, const std::u16string& path) {
+  // A file name opens its folder with the file selected; a folder opens as it is.
+  const QFileInfo start(QString::fromStdU16String(path));
+  if (path.empty() || start.isDir()) {
+    dialog.setDirectory(start.absoluteFilePath());
+    return;
+  }
+  dialog.setDirectory(start.absolutePath());
+  dialog.selectFile(start.fileName());
+}
+
+void fit_file_dialog(QFileDialog& dialog, QRect screen) {
+  dialog.setFont(ui_font(kDialogFontUnits));
+  // The desktop's dialog is wider than a small screen: the places beside the
+  // list and the buttons a pocket screen can do without go first, and the
+  // drop-down lists may be narrower than their longest entry.
+  for (QComboBox* box : dialog.findChildren<QComboBox*>()) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(4);
+  }
+  for (const char* name : {"sidebar", "backButton", "forwardButton", "newFolderButton", "detailModeButton"}) {
+    if (dialog.minimumSizeHint().width() <= screen.width()) break;
+    if (auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+  }
+  if (QLayout* layout = dialog.layout(); layout && dialog.minimumSizeHint().width() > screen.width()) {
+    // Still too wide: tighter spacing, and the controls share what there is.
+    layout->setContentsMargins(2 * scale(), 2 * scale(), 2 * scale(), 2 * scale());
+    layout->setSpacing(2 * scale());
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    dialog.setMinimumSize(0, 0);
+  }
+  dialog.setGeometry(screen);
+  // The desktop's window frame counts too: known once the window shows, and
+  // under a window manager only a moment later.
+  auto inside_frame = [&dialog, screen] {
+    const QRect outer = dialog.frameGeometry(), inner = dialog.geometry();
+    if (outer == inner || screen.contains(outer)) return;
+    dialog.setGeometry(screen.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
+                                       inner.right() - outer.right(), inner.bottom() - outer.bottom()));
+  };
+  QTimer::singleShot(0, &dialog, inside_frame);
+  QTimer::singleShot(200, &dialog, inside_frame);
+}
+
 void set_file_chooser(FileChooser c) { chooser() = std::move(c); }
 
 bool choose_file(QWidget* owner, std::u16string& path, std::u16string_view default_extension,
@@ -42,8 +92,8 @@ bool choose_file(QWidget* owner, std::u16string& path, std::u16string_view defau
   if (owner && drawn_in_zoom_window(owner)) flags |= Qt::BypassGraphicsProxyWidget;
   QFileDialog dialog(owner, flags);
   dialog.setWindowTitle(QStringLiteral("Open"));
-  dialog.setDirectory(QString::fromStdU16String(path));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  start_file_dialog_at(dialog, path);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QString::fromStdU16String(std::u16string(default_extension)));
   QStringList names;
@@ -52,7 +102,7 @@ bool choose_file(QWidget* owner, std::u16string& path, std::u16string_view defau
                  QString::fromStdU16String(f.pattern) + ")";
   dialog.setNameFilters(names);
   // As large as the device screen it stands for, over it.
-  if (owner) dialog.setGeometry(screen_rect_on_desktop(owner));
+  if (owner) fit_file_dialog(dialog, screen_rect_on_desktop(owner));
   const bool chosen_one = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   if (owner) activate_screen_window(owner);
   if (!chosen_one) return false;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+class QFileDialog;
+class QRect;
 class QWidget;
 
 namespace tovik {
@@ -26,6 +28,12 @@ std::vector<FileFilter> program_file_filters();
 // untouched) when cancelled.
 bool choose_file(QWidget* owner, std::u16string& path, std::u16string_view default_extension,
                  const std::vector<FileFilter>& filters);
+
+// The dialog's start: a folder as it is, a file in its folder and selected.
+void start_file_dialog_at(QFileDialog& dialog, const std::u16string& path);
+// Sizes the dialog to the device screen at `screen` (desktop pixels), in the
+// screen's text size.
+void fit_file_dialog(QFileDialog& dialog, QRect screen);
 
 // The tidying of a chosen name.
 std::u16string tidy_chosen_path(std::u16string_view chosen);

@@ -1,8 +1,12 @@
 #include "ui/platform/message_box_sink.hpp"
 
+#include <algorithm>
 #include <future>
 
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
@@ -10,8 +14,55 @@
 #include <QWidget>
 
 #include "ui/platform/device_frame.hpp"
+#include "ui/platform/fonts.hpp"
 
 namespace tovik {
+
+ScreenMessageBox::ScreenMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                   QMessageBox::StandardButtons buttons, QWidget* parent)
+    : QMessageBox(icon, caption, text, buttons, parent, own_window_flags(parent)) {
+  setFont(ui_font(kDialogFontUnits));
+  if (parent) screen_ = screen_rect_on_desktop(parent);
+}
+
+bool ScreenMessageBox::event(QEvent* e) {
+  const bool done = QMessageBox::event(e);
+  if (e->type() == QEvent::LayoutRequest) fit();
+  return done;
+}
+
+void ScreenMessageBox::showEvent(QShowEvent* e) {
+  QMessageBox::showEvent(e);
+  fit();
+}
+
+void ScreenMessageBox::changeEvent(QEvent* e) {
+  QMessageBox::changeEvent(e);
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fit();
+}
+
+// The toolkit sizes a box for the desktop each time it shows or lays out
+// again, so the box is fitted after each of those.
+void ScreenMessageBox::fit() {
+  if (screen_.isEmpty() || !isVisible() || !layout()) return;
+  // The window frame the desktop draws around the box counts too.
+  const int frame_w = frameGeometry().width() - width();
+  const int max_w = screen_.width() - frame_w;
+  if (width() > max_w) {
+    if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setWordWrap(true);
+    layout()->activate();
+    const int h = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(max_w)
+                                                : layout()->totalMinimumSize().height();
+    setFixedSize(max_w, h);
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+  }
+  const QSize outer = frameGeometry().size();
+  const int x = std::clamp(screen_.center().x() - outer.width() / 2 + 1, screen_.left(),
+                           std::max(screen_.left(), screen_.right() + 1 - outer.width()));
+  const int y = std::clamp(screen_.center().y() - outer.height() / 2 + 1, screen_.top(),
+                           std::max(screen_.top(), screen_.bottom() + 1 - outer.height()));
+  if (frameGeometry().topLeft() != QPoint(x, y)) move(x, y);
+}
 
 MessageBoxSink::MessageBoxSink(QObject* parent) : QObject(parent) {}
 
@@ -25,7 +76,7 @@ QWidget* MessageBoxSink::owner_widget(Owner owner) {
 
 BoxResult MessageBoxSink::show_here(Owner owner, BoxStyle style, const QString& text, const QString& caption) {
   QWidget* parent = owner_widget(owner);
-  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent, own_window_flags(parent));
+  ScreenMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent);
   switch (style) {
     case BoxStyle::Warning:
       box.setIcon(QMessageBox::Warning);
@@ -41,7 +92,6 @@ BoxResult MessageBoxSink::show_here(Owner owner, BoxStyle style, const QString& 
       box.setStandardButtons(QMessageBox::Ok);
       break;
   }
-  centre_over_screen(&box, parent);
   int r = box.exec();
   if (parent) activate_screen_window(parent);
   if (style != BoxStyle::Question) return BoxResult::Ok;

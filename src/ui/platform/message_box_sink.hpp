@@ -4,13 +4,32 @@
 // answer.
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
+#include <QRect>
 
 #include "shell/messages.hpp"
 
 class QWidget;
 
 namespace tovik {
+
+// A message box in the text size of the device screen of its parent, never
+// wider than that screen and centred inside it.
+class ScreenMessageBox : public QMessageBox {
+ public:
+  ScreenMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                   QMessageBox::StandardButtons buttons, QWidget* parent);
+
+ protected:
+  bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void fit();
+  QRect screen_;
+};
 
 class MessageBoxSink : public QObject, public MessageSink {
   Q_OBJECT

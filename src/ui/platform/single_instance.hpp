@@ -1,11 +1,15 @@
 // One Tovik a user: the first start listens on a local socket named after the
 // registry file; a second start tells it to come to the front and ends.
+//
+// The socket lies in the user's runtime folder ($XDG_RUNTIME_DIR), else in a
+// folder of the temporary folder that belongs to the user alone, so that no
+// other user can take the name first and keep Tovik from starting.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace tovik {
 
@@ -13,6 +17,7 @@ class SingleInstance : public QObject {
   Q_OBJECT
  public:
   explicit SingleInstance(const QString& key, QObject* parent = nullptr);
+  ~SingleInstance() override;
   // True when another instance answered (and was asked to come forward).
   bool another_is_running();
   // Starts listening; false when the socket cannot be made, or when another
@@ -25,8 +30,11 @@ class SingleInstance : public QObject {
   void raise_requested();
 
  private:
-  QString name_;
-  QLocalServer* server_ = nullptr;
+  void accept_connections();
+
+  QString name_;  // the socket's path
+  int listener_ = -1;
+  QSocketNotifier* notifier_ = nullptr;
   bool another_ = false;
 };
 

@@ -92,20 +92,29 @@ bool load_skin(Owner owner, int width, int height) {
   skin.drawing_buffer.fill(Qt::white);
   shown_search_mode = initial_search_mode();
   if (skin.size_class == SizeClass::Unsupported) return false;
-  for (int r = 0; r < kSkinRoleCount; ++r) {
-    auto role = static_cast<SkinRole>(r);
-    SkinImageFile file = skin_image_file(role, skin.size_class, skin_file_exists);
-    QRgb key = role == SkinRole::GpsMonitorIcon ? kSkinWhite : kSkinTransparent;
-    load_skin_image(file.folder, file.name, skin.images[static_cast<std::size_t>(r)], key);
-  }
+  for (int r = 0; r < kSkinRoleCount; ++r)
+    skin.files[static_cast<std::size_t>(r)] = skin_image_file(static_cast<SkinRole>(r), skin.size_class, skin_file_exists);
   set_scale(class_scale(skin.size_class));
   skin.target_cursor = load_target_cursor(scale());
   skin.loaded = true;
   return true;
 }
 
+const SkinImage& SkinState::image(SkinRole role) const {
+  const auto r = static_cast<std::size_t>(role);
+  std::lock_guard lock(decoding);
+  if (!decoded[r] && loaded) {
+    QRgb key = role == SkinRole::GpsMonitorIcon ? kSkinWhite : kSkinTransparent;
+    load_skin_image(files[r].folder, files[r].name, images[r], key);
+    decoded[r] = true;
+  }
+  return images[r];
+}
+
 void release_skin() {
+  std::lock_guard lock(skin.decoding);
   for (auto& image : skin.images) release_skin_image(image);
+  skin.decoded.fill(false);
   skin.drawing_buffer = QImage();
   skin.loaded = false;
 }

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QRgb>
 #include <array>
+#include <mutex>
 
 #include "shell/skin_layout.hpp"
 
@@ -65,11 +66,22 @@ struct SkinState {
   SizeClass size_class = SizeClass::Unsupported;
   ScreenLayout layout;
   TargetCursorSet target_cursor;
-  std::array<SkinImage, kSkinRoleCount> images;
+  // The image file of each role for the size class; each is decoded the first
+  // time it is asked for, so the first screen decodes only what it shows.
+  std::array<SkinImageFile, kSkinRoleCount> files;
   // The off-screen drawing buffer: the larger screen dimension squared.
   QImage drawing_buffer;
 
-  const SkinImage& image(SkinRole role) const { return images[static_cast<std::size_t>(role)]; }
+  const SkinImage& image(SkinRole role) const;
+
+ private:
+  friend bool load_skin(Owner owner, int width, int height);
+  friend void release_skin();
+  mutable std::mutex decoding;
+  mutable std::array<SkinImage, kSkinRoleCount> images;
+  mutable std::array<bool, kSkinRoleCount> decoded{};
+
+ public:
   // The cell grid of a role (how its users cut it).
   static CellGrid grid(SkinRole role) { return skin_role_grid(role); }
   QSize cell_size(SkinRole role) const { return skin_cell_size(image(role), grid(role)); }

@@ -35,6 +35,13 @@ TapAndHold::TapAndHold(QWidget* widget, int menu_id, MenuCommandHandler handler)
   widget_->installEventFilter(this);
 }
 
+TapAndHold::TapAndHold(QWidget* widget, int menu_id, DeviceScreen* screen)
+    : TapAndHold(widget, menu_id, [guarded = QPointer<DeviceScreen>(screen)](int id) {
+        if (guarded) guarded->on_command(id);
+      }) {
+  screen_ = screen;
+}
+
 void TapAndHold::popup_at(QPoint at) {
   const MenuResource* res = menu_resource(menu_id_);
   if (!res || res->items.empty()) return;
@@ -51,6 +58,8 @@ void TapAndHold::popup_at(QPoint at) {
     QAction* a = menu_->addAction(QString::fromStdU16String(item.text));
     a->setData(item.command);
     a->setObjectName(QStringLiteral("command_%1").arg(item.command));
+    if (auto* screen = qobject_cast<DeviceScreen*>(screen_.data()))
+      a->setEnabled(screen->command_state(item.command).enabled);
     int id = item.command;
     connect(a, &QAction::triggered, this, [this, id] {
       if (handler_) handler_(id);
@@ -98,6 +107,11 @@ bool TapAndHold::eventFilter(QObject* watched, QEvent* event) {
 TapAndHold* install_tap_and_hold(QWidget* widget, int menu_id, MenuCommandHandler handler) {
   if (TapAndHold* old = tap_and_hold_of(widget)) delete old;
   return new TapAndHold(widget, menu_id, std::move(handler));
+}
+
+TapAndHold* install_tap_and_hold(QWidget* widget, int menu_id, DeviceScreen* screen) {
+  if (TapAndHold* old = tap_and_hold_of(widget)) delete old;
+  return new TapAndHold(widget, menu_id, screen);
 }
 
 TapAndHold* tap_and_hold_of(QWidget* widget) {

@@ -1,6 +1,7 @@
 // Tap-and-hold: a press held still for a moment, or a press of the right
 // mouse button, opens a pop-up menu at the point. The menu is the first
-// pop-up of a menu table; its command goes to the handler.
+// pop-up of a menu table; its command goes to the handler, or for a view's
+// pop-up through the view's command table, which also greys its entries.
 //
 // The edit menu (menu 133) on text boxes: "Copy (&C)" 32879, "Paste (&P)"
 // 32880, "Cut (&X)" 32881, "Undo (&U)" 32882, "Select all (&A)" 32883.
@@ -18,6 +19,8 @@ class QTimer;
 class QWidget;
 
 namespace tovik {
+
+class DeviceScreen;
 
 inline constexpr int kEditMenu = 133;
 inline constexpr int kCopyMenu = 137;
@@ -37,6 +40,7 @@ class TapAndHold : public QObject {
   Q_OBJECT
  public:
   TapAndHold(QWidget* widget, int menu_id, MenuCommandHandler handler);
+  TapAndHold(QWidget* widget, int menu_id, DeviceScreen* screen);
   // The menu of the last gesture while it is open (tests pick its actions).
   QMenu* open_menu() const { return menu_; }
   // Opens the menu at a point of the widget, as the gesture does.
@@ -49,6 +53,7 @@ class TapAndHold : public QObject {
   QWidget* widget_;
   int menu_id_;
   MenuCommandHandler handler_;
+  QPointer<QObject> screen_;  // the view whose table greys the entries
   QTimer* hold_ = nullptr;
   QPoint press_at_;
   bool swallow_release_ = false;
@@ -57,6 +62,7 @@ class TapAndHold : public QObject {
 
 // Installs the gesture on a widget; returns the watcher (owned by the widget).
 TapAndHold* install_tap_and_hold(QWidget* widget, int menu_id, MenuCommandHandler handler);
+TapAndHold* install_tap_and_hold(QWidget* widget, int menu_id, DeviceScreen* screen);
 // The watcher installed on a widget, or nullptr.
 TapAndHold* tap_and_hold_of(QWidget* widget);
 

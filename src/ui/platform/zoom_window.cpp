@@ -65,6 +65,15 @@ ZoomWindow::ZoomWindow(DeviceFrame* frame, double zoom) : frame_(frame), zoom_(c
   resize(window_size_for(zoom_));
 }
 
+void ZoomWindow::showEvent(QShowEvent* event) {
+  QGraphicsView::showEvent(event);
+  // The keyboard goes to the screen from the start, without a tap: to the
+  // frame in the scene and there to the control of the top view.
+  if (!proxy_ || !frame_) return;
+  proxy_->setFocus();
+  if (DeviceScreen* top = frame_->top_view()) top->focus_target()->setFocus();
+}
+
 ZoomWindow::~ZoomWindow() {
   // The frame belongs to the caller: take it back out of the scene.
   if (proxy_ && frame_) proxy_->setWidget(nullptr);

@@ -41,6 +41,7 @@ class ZoomWindow : public QGraphicsView {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void apply_transform();

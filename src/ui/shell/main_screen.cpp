@@ -6,27 +6,27 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "ui/formats/export_dialogs.hpp"
-#include "ui/formats/gpx_dialogs.hpp"
 #include "gps/gps_control.hpp"
-#include "ui/gps/gps_monitor.hpp"
-#include "ui/gps/gps_settings_dialog.hpp"
 #include "platform/keep_awake.hpp"
-#include "ui/platform/camera.hpp"
-#include "ui/platform/file_choice.hpp"
-#include "ui/platform/wait_cursor.hpp"
-#include "shell/menus.hpp"
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
+#include "site/download.hpp"
+#include "store/cache_list_files.hpp"
+#include "store/settings_file.hpp"
+#include "ui/formats/export_dialogs.hpp"
+#include "ui/formats/gpx_dialogs.hpp"
+#include "ui/gps/gps_monitor.hpp"
+#include "ui/gps/gps_settings_dialog.hpp"
+#include "ui/platform/camera.hpp"
+#include "ui/platform/file_choice.hpp"
+#include "ui/platform/message_box_sink.hpp"
+#include "ui/platform/wait_cursor.hpp"
 #include "ui/shell/geocoding_settings_dialog.hpp"
 #include "ui/shell/login_dialog.hpp"
 #include "ui/shell/program.hpp"
 #include "ui/shell/search_dialogs.hpp"
 #include "ui/shell/search_screen.hpp"
-#include "site/download.hpp"
-#include "store/cache_list_files.hpp"
-#include "store/settings_file.hpp"
 #include "ui/views/cache_list_view.hpp"
 #include "ui/views/download_dialogs.hpp"
 #include "ui/views/html_view.hpp"
@@ -42,6 +42,7 @@ MainScreen::MainScreen(QWidget* parent) : DeviceScreen(parent) {
   search_ = new SearchScreen(this);
   search_->send_command = [this](int id) { on_command(id); };
   setFocusProxy(search_);
+  add_main_commands();
   start_timer(kTimerGpsRepaint, 1000);
   start_timer(kTimerLogBlink, 500);
   start_timer(kTimerKeepAwake, 10000);
@@ -111,215 +112,170 @@ void MainScreen::resizeEvent(QResizeEvent*) {
   search_->relayout_search_controls();
 }
 
-bool MainScreen::handles(int id) {
-  switch (id) {
-    case kCommandExit:
-    case kCommandAbout:
-    case kCommandOfflineMode:
-    case kCommandMiles:
-    case kCommandKilometers:
-    case kCommandLogin:
-    case kCommandRefillHistory:
-    case kCommandPrevList:
-    case kCommandLoadList:
-    case kCommandLoadFavourites:
-    case kCommandSearchSettings:
-    case kCommandManageHistory:
-    case kCommandCacheOverview:
-    case kCommandTrackableOverview:
-    case kCommandDownloadSettings:
-    case kCommandCreateCacheList:
-    case kCommandMergeCacheLists:
-    case kCommandRemoveCaches:
-    case kCommandSettingsImport:
-    case kCommandSettingsExport:
-    case kCommandCamera:
-    case kCommandStaticMapSettings:
-    case kCommandImageViewerSettings:
-    case kCommandBrowserSettings:
-    case kCommandGpsMonitor:
-    case kCommandGpsOn:
-    case kCommandGpsOff:
-    case kCommandGpsFailed:
-    case kCommandGpsSettings:
-    case kCommandLoggingStart:
-    case kCommandLoggingStop:
-    case kCommandPoiSettings:
-    case kCommandOziSettings:
-    case kCommandGeocodingSettings:
-    case kCommandMapSettings:
-    case kCommandImportGpx:
-    case kCommandGpxSettings: return true;
-  }
-  return false;
+void MainScreen::add_main_commands() {
+  // Refreshes what shows the GPS and logging state after a switch.
+  auto gps_changed = [this] {
+    soft_keys_changed();
+    if (GpsMonitorView* monitor = gps_monitor()) monitor->soft_keys_changed(), monitor->update();
+    search_->repaint();
+  };
+  auto distance_unit = [](uint32_t want) {
+    if (settings.REG_DISTANCE_MEASURE == want) return;
+    settings.REG_DISTANCE_MEASURE = want;
+    save_settings(false);
+  };
+  // A dialog over the frame.
+  auto with_frame = [this](int (*open)(DeviceFrame*)) {
+    return [this, open] {
+      if (DeviceFrame* f = frame()) open(f);
+    };
+  };
+  add_commands({
+      {kCommandBack, {}, [] {}},  // the left soft key shows the version only
+      {kCommandExit,
+       {},
+       [this] {
+         if (DeviceFrame* f = frame()) f->close();
+       }},
+      {kCommandAbout, {}, [this] { show_about(); }},
+      {kCommandOfflineMode, [] { return checked_if(settings.REG_OFFLINE_MODE == 1); },
+       [this] {
+         settings.REG_OFFLINE_MODE = settings.REG_OFFLINE_MODE == 1 ? 0 : 1;
+         save_settings(false);
+         search_->settings_changed();
+       }},
+      {kCommandMiles, [] { return checked_if(settings.REG_DISTANCE_MEASURE == 1); },
+       [distance_unit] { distance_unit(1); }},
+      {kCommandKilometers, [] { return checked_if(settings.REG_DISTANCE_MEASURE == 0); },
+       [distance_unit] { distance_unit(0); }},
+      {kCommandLogin, {}, [this] { edit_login(frame()); }},
+      {kCommandRemoveCaches, {}, [this] { open_cache_db_window(frame(), true); }},
+      {kCommandCreateCacheList, {}, [this] { open_cache_db_window(frame(), false); }},
+      {kCommandMergeCacheLists, {}, [this] { open_merge_window(frame()); }},
+      {kCommandCamera, {}, [this] { capture_photo(this); }},
+      {kCommandStaticMapSettings, {}, [this] { static_map_settings_dialog(frame()); }},
+      {kCommandImageViewerSettings, {}, [this] { image_viewer_dialog(frame()); }},
+      {kCommandBrowserSettings, {}, [this] { browser_settings_dialog(frame()); }},
+      {kCommandSettingsExport, {}, [this] { show_outcome(this, export_settings(settings_file_path())); }},
+      {kCommandSettingsImport, {}, [this] { import_settings_file(); }},
+      {kCommandRefillHistory, {}, [this] { search_->fill_history_box(); }},
+      {kCommandSearchSettings, {}, [this] { run_search_settings_dialog(frame(), search_->search_mode()); }},
+      {kCommandDownloadSettings, {}, with_frame(download_settings_dialog)},
+      {kCommandPoiSettings, {}, with_frame(poi_settings_dialog)},
+      {kCommandOziSettings, {}, with_frame(ozi_folder_dialog)},
+      {kCommandGeocodingSettings, {}, with_frame(geocoding_settings_dialog)},
+      {kCommandMapSettings, {}, with_frame(map_app_dialog)},
+      {kCommandGpxSettings, {}, with_frame(gpx_folder_dialog)},
+      {kCommandCacheOverview, {}, [this] { show_overview(false); }},
+      {kCommandTrackableOverview, {}, [this] { show_overview(true); }},
+      {kCommandManageHistory,
+       {},
+       [this] {
+         run_history_manager(frame(), search_->search_mode(), search_->latitude_box()->currentIndex(),
+                             search_->longitude_box()->currentIndex(), this);
+       }},
+      {kCommandPrevList,
+       {},
+       [this] {
+         if (load_previous_list(this) && frame()) open_cache_list_view(frame(), false, false);
+       }},
+      {kCommandLoadFavourites,
+       {},
+       [this] {
+         if (load_favourites_list(this) && frame()) open_cache_list_view(frame(), true, false);
+       }},
+      {kCommandLoadList, {}, [this] { load_list(); }},
+      {kCommandGpsMonitor,
+       {},
+       [this] {
+         if (!frame()) return;
+         set_monitor_main_command([this](int command) { on_command(command); });
+         open_gps_monitor(frame(), false);
+       }},
+      {kCommandGpsOn, [] { return checked_if(settings.REG_GPS_ACTIVATE == 1); },
+       [this, gps_changed] {
+         start_gps(this);
+         gps_changed();
+       }},
+      {kCommandGpsOff, [] { return checked_if(settings.REG_GPS_ACTIVATE != 1); },
+       [this, gps_changed] {
+         stop_gps(this);
+         gps_changed();
+       }},
+      {kCommandGpsFailed,
+       {},
+       [gps_changed] {
+         gps_source_failed();
+         gps_changed();
+       }},
+      {kCommandLoggingStart, [] { return checked_if(settings.nmea_logging); },
+       [gps_changed] {
+         set_logging(true);
+         gps_changed();
+       }},
+      {kCommandLoggingStop, [] { return checked_if(!settings.nmea_logging); },
+       [gps_changed] {
+         set_logging(false);
+         gps_changed();
+       }},
+      {kCommandGpsSettings,
+       {},
+       [this] {
+         stop_gps(this);
+         soft_keys_changed();
+         search_->repaint();
+         if (frame()) run_gps_settings_dialog(frame());
+       }},
+      {kCommandImportGpx,
+       {},
+       [this] {
+         if (import_gpx_command(this) && frame()) open_cache_list_view(frame(), false, false);
+       }},
+  });
 }
 
-CommandState MainScreen::command_state(int id) const {
-  CommandState st;
-  // Every command can be chosen: one whose window is not there yet says so.
-  st.enabled = true;
-  switch (id) {
-    case kCommandGpsOn: st.checked = settings.REG_GPS_ACTIVATE == 1; break;
-    case kCommandGpsOff: st.checked = settings.REG_GPS_ACTIVATE != 1; break;
-    case kCommandLoggingStart: st.checked = settings.nmea_logging; break;
-    case kCommandLoggingStop: st.checked = !settings.nmea_logging; break;
-    case kCommandMiles: st.checked = settings.REG_DISTANCE_MEASURE == 1; break;
-    case kCommandKilometers: st.checked = settings.REG_DISTANCE_MEASURE == 0; break;
-    case kCommandOfflineMode: st.checked = settings.REG_OFFLINE_MODE == 1; break;
-    default: return st;
-  }
-  st.checkable = true;
-  return st;
+void MainScreen::show_about() {
+  ScreenMessageBox box(QMessageBox::Information, QString::fromStdU16String(load_catalogue_text(1)),
+                       QStringLiteral("Tovik Version 0.2.35\n\nAn offline geocaching client.\n%1")
+                           .arg(QString::fromStdU16String(load_catalogue_text(100))),
+                       QMessageBox::Ok, this);
+  box.setObjectName("about_box");
+  box.exec();
+  activate_screen_window(this);
 }
 
-void MainScreen::on_command(int id) {
-  switch (id) {
-    case kCommandBack:  // the left soft key has no action here
-      return;
-    case kCommandExit:
-      if (DeviceFrame* f = frame()) f->close();
-      return;
-    case kCommandAbout: {
-      QMessageBox box(QMessageBox::Information, QString::fromStdU16String(load_catalogue_text(1)),
-                      QStringLiteral("Tovik Version 0.2.35\n\nAn offline geocaching client.\n%1")
-                          .arg(QString::fromStdU16String(load_catalogue_text(100))),
-                      QMessageBox::Ok, this, own_window_flags(this));
-      box.setObjectName("about_box");
-      centre_over_screen(&box, this);
-      box.exec();
-      activate_screen_window(this);
-      return;
-    }
-    case kCommandOfflineMode:
-      settings.REG_OFFLINE_MODE = settings.REG_OFFLINE_MODE == 1 ? 0 : 1;
-      save_settings(false);
-      search_->settings_changed();
-      return;
-    case kCommandLogin: edit_login(frame()); return;
-    case kCommandRemoveCaches: open_cache_db_window(frame(), true); return;
-    case kCommandCreateCacheList: open_cache_db_window(frame(), false); return;
-    case kCommandMergeCacheLists: open_merge_window(frame()); return;
-    case kCommandCamera: capture_photo(this); return;
-    case kCommandStaticMapSettings: static_map_settings_dialog(frame()); return;
-    case kCommandImageViewerSettings: image_viewer_dialog(frame()); return;
-    case kCommandBrowserSettings: browser_settings_dialog(frame()); return;
-    case kCommandSettingsExport: export_settings(this, settings_file_path()); return;
-    case kCommandSettingsImport: import_settings_file(); return;
-    case kCommandRefillHistory: search_->fill_history_box(); return;
-    case kCommandSearchSettings: run_search_settings_dialog(frame(), search_->search_mode()); return;
-    case kCommandDownloadSettings:
-      if (frame()) download_settings_dialog(frame());
-      return;
-    case kCommandPoiSettings:
-      if (frame()) poi_settings_dialog(frame());
-      return;
-    case kCommandOziSettings:
-      if (frame()) ozi_folder_dialog(frame());
-      return;
-    case kCommandGeocodingSettings:
-      if (frame()) geocoding_settings_dialog(frame());
-      return;
-    case kCommandMapSettings:
-      if (frame()) map_app_dialog(frame());
-      return;
-    case kCommandCacheOverview:
-    case kCommandTrackableOverview: {
-      // The stored copy when there is one, else fetched (refused offline).
-      const bool trackables = id == kCommandTrackableOverview;
-      std::u16string document;
-      WindowSite site(this);
-      bool ok;
-      {
-        WaitCursor wait;
-        ok = profile_overview(site.session, true, trackables, document);
-      }
-      site.report(ok);
-      if (ok && frame()) {
-        HtmlOptions options;
-        options.overview_mode = 1;
-        options.overview_kind = trackables ? 1 : 0;
-        show_html(frame(), std::move(document), options);
-      }
-      return;
-    }
-    case kCommandManageHistory:
-      run_history_manager(frame(), search_->search_mode(), search_->latitude_box()->currentIndex(),
-                          search_->longitude_box()->currentIndex(), this);
-      return;
-    case kCommandPrevList:
-      if (load_previous_list(this) && frame()) open_cache_list_view(frame(), false, false);
-      return;
-    case kCommandLoadFavourites:
-      if (load_favourites_list(this) && frame()) open_cache_list_view(frame(), true, false);
-      return;
-    case kCommandLoadList: {
-      if (!create_data_folder(this, kCacheListFolder)) return;
-      std::u16string path = data_path(kCacheListFolder) + u"/";
-      if (!choose_file(this, path, u"xml", xml_file_filters())) return;
-      // A saved list is known by its title, the file's name without ".xml",
-      // and lives in Cache_List.
-      std::size_t slash = path.find_last_of(u'/');
-      if (slash == std::u16string::npos || path.substr(0, slash) != data_path(kCacheListFolder)) {
-        fail(this, 1136, path);
-        return;
-      }
-      std::u16string title = path.substr(slash + 1);
-      if (title.size() > 4 && title.compare(title.size() - 4, 4, u".xml") == 0) title.resize(title.size() - 4);
-      if (load_saved_list(this, title) && frame()) open_cache_list_view(frame(), false, true);
-      return;
-    }
-    case kCommandGpsMonitor:
-      if (!frame()) return;
-      set_monitor_main_command([this](int command) { on_command(command); });
-      open_gps_monitor(frame(), false);
-      return;
-    case kCommandGpsOn:
-    case kCommandGpsOff:
-    case kCommandGpsFailed:
-    case kCommandLoggingStart:
-    case kCommandLoggingStop:
-      if (id == kCommandGpsOn) start_gps(this);
-      if (id == kCommandGpsOff) stop_gps(this);
-      if (id == kCommandGpsFailed) gps_source_failed();
-      if (id == kCommandLoggingStart || id == kCommandLoggingStop) set_logging(id == kCommandLoggingStart);
-      soft_keys_changed();
-      if (GpsMonitorView* monitor = gps_monitor()) monitor->soft_keys_changed(), monitor->update();
-      search_->repaint();
-      return;
-    case kCommandGpsSettings:
-      stop_gps(this);
-      soft_keys_changed();
-      search_->repaint();
-      if (frame()) run_gps_settings_dialog(frame());
-      return;
-    case kCommandImportGpx:
-      if (import_gpx_command(this) && frame()) open_cache_list_view(frame(), false, false);
-      return;
-    case kCommandGpxSettings:
-      if (frame()) gpx_folder_dialog(frame());
-      return;
-    // Commands whose windows come with later work: "not available yet" until
-    // each one's line here becomes its case above.
-    case 49999:  // the geocoding result list's choice
-      break;
-    case kCommandMiles:
-    case kCommandKilometers: {
-      uint32_t want = id == kCommandMiles ? 1 : 0;
-      if (settings.REG_DISTANCE_MEASURE != want) {
-        settings.REG_DISTANCE_MEASURE = want;
-        save_settings(false);
-      }
-      return;
-    }
+void MainScreen::show_overview(bool trackables) {
+  // The stored copy when there is one, else fetched (refused offline).
+  std::u16string document;
+  WindowSite site(this);
+  bool ok;
+  {
+    WaitCursor wait;
+    ok = profile_overview(site.session, true, trackables, document);
   }
-  // A command whose window comes with a later version (the status icon's GPS
-  // switch reaches here too) says so rather than doing nothing.
-  if (!handles(id)) {
-    std::u16string name;
-    if (const MenuResource* menu = menu_resource(menu_resource_id()))
-      if (const MenuItem* item = find_menu_command(*menu, id)) name = item->text;
-    show_message(this, 1192, BoxStyle::Information, u"[%s]", {name});
+  site.report(ok);
+  if (ok && frame()) {
+    HtmlOptions options;
+    options.overview_mode = 1;
+    options.overview_kind = trackables ? 1 : 0;
+    show_html(frame(), std::move(document), options);
   }
+}
+
+void MainScreen::load_list() {
+  if (!create_data_folder(this, kCacheListFolder)) return;
+  std::u16string path = data_path(kCacheListFolder) + u"/";
+  if (!choose_file(this, path, u"xml", xml_file_filters())) return;
+  // A saved list is known by its title, the file's name without ".xml",
+  // and lives in Cache_List.
+  std::size_t slash = path.find_last_of(u'/');
+  if (slash == std::u16string::npos || path.substr(0, slash) != data_path(kCacheListFolder)) {
+    fail(this, 1136, path);
+    return;
+  }
+  std::u16string title = path.substr(slash + 1);
+  if (title.size() > 4 && title.compare(title.size() - 4, 4, u".xml") == 0) title.resize(title.size() - 4);
+  if (load_saved_list(this, title) && frame()) open_cache_list_view(frame(), false, true);
 }
 
 void MainScreen::import_settings_file() {
@@ -327,7 +283,11 @@ void MainScreen::import_settings_file() {
   if (!choose_file(this, path, u"ini", {{u"Ini File (*.ini)", u"*.ini"}})) return;
   {
     WaitCursor wait;
-    if (!import_settings(this, path)) return;
+    Outcome imported = import_settings(path);
+    if (!imported.ok()) {
+      show_outcome(this, imported);
+      return;
+    }
   }
   show_message(this, 2080, BoxStyle::Information, u"", {});
   request_restart();

@@ -63,8 +63,6 @@ class MainScreen : public DeviceScreen {
   int menu_resource_id() const override { return 102; }
   QString view_title() const override { return QStringLiteral("Search"); }
   QString left_key_text() const override { return QStringLiteral("0.2.35.76"); }
-  void on_command(int id) override;
-  CommandState command_state(int id) const override;
   void on_back_key() override;
 
   int search_mode() const;
@@ -78,14 +76,17 @@ class MainScreen : public DeviceScreen {
   void fire_timer(int timer_id);
   bool timer_active(int timer_id) const;
 
-  // Commands handled here; the rest of menu 102 is greyed until its window exists.
-  static bool handles(int id);
-
  protected:
   void keyPressEvent(QKeyEvent*) override;
   void resizeEvent(QResizeEvent*) override;
 
  private:
+  void add_main_commands();
+  void show_about();
+  // The cache or trackable overview of the profile.
+  void show_overview(bool trackables);
+  // Opens a saved list chosen in the file dialog.
+  void load_list();
   void start_timer(int id, int period_ms);
   void timer_action(int id);
   // Registry › Import: a settings file replaces the settings; the program

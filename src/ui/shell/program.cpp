@@ -4,11 +4,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -23,6 +18,7 @@
 #include "ui/gps/navigation_dialogs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/keep_awake.hpp"
+#include "platform/secret.hpp"
 #include "platform/text.hpp"
 #include "ui/platform/device_frame.hpp"
 #include "ui/platform/keep_awake.hpp"
@@ -30,8 +26,12 @@
 #include "ui/platform/single_instance.hpp"
 #include "ui/platform/skin.hpp"
 #include "ui/platform/zoom_window.hpp"
+#include "shell/demo_site.hpp"
+#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "shell/program_options.hpp"
 #include "shell/settings.hpp"
+#include "ui/shell/demo_run.hpp"
 #include "ui/shell/main_screen.hpp"
 #include "ui/shell/search_screen.hpp"
 #include "shell/window_state.hpp"
@@ -49,92 +49,6 @@ void on_stop_signal(int) {
   (void)!::write(signal_pipe[1], &c, 1);
 }
 
-// The demo: the test listing site as a child process, and a temporary folder
-// that holds the data root, the registry and the installation settings the
-// site wrote. Both go when the program ends.
-class Demo {
- public:
-  ~Demo() {
-    if (site_.state() != QProcess::NotRunning) {
-      site_.terminate();
-      if (!site_.waitForFinished(3000)) site_.kill(), site_.waitForFinished(1000);
-    }
-    if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
-  }
-
-  // Starts the site and waits for its "ready" line. False with a line on
-  // standard error.
-  bool start(RunOptions& options) {
-    QByteArray templ = QFile::encodeName(QDir::tempPath() + "/tovik-demo-XXXXXX");
-    if (!::mkdtemp(templ.data())) {
-      std::fprintf(stderr, "tovik: cannot create a folder for the demo: %s\n", std::strerror(errno));
-      return false;
-    }
-    folder_ = QFile::decodeName(templ);
-    // Beside the program in a build tree; in libexec once installed.
-    const QString bin = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
-    QString site = bin + "/tovik-test-site";
-    if (!QFileInfo(site).isExecutable())
-      site = QDir::cleanPath(bin + "/../" TOVIK_INSTALL_LIBEXECDIR "/tovik/tovik-test-site");
-    if (!QFileInfo(site).isExecutable()) {
-      std::fprintf(stderr, "tovik: the demo needs %s (build the target tovik-test-site)\n", qPrintable(site));
-      return false;
-    }
-    QString config = folder_ + "/tovik.conf";
-    site_.setProgram(site);
-    site_.setArguments({"--state-dir", folder_ + "/site", "--config-out", config, "--gps-walk-out",
-                        folder_ + "/data/GPS_Log/NMEA.txt", "--exit-with-parent"});
-    site_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    site_.start();
-    if (!site_.waitForStarted(5000)) {
-      std::fprintf(stderr, "tovik: cannot start %s\n", qPrintable(site));
-      return false;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    bool ready = false;
-    while (!ready && clock.elapsed() < 15000) {
-      if (!site_.canReadLine() && !site_.waitForReadyRead(500)) {
-        if (site_.state() == QProcess::NotRunning) break;
-        continue;
-      }
-      while (site_.canReadLine())
-        if (site_.readLine().trimmed() == "ready") ready = true;
-    }
-    if (!ready) {
-      std::fprintf(stderr, "tovik: the test listing site did not get ready\n");
-      return false;
-    }
-    options.config_file = config.toStdU16String();
-    options.data_root = (folder_ + "/data").toStdU16String();
-    QDir().mkpath(folder_ + "/data");
-    set_registry_file_path((folder_ + "/registry").toStdU16String());
-    std::printf("tovik: demo in %s\n", qPrintable(folder_));
-    std::fflush(stdout);
-    return true;
-  }
-
-  // The settings of the demo run: the site's account, the GPS on (the walk
-  // the site wrote into GPS_Log/NMEA.txt plays in place of a receiver), and
-  // the coordinate search shown first: the demo's caches lie around its
-  // default point.
-  static void apply_settings() {
-    settings.REG_LOGIN_ID = cut_to_capacity(utf8_to_u16(install_setting("demo.login_id")), kSettingTextCapacity);
-    settings.REG_LOGIN_PW = cut_to_capacity(utf8_to_u16(install_setting("demo.password")), kSettingTextCapacity);
-    settings.REG_GPS_ACTIVATE = 1;
-    settings.REG_GPS_AUTO_MANAGE = 0;
-    settings.REG_SEARCH_MODE = 3;
-    settings.REG_SEARCH_MODE_REMEMBER_LAST = 0;
-    save_settings(false);
-  }
-
- private:
-  QString folder_;
-  QProcess site_;
-};
-}  // namespace
-
-namespace {
 bool restart_after_exit = false;
 }  // namespace
 
@@ -179,7 +93,7 @@ int program_main(int argc, char** argv) {
   set_message_sink(&sink);
   set_keep_awake_function(simulate_desktop_activity);
 
-  Demo demo_run;
+  DemoRun demo_run;
   if (demo && !demo_run.start(options)) {
     set_message_sink(nullptr);
     return 1;
@@ -203,7 +117,8 @@ int program_main(int argc, char** argv) {
     set_message_sink(nullptr);
     return 0;
   }
-  if (demo) Demo::apply_settings();
+  // A demo that starts again after a settings import keeps what it had.
+  if (demo && !demo_run.continued()) DemoRun::apply_settings();
   if (screen_text.empty()) screen_text = install_setting("device.screen");
   int screen_width = 0, screen_height = 0;
   if (!parse_screen_size(screen_text, screen_width, screen_height)) {
@@ -267,6 +182,7 @@ int program_main(int argc, char** argv) {
   release_skin();
   shut_down_core();
   set_message_sink(nullptr);
+  if (restart_requested()) demo_run.keep_for_restart();
   return code;
 }
 

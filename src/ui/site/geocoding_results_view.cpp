@@ -83,10 +83,6 @@ QString GeocodingResultsView::left_key_text() const {
   return QStringLiteral(" Back");
 }
 
-void GeocodingResultsView::on_command(int id) {
-  if (id == kCommandBack) close_view();
-}
-
 void GeocodingResultsView::pick(int index) {
   if (index < 0 || index >= list_->count()) return;
   DeviceFrame* f = frame();

@@ -22,7 +22,6 @@ class GeocodingResultsView : public DeviceScreen {
  public:
   explicit GeocodingResultsView(GeocodingPick on_pick);
   QString left_key_text() const override;
-  void on_command(int id) override;
   QListWidget* list() const { return list_; }
   // Picks row `index` as a tap does.
   void pick(int index);

@@ -27,6 +27,7 @@ QString inventory_button_text(int count) {
 InventoryList::InventoryList(std::vector<LogFormItem>& items, QPushButton* button, QWidget* parent)
     : DeviceScreen(parent), items_(items), button_(button) {
   setObjectName("TOVIK_INVENTORY_LIST_WND_CLASS");
+  add_commands({{kCommandBack, {}, [this] { finish(true); }}, {2, {}, [this] { finish(false); }}});
   for (const LogFormItem& item : items_) remembered_.push_back(item.action);
   list_ = new RowList(
       [this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); }, this);
@@ -82,16 +83,11 @@ void InventoryList::finish(bool keep) {
   close_view();
 }
 
-void InventoryList::on_command(int id) {
-  if (id == 40000)
-    finish(true);
-  else if (id == 2)
-    finish(false);
-}
-
 InventoryList* open_inventory_list(DeviceFrame* frame, std::vector<LogFormItem>& items, QPushButton* button) {
   auto* view = new InventoryList(items, button);
   frame->open_view(view);
+  // The first row is selected, so the action key works before any tap.
+  if (!items.empty()) view->list()->select_row(0);
   view->list()->setFocus();
   return view;
 }

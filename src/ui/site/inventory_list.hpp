@@ -28,7 +28,6 @@ class InventoryList : public DeviceScreen {
   int left_key_command() const override { return 40000; }
   int right_key_command() const override { return 2; }
   QString right_key_text() const override;
-  void on_command(int id) override;
   void on_back_key() override { on_command(2); }
 
   RowList* list() const { return list_; }

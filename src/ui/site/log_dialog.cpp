@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 #include <ctime>
 
-#include "ui/platform/wait_cursor.hpp"
 #include "site/log_form.hpp"
-#include "ui/site/inventory_list.hpp"
-#include "ui/site/smiley_picker.hpp"
 #include "store/cache_record.hpp"
+#include "views/field_notes.hpp"
+#include "ui/platform/wait_cursor.hpp"
+#include "ui/site/inventory_list.hpp"
 #include "ui/site/window_site.hpp"
 
 namespace tovik {
@@ -37,17 +37,13 @@ bool say(Owner owner, int number) {
   return false;
 }
 
-bool ask_plain(Owner owner, int number) {
-  return show_message(owner, number, BoxStyle::Question, u"%s", {u""}) == BoxResult::Yes;
-}
-
 }  // namespace
 
-LogDialog::LogDialog(const LogDialogStart& start, QWidget* parent) : DialogBase(kLogDialog, parent) {
+LogDialog::LogDialog(const LogDialogStart& start, QWidget* parent) : LogDialogBase(kLogDialog, parent) {
   QStringList types{QStringLiteral("- Select One -")};
   for (int v : log_form.types) types << qs(log_value_text(v));
   int position = 0;
-  if (start.from_note) position = std::clamp(start.icon - 20, 0, static_cast<int>(log_form.types.size()));
+  if (start.from_note) position = field_note_type_position(start.icon, log_form.types);
   type_ = new QComboBox(form()->parentWidget());
   type_->setObjectName("log_type");
   type_->addItems(types);
@@ -66,36 +62,21 @@ LogDialog::LogDialog(const LogDialogStart& start, QWidget* parent) : DialogBase(
   auto* buttons = new QHBoxLayout;
   inventory_ = add_dialog_button(buttons, "log_inventory", inventory_button_text(log_form.actions_chosen()));
   inventory_->setEnabled(!log_form.inventory.empty() && log_form.mode == 0);
-  smiley_ = add_dialog_button(buttons, "log_smiley", QStringLiteral("Smiley"));
+  add_smiley_button(buttons, "log_smiley");
   form()->addLayout(buttons);
-  connect(inventory_, &QPushButton::clicked, this, [this] { on_dialog_command(kCommandInventory); });
-  connect(smiley_, &QPushButton::clicked, this, [this] { on_dialog_command(kCommandSmiley); });
+  add_commands({{kCommandInventory, [this] { return enabled_if(inventory_->isEnabled()); },
+                 [this] {
+                   if (DeviceFrame* f = frame()) open_inventory_list(f, log_form.inventory, inventory_);
+                 }}});
+  connect(inventory_, &QPushButton::clicked, this, [this] { on_command(kCommandInventory); });
 
   QString text;
   if (start.from_note) {
     text = qs(start.comment);
     text.replace(QStringLiteral("[br]"), QStringLiteral("\n"));
   }
-  comment_ = add_log_comment_edit(this, text);
+  add_comment(text);
   open_dialog = this;
-}
-
-void LogDialog::on_command(int id) {
-  if (id == kCommandCancel) {
-    if (!is_open()) return;
-    if (ask_plain(this, 2031)) done(kDialogCancelled);
-    return;
-  }
-  DialogBase::on_command(id);
-}
-
-void LogDialog::on_dialog_command(int id) {
-  DeviceFrame* f = frame();
-  if (!f) return;
-  if (id == kCommandInventory && inventory_->isEnabled())
-    open_inventory_list(f, log_form.inventory, inventory_);
-  else if (id == kCommandSmiley)
-    open_smiley_picker(f, comment_);
 }
 
 bool LogDialog::accept_values() {
@@ -103,7 +84,7 @@ bool LogDialog::accept_values() {
   int y, m, d;
   date_.get(y, m, d);
   if (!is_valid_log_date(y, m, d)) return say(this, 1151);
-  std::u16string text = comment_->toPlainText().toStdU16String();
+  std::u16string text = comment_edit()->toPlainText().toStdU16String();
   if (text.size() > kLogCommentMax) text.resize(kLogCommentMax);
   if (log_form.mode == 0 && text.empty()) return say(this, 1152);
   log_form.type = log_form.types[static_cast<std::size_t>(type_->currentIndex() - 1)];
@@ -112,8 +93,8 @@ bool LogDialog::accept_values() {
   log_form.day = d;
   log_form.comment = text;
   if (log_form.mode == 1) return true;
+  if (!ask_to_post()) return false;
   WindowSite site(this);
-  if (!site.questions.confirm(Message{2030, {}})) return false;
   {
     WaitCursor wait;
     result_ = submit_log(site.session, current_cache.cache_code, current_cache.log_id);

@@ -19,7 +19,6 @@ namespace tovik {
 
 inline constexpr int kLogDialog = 158;
 inline constexpr int kCommandInventory = 1035;
-inline constexpr int kCommandSmiley = 1055;
 
 // Where the dialog starts from: a field note (its icon cell 21..24 picks the
 // type's list position, its date, its text with "[br]" for line breaks) or
@@ -31,29 +30,23 @@ struct LogDialogStart {
   std::u16string comment;
 };
 
-class LogDialog : public DialogBase {
+class LogDialog : public LogDialogBase {
   Q_OBJECT
  public:
   explicit LogDialog(const LogDialogStart& start, QWidget* parent = nullptr);
-  void on_command(int id) override;
 
   QComboBox* type_list() const { return type_; }
   const LogDateFields& date() const { return date_; }
-  QPlainTextEdit* comment() const { return comment_; }
   QPushButton* inventory_button() const { return inventory_; }
-  QPushButton* smiley_button() const { return smiley_; }
   LogPostResult post_result() const { return result_; }
 
  protected:
   bool accept_values() override;
-  void on_dialog_command(int id) override;
 
  private:
   QComboBox* type_ = nullptr;
   LogDateFields date_;
   QPushButton* inventory_ = nullptr;
-  QPushButton* smiley_ = nullptr;
-  QPlainTextEdit* comment_ = nullptr;
   LogPostResult result_ = LogPostResult::Failed;
 };
 

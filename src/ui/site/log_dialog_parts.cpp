@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/messages.hpp"
 #include "ui/platform/dialog_base.hpp"
 #include "ui/platform/tap_and_hold.hpp"
+#include "ui/site/smiley_picker.hpp"
 
 namespace tovik {
 
@@ -95,6 +97,25 @@ QPushButton* add_dialog_button(QHBoxLayout* row, const char* name, const QString
   b->setAutoDefault(false);
   row->addWidget(b, 1);
   return b;
+}
+
+LogDialogBase::LogDialogBase(int dialog_id, QWidget* parent) : DialogBase(dialog_id, parent) {
+  // No keeps the dialog with what was typed.
+  set_cancel_question(2031);
+  add_commands({{kCommandSmiley, {}, [this] {
+                   if (frame() && comment_) open_smiley_picker(frame(), comment_);
+                 }}});
+}
+
+void LogDialogBase::add_smiley_button(QHBoxLayout* row, const char* name) {
+  smiley_ = add_dialog_button(row, name, QStringLiteral("Smiley"));
+  connect(smiley_, &QPushButton::clicked, this, [this] { on_command(kCommandSmiley); });
+}
+
+void LogDialogBase::add_comment(const QString& text) { comment_ = add_log_comment_edit(this, text); }
+
+bool LogDialogBase::ask_to_post() {
+  return show_message(this, 2030, BoxStyle::Question, u"%s", {u""}) == BoxResult::Yes;
 }
 
 }  // namespace tovik

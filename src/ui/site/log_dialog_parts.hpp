@@ -1,10 +1,14 @@
 // What the log dialogs of caches and trackables share: the date as month,
 // day and year lists (the year list holds a base year and the four before
 // it, newest first), the comment edit that stretches to the bottom with the
-// edit menu on tap-and-hold, and the row of the dialog's buttons.
+// edit menu on tap-and-hold, the row of the dialog's buttons, and the dialog
+// base: Cancel asks 2031 first, the Smiley button opens the smiley picker
+// over the comment, and a log is posted only after 2030 was answered Yes.
 #pragma once
 
 #include <QString>
+
+#include "ui/platform/dialog_base.hpp"
 
 class QComboBox;
 class QHBoxLayout;
@@ -14,7 +18,7 @@ class QWidget;
 
 namespace tovik {
 
-class DialogBase;
+inline constexpr int kCommandSmiley = 1055;
 
 struct LogDateFields {
   QComboBox* month = nullptr;  // "Jan" … "Dec"
@@ -40,5 +44,25 @@ QPushButton* add_dialog_button(QHBoxLayout* row, const char* name, const QString
 
 // Carries out an edit menu command on the comment edit.
 void comment_edit_command(QPlainTextEdit* edit, int command);
+
+class LogDialogBase : public DialogBase {
+  Q_OBJECT
+ public:
+  explicit LogDialogBase(int dialog_id, QWidget* parent = nullptr);
+  QPlainTextEdit* comment_edit() const { return comment_; }
+  QPushButton* smiley_button() const { return smiley_; }
+
+ protected:
+  // The Smiley button (command 1055) in a row of buttons.
+  void add_smiley_button(QHBoxLayout* row, const char* name);
+  // The comment edit, the form's last row.
+  void add_comment(const QString& text);
+  // 2030: true when the user wants the log posted.
+  bool ask_to_post();
+
+ private:
+  QPushButton* smiley_ = nullptr;
+  QPlainTextEdit* comment_ = nullptr;
+};
 
 }  // namespace tovik

@@ -38,12 +38,6 @@ LogViewer::LogViewer(LogListSource source, QWidget* parent) : DeviceScreen(paren
 
 QString LogViewer::right_key_text() const { return qs(source_.right_key); }
 
-void LogViewer::on_command(int id) {
-  // The right key only shows the counts.
-  if (id == kCommandLogCounts) return;
-  DeviceScreen::on_command(id);
-}
-
 void LogViewer::resizeEvent(QResizeEvent* event) {
   list_->setGeometry(rect());
   DeviceScreen::resizeEvent(event);

@@ -39,7 +39,6 @@ class LogViewer : public DeviceScreen {
   int menu_resource_id() const override { return 0; }
   int right_key_command() const override { return kCommandLogCounts; }
   QString right_key_text() const override;
-  void on_command(int id) override;
 
   RowList* list() const { return list_; }
   const LogListSource& source() const { return source_; }

@@ -41,13 +41,21 @@ void RowList::select_row(int row) {
   }
   OwnerDrawnList::select_row(row);
   selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
-  setFocus();
+  // A list under another view (the log page steps it) leaves the keyboard
+  // where it is.
+  if (isVisible()) setFocus();
 }
 
 void RowList::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     int row = selected_row();
     if (row >= 0) emit activated_row(row);
+    return;
+  }
+  // With no row selected the pad's first Up or Down selects the first row
+  // (the toolkit's cursor already stands on it and would move past it).
+  if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && selected_row() < 0 && *count_ > 0) {
+    select_row(0);
     return;
   }
   OwnerDrawnList::keyPressEvent(event);

@@ -29,6 +29,7 @@ std::u16string_view smiley_code(int n) { return n >= 0 && n < kSmileyCount ? kCo
 
 SmileyPicker::SmileyPicker(QPlainTextEdit* comment, QWidget* parent) : DeviceScreen(parent), comment_(comment) {
   setObjectName("TOVIK_SMILEY_WND_CLASS");
+  add_commands({{kSmileyOk, {}, [this] { finish(true); }}, {kSmileyCancel, {}, [this] { finish(false); }}});
   setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -168,13 +169,6 @@ void SmileyPicker::finish(bool insert) {
   QPointer<QPlainTextEdit> comment = comment_;
   close_view();
   if (comment) comment->setFocus();
-}
-
-void SmileyPicker::on_command(int id) {
-  if (id == kSmileyOk)
-    finish(true);
-  else if (id == kSmileyCancel)
-    finish(false);
 }
 
 SmileyPicker* open_smiley_picker(DeviceFrame* frame, QPlainTextEdit* comment) {

@@ -36,7 +36,6 @@ class SmileyPicker : public DeviceScreen {
   int left_key_command() const override { return kSmileyOk; }
   int right_key_command() const override { return kSmileyCancel; }
   QString right_key_text() const override;
-  void on_command(int id) override;
   // The released Back key is one Backspace.
   void on_back_key() override;
 

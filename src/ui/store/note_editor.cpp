@@ -1,7 +1,5 @@
 #include "ui/store/note_editor.hpp"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 #include "platform/fs.hpp"
@@ -13,6 +11,21 @@ namespace tovik {
 NoteEditor::NoteEditor(NoteSubject subject, std::u16string code, QWidget* parent)
     : DeviceScreen(parent), subject_(subject), code_(std::move(code)) {
   setObjectName("TOVIK_CACHE_NOTE_WND_CLASS");
+  add_commands({
+      {kCommandBack, {}, [this] { save(); }},  // "Save"
+      {kCommandNoteDelete,
+       {},
+       [this] {
+         if (!ask(this, 2013, u"")) return;
+         delete_note(this, subject_, code_);
+         close_view();
+       }},
+      {kCommandNoteCancel,
+       {},
+       [this] {
+         if (ask(this, 2031, u"")) close_view();
+       }},
+  });
   note_subject = subject;
   edit_ = new QPlainTextEdit(this);
   edit_->setObjectName("note_text");
@@ -40,10 +53,13 @@ void NoteEditor::resizeEvent(QResizeEvent* event) {
 }
 
 void NoteEditor::on_back_key() {
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier);
-  QCoreApplication::sendEvent(edit_, &press);
-  QCoreApplication::sendEvent(edit_, &release);
+  // Back deletes the selection or the character before the caret, straight
+  // on the text: a key sent to the box would pass the frame's key filter
+  // again.
+  QTextCursor cursor = edit_->textCursor();
+  cursor.deletePreviousChar();
+  edit_->setTextCursor(cursor);
+  edit_->setFocus();
 }
 
 void NoteEditor::edit_command(int command) {
@@ -57,32 +73,17 @@ void NoteEditor::edit_command(int command) {
   }
 }
 
-void NoteEditor::on_command(int id) {
-  switch (id) {
-    case kCommandBack: {
-      // "Save". A note that could not be read whole is never replaced.
-      if (!load_ok_) {
-        auto path = note_path(kNoOwner, subject_, code_);
-        std::u16string shown = path ? *path : u"";
-        show_message(this, 1011, BoxStyle::Warning, u"[%s SIZE:%d]", {shown, file_size(shown)});
-        return;
-      }
-      QString text = edit_->toPlainText();
-      text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-      if (save_note(this, subject_, code_, text.toStdU16String())) close_view();
-      return;
-    }
-    case kCommandNoteDelete:
-      if (ask(this, 2013, u"")) {
-        delete_note(this, subject_, code_);
-        close_view();
-      }
-      return;
-    case kCommandNoteCancel:
-      if (ask(this, 2031, u"")) close_view();
-      return;
-    default: return;
+void NoteEditor::save() {
+  // A note that could not be read whole is never replaced.
+  if (!load_ok_) {
+    auto path = note_path(kNoOwner, subject_, code_);
+    std::u16string shown = path ? *path : u"";
+    show_message(this, 1011, BoxStyle::Warning, u"[%s SIZE:%d]", {shown, file_size(shown)});
+    return;
   }
+  QString text = edit_->toPlainText();
+  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  if (save_note(this, subject_, code_, text.toStdU16String())) close_view();
 }
 
 NoteEditor* open_note_editor(DeviceFrame* frame, NoteSubject subject, std::u16string code) {

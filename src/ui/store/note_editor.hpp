@@ -23,7 +23,6 @@ class NoteEditor : public DeviceScreen {
   NoteEditor(NoteSubject subject, std::u16string code, QWidget* parent = nullptr);
   int menu_resource_id() const override { return kNoteMenu; }
   QString left_key_text() const override;
-  void on_command(int id) override;
   void on_back_key() override;
   QPlainTextEdit* editor() const { return edit_; }
   // Whether the note file could be read (false after a load failure: saving is
@@ -35,6 +34,7 @@ class NoteEditor : public DeviceScreen {
 
  private:
   void edit_command(int command);
+  void save();
   NoteSubject subject_;
   std::u16string code_;
   QPlainTextEdit* edit_ = nullptr;

@@ -1,7 +1,6 @@
 #include "ui/trackables/trackable_detail_view.hpp"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <ctime>
@@ -34,22 +33,14 @@ QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_c
 
 bool offline() { return settings.REG_OFFLINE_MODE == 1; }
 
-struct Button {
-  int focus, pressed, command, cell, column, row;
+// In focus order: Goal, Logs (the left column), About, Post Log (the right
+// column); focus / 2 is the column, focus % 2 the row.
+const DetailButton kButtons[4] = {
+    {0, 1, trackable_cmd::Goal, 6},
+    {1, 3, trackable_cmd::Logs, 8},
+    {2, 2, trackable_cmd::About, 7},
+    {3, 4, trackable_cmd::PostLog, 9},
 };
-// In focus order: Goal, Logs (left column), About, Post Log (right column).
-const Button kButtons[4] = {
-    {0, 1, trackable_cmd::Goal, 6, 0, 0},
-    {1, 3, trackable_cmd::Logs, 8, 0, 1},
-    {2, 2, trackable_cmd::About, 7, 1, 0},
-    {3, 4, trackable_cmd::PostLog, 9, 1, 1},
-};
-
-int focus_of_pressed(int pressed) {
-  for (const Button& b : kButtons)
-    if (b.pressed == pressed) return b.focus;
-  return -1;
-}
 
 }  // namespace
 
@@ -59,9 +50,45 @@ void open_trackable_html(DeviceFrame* frame, std::u16string document, int browse
   if (html_opener && frame) html_opener(frame, std::move(document), browse_mode);
 }
 
-TrackableDetailView::TrackableDetailView(QWidget* parent) : DeviceScreen(parent) {
+TrackableDetailView::TrackableDetailView(QWidget* parent) : DetailScreen(kButtons, parent) {
+  using namespace trackable_cmd;
   setObjectName("TOVIK_TRACKABLE_DETAIL_WND_CLASS");
-  setFocusPolicy(Qt::StrongFocus);
+  auto online = [] { return enabled_if(!offline()); };
+  // A big button's command works when the button does.
+  auto button_row = [this](int id, int focus, std::function<void(DeviceFrame*)> run) {
+    return Command{id, [this, focus] { return enabled_if(button_enabled(focus)); },
+                   [this, run] {
+                     if (DeviceFrame* f = frame()) run(f);
+                   }};
+  };
+  add_commands({
+      button_row(Goal, 0, [](DeviceFrame* f) { open_trackable_html(f, current_trackable.goal, 0); }),
+      button_row(About, 2, [](DeviceFrame* f) { open_trackable_html(f, current_trackable.about, 0); }),
+      button_row(Logs, 1, [](DeviceFrame* f) { open_trackable_log_list(f); }),
+      button_row(PostLog, 3,
+                 [this](DeviceFrame* f) {
+                   if (run_trackable_log_dialog(f) == 1) update();
+                 }),
+      {Reload, online,
+       [this] {
+         {
+           WaitCursor wait;
+           BusySoftKeys busy(frame());
+           WindowSite site(this);
+           site.report(look_up_trackable(site.session, last_trackable_lookup.by_guid, last_trackable_lookup.key, true));
+         }
+         soft_keys_changed();
+         update();
+       }},
+      {Note, [] { return enabled_if(is_safe_trackable_key(current_trackable.cache_code)); },
+       [this] {
+         if (DeviceFrame* f = frame()) open_note_editor(f, NoteSubject::Trackable, current_trackable.cache_code);
+       }},
+      {Camera, {}, [this] { capture_photo(this); }},
+      {GalleryImages, [] { return enabled_if(!offline() && current_trackable.log_cnt_gallery != 0); },
+       [this] { open_in_browser(this, trackable_gallery_url(current_trackable.gallery_id)); }},
+      {OpenWebBrowser, online, [this] { open_in_browser(this, trackable_page_url(current_trackable)); }},
+  });
 }
 
 int TrackableDetailView::line_height() const { return skin.image(SkinRole::CacheSizeIcon).height; }
@@ -82,8 +109,8 @@ QRect TrackableDetailView::button_rect(int focus) const {
   const int top = grid_top();
   const int gx = (W - 2 * bw) / 3;
   const int gy = std::max(0, (H - top - 2 * bh) / 3);
-  const Button& b = kButtons[focus];
-  return QRect(gx + b.column * (bw + gx), top + gy + b.row * (bh + gy), bw, bh);
+  const int column = focus / 2, row = focus % 2;
+  return QRect(gx + column * (bw + gx), top + gy + row * (bh + gy), bw, bh);
 }
 
 bool TrackableDetailView::button_enabled(int focus) const {
@@ -111,7 +138,7 @@ int TrackableDetailView::age_icon() const {
   return age >= 1 && age <= limit ? 2 : 3;
 }
 
-void TrackableDetailView::paint_screen(QPainter& p) const {
+void TrackableDetailView::paint_header(QPainter& p) const {
   const int s = scale();
   const int m = 2 * s;
   const int W = width();
@@ -120,7 +147,6 @@ void TrackableDetailView::paint_screen(QPainter& p) const {
   const QSize ic = skin.cell_size(SkinRole::CacheIcon);
   const int T = tc.height();
   const TrackableRecord& r = current_trackable;
-  p.fillRect(rect(), Qt::white);
   p.setPen(Qt::black);
   p.setFont(font_at_pixels(11 * s));
   const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
@@ -159,52 +185,14 @@ void TrackableDetailView::paint_screen(QPainter& p) const {
     p.drawText(row_box(y), flags, qs(load_catalogue_text(f.label)) + QStringLiteral(" ") + qs(f.value));
     y += L + m;
   }
-
-  for (const Button& b : kButtons) {
-    int state = !button_enabled(b.focus) ? 2 : b.pressed == button_pressed_ ? 1 : 0;
-    draw_detail_button(p, button_rect(b.focus), b.cell, state, b.focus == button_focus_);
-  }
-}
-
-QImage TrackableDetailView::render() const {
-  QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-  QPainter p(&image);
-  paint_screen(p);
-  return image;
-}
-
-void TrackableDetailView::paintEvent(QPaintEvent*) {
-  // Composed off screen and copied in one step.
-  QImage image = render();
-  QPainter p(this);
-  p.drawImage(0, 0, image);
-}
-
-void TrackableDetailView::mousePressEvent(QMouseEvent* event) {
-  for (const Button& b : kButtons)
-    if (button_rect(b.focus).contains(event->position().toPoint())) {
-      button_focus_ = b.focus;
-      button_pressed_ = button_enabled(b.focus) ? b.pressed : 0;
-      update();
-      return;
-    }
-}
-
-void TrackableDetailView::mouseReleaseEvent(QMouseEvent*) {
-  int focus = focus_of_pressed(button_pressed_);
-  button_pressed_ = 0;
-  update();
-  if (focus >= 0) run_button(focus);
 }
 
 void TrackableDetailView::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
-  int& f = button_focus_;
+  int& f = focus_index_;
   switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (f >= 0) run_button(f);
-      return;
+    case Qt::Key_Enter: send_button(f); return;
     case Qt::Key_Up:
     case Qt::Key_Down:
       // The two rows of a column: 0 and 1, 2 and 3.
@@ -220,70 +208,6 @@ void TrackableDetailView::keyPressEvent(QKeyEvent* event) {
     default: DeviceScreen::keyPressEvent(event); return;
   }
   update();
-}
-
-void TrackableDetailView::run_button(int focus) {
-  if (button_enabled(focus)) on_command(kButtons[focus].command);
-}
-
-CommandState TrackableDetailView::command_state(int id) const {
-  using namespace trackable_cmd;
-  CommandState st;
-  switch (id) {
-    case Reload:
-    case OpenWebBrowser: st.enabled = !offline(); break;
-    case GalleryImages: st.enabled = !offline() && current_trackable.log_cnt_gallery != 0; break;
-    case Note: st.enabled = is_safe_trackable_key(current_trackable.cache_code); break;
-    default: break;
-  }
-  return st;
-}
-
-void TrackableDetailView::on_command(int id) {
-  using namespace trackable_cmd;
-  DeviceFrame* f = frame();
-  if (id == kCommandBack) {
-    close_view();
-    return;
-  }
-  if (!f) return;
-  switch (id) {
-    case Goal:
-      if (button_enabled(0)) open_trackable_html(f, current_trackable.goal, 0);
-      return;
-    case About:
-      if (button_enabled(2)) open_trackable_html(f, current_trackable.about, 0);
-      return;
-    case Logs:
-      if (button_enabled(1)) open_trackable_log_list(f);
-      return;
-    case PostLog:
-      if (button_enabled(3) && run_trackable_log_dialog(f) == 1) update();
-      return;
-    case Reload: {
-      if (!command_state(id).enabled) return;
-      {
-        WaitCursor wait;
-        BusySoftKeys busy(f);
-        WindowSite site(this);
-        site.report(look_up_trackable(site.session, last_trackable_lookup.by_guid, last_trackable_lookup.key, true));
-      }
-      soft_keys_changed();
-      update();
-      return;
-    }
-    case Note:
-      if (command_state(id).enabled) open_note_editor(f, NoteSubject::Trackable, current_trackable.cache_code);
-      return;
-    case Camera: capture_photo(this); return;
-    case GalleryImages:
-      if (command_state(id).enabled) open_in_browser(this, trackable_gallery_url(current_trackable.gallery_id));
-      return;
-    case OpenWebBrowser:
-      if (command_state(id).enabled) open_in_browser(this, trackable_page_url(current_trackable.guid));
-      return;
-    default: return;
-  }
 }
 
 TrackableDetailView* open_trackable_detail_view(DeviceFrame* frame) {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "ui/platform/device_frame.hpp"
 #include "shell/messages.hpp"
+#include "ui/platform/detail_screen.hpp"
 
 namespace tovik {
 
@@ -34,39 +34,26 @@ using TrackableHtmlOpener = std::function<void(DeviceFrame* frame, std::u16strin
 void set_trackable_html_opener(TrackableHtmlOpener opener);
 void open_trackable_html(DeviceFrame* frame, std::u16string document, int browse_mode);
 
-class TrackableDetailView : public DeviceScreen {
+class TrackableDetailView : public DetailScreen {
   Q_OBJECT
  public:
   explicit TrackableDetailView(QWidget* parent = nullptr);
   int menu_resource_id() const override { return kTrackableDetailMenu; }
-  void on_command(int id) override;
-  CommandState command_state(int id) const override;
 
-  // -1 none, 0..3 Goal, Logs, About, Post Log.
-  int button_focus() const { return button_focus_; }
-  // 0 none, 1..4 Goal, About, Logs, Post Log while the stylus is down.
-  int button_pressed() const { return button_pressed_; }
-  // Where the button of a focus index stands, and whether it works.
-  QRect button_rect(int focus) const;
-  bool button_enabled(int focus) const;
+  // Focus 0..3: Goal, Logs, About, Post Log; pressed 1..4: Goal, About, Logs, Post Log.
+  QRect button_rect(int focus) const override;
+  bool button_enabled(int focus) const override;
   // The age text and icon cell of the stored copy; "" and -1 when there is none.
   std::u16string age_line() const;
   int age_icon() const;
-  QImage render() const;
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paint_header(QPainter& p) const override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void paint_screen(QPainter& p) const;
   int line_height() const;
   int grid_top() const;
-  void run_button(int focus);
-  int button_focus_ = -1;
-  int button_pressed_ = 0;
 };
 
 // Opens the view of the current trackable over the frame's top view (one at a

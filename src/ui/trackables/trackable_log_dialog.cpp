@@ -8,12 +8,11 @@
 #include <QVBoxLayout>
 #include <ctime>
 
+#include "trackables/trackable_log.hpp"
+#include "trackables/trackable_record.hpp"
 #include "ui/platform/busy_soft_keys.hpp"
 #include "ui/platform/tap_and_hold.hpp"
 #include "ui/platform/wait_cursor.hpp"
-#include "ui/site/smiley_picker.hpp"
-#include "trackables/trackable_log.hpp"
-#include "trackables/trackable_record.hpp"
 #include "ui/site/window_site.hpp"
 
 namespace tovik {
@@ -25,7 +24,7 @@ QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_c
 }  // namespace
 
 TrackableLogDialog::TrackableLogDialog(int year, int month, int day, QWidget* parent)
-    : DialogBase(kTrackableLogDialog, parent) {
+    : LogDialogBase(kTrackableLogDialog, parent) {
   setObjectName("trackable_log_dialog");
   set_soft_key_menu(kTrackableLogDialog);
   QWidget* body = form()->parentWidget();
@@ -40,21 +39,9 @@ TrackableLogDialog::TrackableLogDialog(int year, int month, int day, QWidget* pa
   install_edit_menu(tracking_);
   add_labelled_row(this, QStringLiteral("Track"), tracking_);
   auto* buttons = new QHBoxLayout;
-  smiley_ = add_dialog_button(buttons, "smiley_1055", QStringLiteral("Smiley"));
-  connect(smiley_, &QPushButton::clicked, this, [this] { on_dialog_command(kTrackableLogSmiley); });
+  add_smiley_button(buttons, "smiley_1055");
   form()->addLayout(buttons);
-  comment_ = add_log_comment_edit(this, QString());
-}
-
-void TrackableLogDialog::on_command(int id) {
-  // Cancel asks first; No keeps the dialog with what was typed.
-  if (id == kCommandCancel && is_open() && show_message(this, 2031, BoxStyle::Question, u"%s", {u""}) != BoxResult::Yes)
-    return;
-  DialogBase::on_command(id);
-}
-
-void TrackableLogDialog::on_dialog_command(int id) {
-  if (id == kTrackableLogSmiley && frame()) open_smiley_picker(frame(), comment_);
+  add_comment(QString());
 }
 
 bool TrackableLogDialog::accept_values() {
@@ -63,10 +50,10 @@ bool TrackableLogDialog::accept_values() {
   date_.get(e.year, e.month, e.day);
   e.tracking = tracking_->text().toStdU16String();
   // The text box gives line breaks as LF; the site takes CR LF.
-  e.comment = comment_->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdU16String();
+  e.comment = comment_edit()->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdU16String();
   if (!check_trackable_log_entry(this, e)) return false;
+  if (!ask_to_post()) return false;
   WindowSite site(this);
-  if (!site.questions.confirm(Message{2030, {}})) return false;
   WaitCursor wait;
   BusySoftKeys busy(frame());
   return site.report(post_trackable_log(site.session, current_trackable.guid));

@@ -5,7 +5,6 @@
 // with what was typed. Cancel asks first.
 #pragma once
 
-#include "ui/platform/dialog_base.hpp"
 #include "ui/site/log_dialog_parts.hpp"
 
 class QComboBox;
@@ -16,33 +15,26 @@ class QPushButton;
 namespace tovik {
 
 inline constexpr int kTrackableLogDialog = 159;
-inline constexpr int kTrackableLogSmiley = 1055;
 
-class TrackableLogDialog : public DialogBase {
+class TrackableLogDialog : public LogDialogBase {
   Q_OBJECT
  public:
   // The date lists start from this local date.
   TrackableLogDialog(int year, int month, int day, QWidget* parent = nullptr);
-  void on_command(int id) override;
 
   QComboBox* type_box() const { return type_; }
   QComboBox* month_box() const { return date_.month; }
   QComboBox* day_box() const { return date_.day; }
   QComboBox* year_box() const { return date_.year; }
   QLineEdit* tracking_edit() const { return tracking_; }
-  QPlainTextEdit* comment_edit() const { return comment_; }
-  QPushButton* smiley_button() const { return smiley_; }
 
  protected:
   bool accept_values() override;
-  void on_dialog_command(int id) override;
 
  private:
   QComboBox* type_ = nullptr;
   LogDateFields date_;
   QLineEdit* tracking_ = nullptr;
-  QPushButton* smiley_ = nullptr;
-  QPlainTextEdit* comment_ = nullptr;
 };
 
 // Runs the dialog over the frame for the current trackable, dated today; 1

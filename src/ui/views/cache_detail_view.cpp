@@ -1,7 +1,6 @@
 #include "ui/views/cache_detail_view.hpp"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
@@ -55,10 +54,12 @@ void open_cache_waypoints(DeviceFrame* frame) {
   hooks.show_page = [](DeviceFrame* f, int index) {
     HtmlOptions options;
     options.browse_mode = 3;
-    options.area_map_focus = index + 1;
+    // The page's area map: its soft keys come from the area map menu.
+    options.static_map = index + 1;
     // Right steps to the next page and wraps from the last to the first;
     // Left stops at the first.
     auto at = std::make_shared<int>(index);
+    options.shown_waypoint = [at] { return *at; };
     options.step = [at](bool forward, std::u16string& page) {
       int total = waypoint_total(current_cache);
       if (total <= 1) return false;
@@ -88,21 +89,12 @@ QString qs(std::u16string_view s) { return QString::fromUtf16(s.data(), static_c
 
 bool offline() { return settings.REG_OFFLINE_MODE == 1; }
 
-struct Button {
-  int focus, pressed, command, cell;
-};
 // In focus order: the left column 0..3, then the right column 4..7.
-const Button kButtons[8] = {
+const DetailButton kButtons[8] = {
     {0, 1, detail_cmd::Description, 0}, {1, 3, detail_cmd::Logs, 2},   {2, 5, detail_cmd::Inventory, 4},
     {3, 11, detail_cmd::Waypoints, 10}, {4, 2, detail_cmd::Hint, 1},   {5, 4, detail_cmd::Map, 3},
     {6, 6, detail_cmd::Gps, 5},         {7, 12, detail_cmd::Note, 11},
 };
-
-int button_of_pressed(int pressed) {
-  for (const Button& b : kButtons)
-    if (b.pressed == pressed) return b.focus;
-  return -1;
-}
 
 // Arrow keys over the button grid.
 int moved_focus(int key, int f, bool three) {
@@ -156,9 +148,9 @@ int moved_focus(int key, int f, bool three) {
 
 }  // namespace
 
-CacheDetailView::CacheDetailView(int entry, QWidget* parent) : DeviceScreen(parent), entry_(entry) {
+CacheDetailView::CacheDetailView(int entry, QWidget* parent) : DetailScreen(kButtons, parent), entry_(entry) {
   setObjectName("TOVIK_CACHE_DETAIL_WND_CLASS");
-  setFocusPolicy(Qt::StrongFocus);
+  add_detail_commands();
   inventory_timer_.setSingleShot(true);
   inventory_timer_.setInterval(50);
   connect(&inventory_timer_, &QTimer::timeout, this, [this] { on_command(detail_cmd::Inventory); });
@@ -238,7 +230,7 @@ bool CacheDetailView::button_enabled(int focus) const {
 
 int CacheDetailView::content_height() const {
   int bottom = height();
-  for (const Button& b : kButtons) bottom = std::max(bottom, button_rect(b.focus).bottom() + 1 + 2 * scale());
+  for (const DetailButton& b : kButtons) bottom = std::max(bottom, button_rect(b.focus).bottom() + 1 + 2 * scale());
   return bottom;
 }
 
@@ -260,7 +252,7 @@ void CacheDetailView::scroll_to_focus() {
 
 void CacheDetailView::wheelEvent(QWheelEvent* event) { set_scroll(scroll_ - event->angleDelta().y() / 4); }
 
-void CacheDetailView::paint_screen(QPainter& p) const {
+void CacheDetailView::paint_header(QPainter& p) const {
   const int s = scale();
   const int m = 2 * s;
   const int W = width();
@@ -272,8 +264,6 @@ void CacheDetailView::paint_screen(QPainter& p) const {
   const QSize lc = skin.cell_size(SkinRole::LogTypeIcon);
   const QSize star = skin.cell_size(SkinRole::CacheStarIcon);
   const CacheRecord& r = current_cache;
-  p.fillRect(rect(), Qt::white);
-  p.translate(0, -scroll_);
   p.setPen(Qt::black);
   p.setFont(font_at_pixels(11 * s));
   const QFontMetrics fm = p.fontMetrics();
@@ -343,46 +333,16 @@ void CacheDetailView::paint_screen(QPainter& p) const {
 
   p.drawText(row_box(y1 + 3 * m + 2 * L), flags, qs(coordinate_line(r.latitude, r.longitude)));
   p.drawText(row_box(y1 + 4 * m + 3 * L), flags, qs(load_catalogue_text(2103)) + QStringLiteral(" ") + qs(r.location));
-
-  for (const Button& b : kButtons) {
-    int state = !button_enabled(b.focus) ? 2 : b.pressed == pressed_button_ ? 1 : 0;
-    // The Map button shows pressed while held even offline.
-    if (b.command == detail_cmd::Map && pressed_button_ == b.pressed) state = 1;
-    draw_detail_button(p, button_rect(b.focus), b.cell, state, b.focus == focus_index_);
-  }
 }
 
-QImage CacheDetailView::render() const {
-  QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-  QPainter p(&image);
-  paint_screen(p);
-  return image;
+// The Map button shows pressed while held even when it cannot work.
+bool CacheDetailView::shows_pressed(int focus) const {
+  return button_enabled(focus) || button(focus).command == detail_cmd::Map;
 }
 
-void CacheDetailView::paintEvent(QPaintEvent*) {
-  // Composed off screen and copied in one step.
-  QImage image = render();
-  QPainter p(this);
-  p.drawImage(0, 0, image);
-}
-
-void CacheDetailView::mousePressEvent(QMouseEvent* event) {
-  const QPoint at = event->position().toPoint() + QPoint(0, scroll_);
-  for (const Button& b : kButtons)
-    if (button_rect(b.focus).contains(at)) {
-      focus_index_ = b.focus;
-      pressed_button_ = button_enabled(b.focus) || b.command == detail_cmd::Map ? b.pressed : 0;
-      update();
-      return;
-    }
-}
-
-void CacheDetailView::mouseReleaseEvent(QMouseEvent*) {
-  int focus = button_of_pressed(pressed_button_);
-  pressed_button_ = 0;
-  update();
-  if (focus < 0 || !button_enabled(focus)) return;
-  if (kButtons[focus].command == detail_cmd::Inventory)
+void CacheDetailView::release_button(int focus) {
+  // The Inventory button answers after its timer, so the released picture shows first.
+  if (button(focus).command == detail_cmd::Inventory)
     inventory_timer_.start();
   else
     send_button(focus);
@@ -391,7 +351,7 @@ void CacheDetailView::mouseReleaseEvent(QMouseEvent*) {
 void CacheDetailView::keyPressEvent(QKeyEvent* event) {
   int key = event->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    if (focus_index_ >= 0 && button_enabled(focus_index_)) send_button(focus_index_);
+    send_button(focus_index_);
   } else if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
     focus_index_ = moved_focus(key, focus_index_, three_columns());
     scroll_to_focus();
@@ -402,113 +362,99 @@ void CacheDetailView::keyPressEvent(QKeyEvent* event) {
   update();
 }
 
-void CacheDetailView::send_button(int focus) { on_command(kButtons[focus].command); }
-
-CommandState CacheDetailView::command_state(int id) const {
+void CacheDetailView::add_detail_commands() {
   using namespace detail_cmd;
-  CommandState st;
-  switch (id) {
-    case ReloadCache:
-    case FindNearBy:
-    case OpenWebBrowser: st.enabled = !offline(); break;
-    case GalleryImages: st.enabled = !offline() && current_cache.log_cnt_gallery != 0; break;
-    case StaticMap: break;
-    // Their windows come with later work.
-    case PostLog: st.enabled = !offline(); break;
-    case Note: st.enabled = !current_cache.cache_code.empty(); break;
-    case Camera:
-    case Waypoints: break;
-    default: break;
-  }
-  return st;
+  auto online = [] { return enabled_if(!offline()); };
+  // A command that opens a view over the frame.
+  auto over = [this](int id, std::function<CommandState()> state, std::function<void(DeviceFrame*)> open) {
+    return Command{id, std::move(state), [this, open] {
+                     if (DeviceFrame* f = frame()) open(f);
+                   }};
+  };
+  auto quick = [this](int id, bool found) {
+    return Command{id, {}, [this, found] {
+                     quick_mark(this, current_cache.cache_code, found);
+                     update();
+                   }};
+  };
+  std::vector<Command> rows = {
+      over(Description, {}, [this](DeviceFrame* f) { show_html(f, detail_document_); }),
+      over(Hint, {}, [](DeviceFrame* f) { show_html(f, current_cache.hint); }),
+      over(Logs, {},
+           [](DeviceFrame* f) {
+             if (current_cache.log_count > 0)
+               open_log_viewer(f, {log_entries_of(current_cache), log_counts_text(current_cache), 1, 1, u"",
+                                   kLogTypeImagePlaceholder});
+           }),
+      over(StaticMap, {}, [this](DeviceFrame* f) { show_html(f, static_map_document_); }),
+      quick(FoundIt, true),
+      quick(DidNotFind, false),
+      over(FieldNotes, {}, [](DeviceFrame* f) { open_field_notes_list(f, current_cache.cache_code); }),
+      over(PostLog, online,
+           [this](DeviceFrame* f) {
+             if (open_log_dialog(f, 0, -1) == kDialogOk) build_documents();
+             update();
+           }),
+      over(Inventory, {},
+           [this](DeviceFrame* f) {
+             // One trackable opens at once when it can be fetched; else the list.
+             if (current_cache.inventory_count == 1 && !offline())
+               on_command(kInventoryItemFirst);
+             else if (current_cache.inventory_count > 0)
+               open_trackable_select_list(f, [view = QPointer<CacheDetailView>(this)](int row) {
+                 if (view) view->on_command(kInventoryItemFirst + row);
+               });
+           }),
+      {Map, {}, [this] { map_current_cache(this); }},
+      over(
+          Note, [] { return enabled_if(!current_cache.cache_code.empty()); },
+          [](DeviceFrame* f) { open_note_editor(f, NoteSubject::Cache, current_cache.cache_code); }),
+      {Camera, {}, [this] { capture_photo(this); }},
+      over(Waypoints, {}, open_cache_waypoints),
+      over(Gps, {}, [](DeviceFrame* f) { open_gps_monitor(f, true); }),
+      {GalleryImages, [] { return enabled_if(!offline() && current_cache.log_cnt_gallery != 0); },
+       [this] { open_in_browser(this, cache_gallery_url(current_cache.guid)); }},
+      {OpenWebBrowser, online, [this] { open_in_browser(this, cache_details_page_url(current_cache.cache_code)); }},
+      {ReloadCache, online, [this] { reload(); }},
+      {FindNearBy, online, [this] { find_nearby(); }},
+  };
+  // Trackable n of the inventory.
+  for (int item = 0; item < static_cast<int>(kMaxInventory); ++item)
+    rows.push_back({kInventoryItemFirst + item,
+                    [item] { return enabled_if(item < std::min(current_cache.inventory_count, int(kMaxInventory))); },
+                    [this, item] {
+                      look_up_and_show_trackable(frame(), this, true, current_cache.inventory[item].inventory_guid,
+                                                 false);
+                    }});
+  add_commands(std::move(rows));
 }
 
-void CacheDetailView::on_command(int id) {
-  using namespace detail_cmd;
+void CacheDetailView::reload() {
   DeviceFrame* f = frame();
-  if (id == kCommandBack) {
-    close_view();
-    return;
+  if (!f || entry_ < 0) return;
+  if (reload_settings_dialog(f) != 1) return;
+  set_reload_options();
+  {
+    WaitCursor wait;
+    WindowSite site(this);
+    site.report(open_cache(site.session, entry_, true));
   }
-  if (!f) return;
-  switch (id) {
-    case Description: show_html(f, detail_document_); return;
-    case Hint: show_html(f, current_cache.hint); return;
-    case Logs:
-      if (current_cache.log_count > 0)
-        open_log_viewer(
-            f, {log_entries_of(current_cache), log_counts_text(current_cache), 1, 1, u"", kLogTypeImagePlaceholder});
-      return;
-    case StaticMap: show_html(f, static_map_document_); return;
-    case FoundIt:
-    case DidNotFind:
-      quick_mark(this, current_cache.cache_code, id == FoundIt);
-      update();
-      return;
-    case FieldNotes: open_field_notes_list(f, current_cache.cache_code); return;
-    case PostLog:
-      if (!command_state(id).enabled) return;
-      if (open_log_dialog(f, 0, -1) == kDialogOk) build_documents();
-      update();
-      return;
-    case Inventory:
-      // One trackable opens at once when it can be fetched; else the list.
-      if (current_cache.inventory_count == 1 && !offline())
-        on_command(kInventoryItemFirst);
-      else if (current_cache.inventory_count > 0)
-        open_trackable_select_list(f, [view = QPointer<CacheDetailView>(this)](int row) {
-          if (view) view->on_command(kInventoryItemFirst + row);
-        });
-      return;
-    case Map: map_current_cache(this); return;
-    case Note:
-      if (command_state(id).enabled) open_note_editor(f, NoteSubject::Cache, current_cache.cache_code);
-      return;
-    case Camera: capture_photo(this); return;
-    case Waypoints: open_cache_waypoints(f); return;
-    case Gps: open_gps_monitor(f, true); return;
-    case GalleryImages:
-      if (command_state(id).enabled) open_in_browser(this, cache_gallery_url(current_cache.guid));
-      return;
-    case OpenWebBrowser:
-      if (command_state(id).enabled) open_in_browser(this, cache_details_page_url(current_cache.cache_code));
-      return;
-    case ReloadCache: {
-      if (!command_state(id).enabled || entry_ < 0) return;
-      if (reload_settings_dialog(f) != 1) return;
-      set_reload_options();
-      {
-        WaitCursor wait;
-        WindowSite site(this);
-        site.report(open_cache(site.session, entry_, true));
-      }
-      build_documents();
-      update();
-      return;
-    }
-    case FindNearBy: {
-      if (!command_state(id).enabled) return;
-      cache_list.showing_favourites = cache_list.showing_saved_list = cache_list.named_list = false;
-      cache_list.list_from_file = false;
-      WindowSite site(this);
-      bool ok;
-      {
-        WaitCursor wait;
-        ok = search_by_code(site.session, current_cache.cache_code, 1, static_cast<int>(settings.REG_MAIN_LST));
-      }
-      if (!site.report(ok)) return;
-      if (CacheListView* list = cache_list_view()) list->list_changed(0);
-      close_view();
-      return;
-    }
-    default:
-      if (id >= kInventoryItemFirst && id < kInventoryItemFirst + 50) {
-        int item = id - kInventoryItemFirst;
-        if (item < std::min(current_cache.inventory_count, static_cast<int>(kMaxInventory)))
-          look_up_and_show_trackable(f, this, true, current_cache.inventory[item].inventory_guid, false);
-      }
-      return;
+  build_documents();
+  update();
+}
+
+void CacheDetailView::find_nearby() {
+  cache_list.showing_favourites = cache_list.showing_saved_list = cache_list.named_list = false;
+  cache_list.list_from_file = false;
+  WindowSite site(this);
+  bool ok;
+  {
+    WaitCursor wait;
+    ok = search_by_code(site.session, current_cache.cache_code, 1, static_cast<int>(settings.REG_MAIN_LST));
   }
+  if (!site.report(ok)) return;
+  if (CacheListView* list = cache_list_view()) list->list_changed(0);
+  close_view();
 }
 
 CacheDetailView* open_cache_detail_view(DeviceFrame* frame, int entry) {

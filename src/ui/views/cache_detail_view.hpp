@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <string>
 
-#include "ui/platform/device_frame.hpp"
+#include "ui/platform/detail_screen.hpp"
 
 namespace tovik {
 
@@ -37,52 +37,43 @@ inline constexpr int OpenWebBrowser = 32924;
 inline constexpr int kInventoryItemFirst = 50100;
 }  // namespace detail_cmd
 
-class CacheDetailView : public DeviceScreen {
+class CacheDetailView : public DetailScreen {
   Q_OBJECT
  public:
   // entry: the list entry the cache was opened from (-1 for none).
   explicit CacheDetailView(int entry, QWidget* parent = nullptr);
   int menu_resource_id() const override { return kCacheDetailMenu; }
   QString view_title() const override { return QStringLiteral("Cache details"); }
-  void on_command(int id) override;
-  CommandState command_state(int id) const override;
 
   // The two documents of the current cache.
   const std::u16string& detail_document() const { return detail_document_; }
   const std::u16string& static_map_document() const { return static_map_document_; }
   void build_documents();
 
-  int focus_index() const { return focus_index_; }
-  int pressed_button() const { return pressed_button_; }
   bool three_columns() const;
-  // Where the button of a focus index (0..7) stands.
-  QRect button_rect(int focus) const;
-  bool button_enabled(int focus) const;
-  // The whole screen as it is painted.
-  QImage render() const;
-  // How far the view is scrolled (only where the grid does not fit under the
-  // header, as on 220x176), and the height of everything it draws.
-  int scroll() const { return scroll_; }
+  // Focus 0..7: the left column, then the right one.
+  QRect button_rect(int focus) const override;
+  bool button_enabled(int focus) const override;
+  // The view scrolls only where the grid does not fit under the header (as
+  // on 220x176); the height of everything it draws.
   int content_height() const;
   // The height of the header above the grid.
   int header_height() const;
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paint_header(QPainter& p) const override;
+  bool shows_pressed(int focus) const override;
+  void release_button(int focus) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  void paint_screen(QPainter& p) const;
-  void send_button(int focus);
+  void add_detail_commands();
+  void reload();
+  void find_nearby();
   void set_scroll(int y);
   void scroll_to_focus();
   int entry_;
-  int focus_index_ = -1;
-  int pressed_button_ = 0;
-  int scroll_ = 0;
   std::u16string detail_document_;
   std::u16string static_map_document_;
   QTimer inventory_timer_;

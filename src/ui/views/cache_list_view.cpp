@@ -103,6 +103,7 @@ CacheListView::CacheListView(QWidget* parent) : DeviceScreen(parent) {
   connect(list_, &QListView::doubleClicked, this, [this](const QModelIndex& i) { row_action(i.row()); });
   refresh_timer_.setSingleShot(true);
   connect(&refresh_timer_, &QTimer::timeout, this, &CacheListView::fire_refresh_timer);
+  add_list_commands();
   open_list = this;
 }
 
@@ -162,125 +163,108 @@ bool CacheListView::row_has_position(int row) const {
   return !c.latitude.empty() && !c.longitude.empty();
 }
 
-CommandState CacheListView::command_state(int id) const {
+void CacheListView::add_list_commands() {
   using namespace list_cmd;
-  CommandState st;
-  const int periods[] = {Period10s, Period30s, Period1m, Period3m};
-  const int period_ms[] = {10000, 30000, 60000, 180000};
-  for (int k = 0; k < 4; ++k)
-    if (id == periods[k]) {
-      st.checkable = true;
-      st.checked = list_view_state.refresh_period_ms == period_ms[k];
-    }
-  if (id == kCommandBack) return st;
-  const int n = list_size();
-  if (list_view_state.move_mode || n == 0 || list_view_state.refresh_period_ms != 0) {
-    st.enabled = false;
-    return st;
-  }
-  const int row = selected_row();
-  const bool cache_row = row >= 0 && row < n;
-  switch (id) {
-    // Their windows come with later work: greyed, never a silent no-op.
-    case ExportPoi: st.enabled = !settings.REG_POI_DIRECTORY.empty(); return st;
-    case ExportOzi: return st;
-    case GoogleMap: return st;
-    case Camera: break;
-    case SelectedCache:
-    case FindNearby: st.enabled = cache_row && row_has_position(row); break;
-    case AddToFavourites: st.enabled = cache_row && !cache_list.showing_favourites; break;
-    case Remove:
-    case MoveTo:
-    case FoundIt:
-    case DidNotFind:
-    case FieldNotes: st.enabled = cache_row; break;
-    case PostLog: st.enabled = cache_row && !offline(); break;
-    default: break;
-  }
-  const bool needs_two = id == CurrentLocation || id == ManualLocation || id == SelectedCache || id == MoveTo ||
-                         (id >= SortName && id <= SortTerrain && id != 33093) || id == SortFound ||
-                         id == SortMemberOnly || id == Period10s || id == Period30s || id == Period1m || id == Period3m;
-  if (needs_two && n < 2) st.enabled = false;
-  if (offline() && (id == DownloadAll || id == FindNearby)) st.enabled = false;
-  return st;
-}
-
-void CacheListView::on_command(int id) {
-  using namespace list_cmd;
-  if (id != kCommandBack && id != kCommandRowAction && !command_state(id).enabled) return;
-  switch (id) {
-    case kCommandBack:
-      if (list_view_state.refresh_period_ms != 0)
-        stop_refresh();
-      else
-        close_view();
-      return;
-    case kCommandRowAction: row_action(selected_row()); return;
-    case DownloadAll: download_all(); return;
-    case ReloadFromDetail: reload_from_details(); return;
-    case SaveAs: save_list_as(); return;
-    case ExportGpx:
-      if (frame()) export_gpx_dialog(frame());
-      return;
-    case CurrentLocation: sort_current_location(); return;
-    case Period10s: start_period(10000); return;
-    case Period30s: start_period(30000); return;
-    case Period1m: start_period(60000); return;
-    case Period3m: start_period(180000); return;
-    case ManualLocation: {
-      // The navigation target stays as it was: the dialog only gives a point.
-      double lat = 0, lon = 0;
-      if (location_prompt(this, lat, lon)) sort_by_distance_from(lat, lon);
-      return;
-    }
-    case SelectedCache: {
-      int row = selected_row();
-      if (row < 0 || row >= list_size()) return;
-      ReferencePoint p = entry_position(cache_list.summaries[row]);
-      sort_by_distance_from(p.latitude, p.longitude);
-      return;
-    }
-    case SortName:
-    case SortCode:
-    case SortType:
-    case SortSize:
-    case SortOwner:
-    case SortDate:
-    case SortDifficulty:
-    case SortTerrain:
-    case SortFound:
-    case SortMemberOnly: sort_by_field(id); return;
-    case FindNearby: find_nearby(selected_row()); return;
-    case Camera: capture_photo(this); return;
-    case AddToFavourites: add_to_favourites(selected_row()); return;
-    case ExportPoi: export_poi(this); return;
-    case ExportOzi:
-      if (DeviceFrame* f = frame()) export_ozi_dialog(f);
-      return;
-    case GoogleMap: {
-      WaitCursor wait;
-      map_list(this);
-      return;
-    }
-    case Remove: remove_entries(false); return;
-    case RemoveAll: remove_entries(true); return;
-    case FoundIt:
-    case DidNotFind:
-      quick_mark(this, cache_list.summaries[selected_row()].cache_code, id == FoundIt);
-      list_->viewport()->update();
-      return;
-    case FieldNotes:
-      if (DeviceFrame* f = frame()) open_field_notes_list(f, cache_list.summaries[selected_row()].cache_code);
-      return;
-    case PostLog: post_log(selected_row()); return;
-    case MoveTo:
-      list_view_state.move_source = selected_row();
-      list_view_state.move_mode = true;
-      list_->viewport()->update();
-      soft_keys_changed();
-      return;
-    default: return;
-  }
+  // No command but Back works while a cache is being moved, while the list is
+  // empty or while it is refreshed by the clock; some want two caches to
+  // compare and some the network.
+  enum Needs { Any = 0, TwoCaches = 1, Online = 2 };
+  auto when = [this](std::function<bool(int row)> also, int needs = Any) {
+    return [this, also, needs] {
+      const int n = list_size();
+      bool on = !list_view_state.move_mode && n > 0 && list_view_state.refresh_period_ms == 0;
+      if ((needs & TwoCaches) && n < 2) on = false;
+      if ((needs & Online) && offline()) on = false;
+      return enabled_if(on && (!also || also(selected_row())));
+    };
+  };
+  auto cache_row = [this](int row) { return row >= 0 && row < list_size(); };
+  auto placed_row = [this, cache_row](int row) { return cache_row(row) && row_has_position(row); };
+  auto period = [this, when](int id, int ms) {
+    auto enabled = when({}, TwoCaches);
+    return Command{id,
+                   [enabled, ms] {
+                     CommandState st = enabled();
+                     st.checkable = true;
+                     st.checked = list_view_state.refresh_period_ms == ms;
+                     return st;
+                   },
+                   [this, ms] { start_period(ms); }};
+  };
+  auto quick = [this, when, cache_row](int id, bool found) {
+    return Command{id, when(cache_row), [this, found] {
+                     quick_mark(this, cache_list.summaries[selected_row()].cache_code, found);
+                     list_->viewport()->update();
+                   }};
+  };
+  std::vector<Command> rows = {
+      {kCommandBack,
+       {},
+       [this] {
+         if (list_view_state.refresh_period_ms != 0)
+           stop_refresh();
+         else
+           close_view();
+       }},
+      {kCommandRowAction, {}, [this] { row_action(selected_row()); }},
+      {DownloadAll, when({}, Online), [this] { download_all(); }},
+      {ReloadFromDetail, when({}), [this] { reload_from_details(); }},
+      {SaveAs, when({}), [this] { save_list_as(); }},
+      {ExportGpx, when({}),
+       [this] {
+         if (DeviceFrame* f = frame()) export_gpx_dialog(f);
+       }},
+      {ExportPoi, when({}), [this] { export_poi(this); }},
+      {ExportOzi, when({}),
+       [this] {
+         if (DeviceFrame* f = frame()) export_ozi_dialog(f);
+       }},
+      {GoogleMap, when({}),
+       [this] {
+         WaitCursor wait;
+         map_list(this);
+       }},
+      {Camera, when({}), [this] { capture_photo(this); }},
+      {CurrentLocation, when({}, TwoCaches), [this] { sort_current_location(); }},
+      period(Period10s, 10000),
+      period(Period30s, 30000),
+      period(Period1m, 60000),
+      period(Period3m, 180000),
+      {ManualLocation, when({}, TwoCaches),
+       [this] {
+         // The navigation target stays as it was: the dialog only gives a point.
+         double lat = 0, lon = 0;
+         if (location_prompt(this, lat, lon)) sort_by_distance_from(lat, lon);
+       }},
+      {SelectedCache, when(placed_row, TwoCaches),
+       [this] {
+         ReferencePoint p = entry_position(cache_list.summaries[selected_row()]);
+         sort_by_distance_from(p.latitude, p.longitude);
+       }},
+      {FindNearby, when(placed_row, Online), [this] { find_nearby(selected_row()); }},
+      {AddToFavourites, when([cache_row](int row) { return cache_row(row) && !cache_list.showing_favourites; }),
+       [this] { add_to_favourites(selected_row()); }},
+      {Remove, when(cache_row), [this] { remove_entries(false); }},
+      {RemoveAll, when({}), [this] { remove_entries(true); }},
+      quick(FoundIt, true),
+      quick(DidNotFind, false),
+      {FieldNotes, when(cache_row),
+       [this] {
+         if (DeviceFrame* f = frame()) open_field_notes_list(f, cache_list.summaries[selected_row()].cache_code);
+       }},
+      {PostLog, when(cache_row, Online), [this] { post_log(selected_row()); }},
+      {MoveTo, when(cache_row, TwoCaches),
+       [this] {
+         list_view_state.move_source = selected_row();
+         list_view_state.move_mode = true;
+         list_->viewport()->update();
+         soft_keys_changed();
+       }},
+  };
+  for (int id : {SortName, SortCode, SortType, SortSize, SortOwner, SortDate, SortDifficulty, SortTerrain, SortFound,
+                 SortMemberOnly})
+    rows.push_back({id, when({}, TwoCaches), [this, id] { sort_by_field(id); }});
+  add_commands(std::move(rows));
 }
 
 void CacheListView::sort_by_distance_from(double latitude, double longitude) {

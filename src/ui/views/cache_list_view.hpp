@@ -86,8 +86,6 @@ class CacheListView : public DeviceScreen {
   int menu_resource_id() const override { return kCacheListMenu; }
   QString view_title() const override { return QStringLiteral("Cache list"); }
   QString left_key_text() const override;
-  void on_command(int id) override;
-  CommandState command_state(int id) const override;
 
   QListView* list() const { return list_; }
   int selected_row() const;
@@ -109,6 +107,7 @@ class CacheListView : public DeviceScreen {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void add_list_commands();
   void sort_current_location();
   void start_period(int ms);
   void stop_refresh();

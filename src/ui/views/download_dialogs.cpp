@@ -25,21 +25,48 @@ int clamp_index(std::uint32_t value, int count) {
   return value < static_cast<std::uint32_t>(count) ? static_cast<int>(value) : 0;
 }
 
+// The skip check boxes of a download dialog, each standing for its setting,
+// and the log count list under them.
+struct SkipBox {
+  const char* name;
+  const char* text;
+  std::uint32_t Settings::*setting;
+};
+
+class SkipOptions {
+ public:
+  void add(DialogBase* dialog, std::initializer_list<SkipBox> boxes) {
+    boxes_ = boxes;
+    for (const SkipBox& b : boxes_)
+      checks_.push_back(dialog->add_check_box(b.name, QString::fromLatin1(b.text), settings.*b.setting != 0));
+    dialog->add_label(QStringLiteral("Download Log Count"));
+    logs_ = dialog->add_combo_box("log_count", log_count_items(), clamp_index(settings.REG_CACHE_LOG_MAX, 7));
+  }
+  // Into the settings (saved by the dialog).
+  void take() const {
+    for (std::size_t k = 0; k < boxes_.size(); ++k) settings.*boxes_[k].setting = checks_[k]->isChecked();
+    settings.REG_CACHE_LOG_MAX = static_cast<std::uint32_t>(std::max(0, logs_->currentIndex()));
+  }
+
+ private:
+  std::vector<SkipBox> boxes_;
+  std::vector<QCheckBox*> checks_;
+  QComboBox* logs_ = nullptr;
+};
+
+constexpr const char* kSkipImages = "Skip downloaded Images.";
+constexpr const char* kSkipDescription = "Skip Description Images.";
+constexpr const char* kSkipLog = "Skip Log Images.";
+
 class DownloadAllDialog : public DialogBase {
  public:
   DownloadAllDialog() : DialogBase(152) {
     add_label(QStringLiteral("Cache List title"));
     title_ = add_line_edit("title", qs(cache_list.list_title), 256);
-    skip_caches_ = add_check_box("skip_caches", QStringLiteral("Skip downloaded Caches."),
-                                 settings.REG_DOWNLOAD_ALL_SKIP_DOWNLOADED_CACHE != 0);
-    skip_images_ = add_check_box("skip_images", QStringLiteral("Skip downloaded Images."),
-                                 settings.REG_DOWNLOAD_ALL_SKIP_DOWNLOADED_IMAGE != 0);
-    skip_description_ = add_check_box("skip_description", QStringLiteral("Skip Description Images."),
-                                      settings.REG_DOWNLOAD_ALL_SKIP_SPOILER_DESCRIPTION != 0);
-    skip_log_ =
-        add_check_box("skip_log", QStringLiteral("Skip Log Images."), settings.REG_DOWNLOAD_ALL_SKIP_SPOILER_LOG != 0);
-    add_label(QStringLiteral("Download Log Count"));
-    logs_ = add_combo_box("log_count", log_count_items(), clamp_index(settings.REG_CACHE_LOG_MAX, 7));
+    options_.add(this, {{"skip_caches", "Skip downloaded Caches.", &Settings::REG_DOWNLOAD_ALL_SKIP_DOWNLOADED_CACHE},
+                        {"skip_images", kSkipImages, &Settings::REG_DOWNLOAD_ALL_SKIP_DOWNLOADED_IMAGE},
+                        {"skip_description", kSkipDescription, &Settings::REG_DOWNLOAD_ALL_SKIP_SPOILER_DESCRIPTION},
+                        {"skip_log", kSkipLog, &Settings::REG_DOWNLOAD_ALL_SKIP_SPOILER_LOG}});
     add_stretch();
   }
 
@@ -50,11 +77,7 @@ class DownloadAllDialog : public DialogBase {
     auto path = saved_list_path(this, title);
     if (!path) return false;
     if (path_is_file(*path) && !ask(this, 1018, title)) return false;
-    settings.REG_DOWNLOAD_ALL_SKIP_DOWNLOADED_CACHE = skip_caches_->isChecked();
-    settings.REG_DOWNLOAD_ALL_SKIP_DOWNLOADED_IMAGE = skip_images_->isChecked();
-    settings.REG_DOWNLOAD_ALL_SKIP_SPOILER_DESCRIPTION = skip_description_->isChecked();
-    settings.REG_DOWNLOAD_ALL_SKIP_SPOILER_LOG = skip_log_->isChecked();
-    settings.REG_CACHE_LOG_MAX = static_cast<std::uint32_t>(std::max(0, logs_->currentIndex()));
+    options_.take();
     set_download_all_options();
     {
       WaitCursor wait;
@@ -68,38 +91,28 @@ class DownloadAllDialog : public DialogBase {
   }
 
  private:
-  QLineEdit* title_;
-  QCheckBox *skip_caches_, *skip_images_, *skip_description_, *skip_log_;
-  QComboBox* logs_;
+  QLineEdit* title_ = nullptr;
+  SkipOptions options_;
 };
 
 class ReloadSettingsDialog : public DialogBase {
  public:
   ReloadSettingsDialog() : DialogBase(160) {
-    skip_images_ = add_check_box("skip_images", QStringLiteral("Skip downloaded Images."),
-                                 settings.REG_RELOAD_SKIP_DOWNLOADED_IMAGE != 0);
-    skip_description_ = add_check_box("skip_description", QStringLiteral("Skip Description Images."),
-                                      settings.REG_RELOAD_SKIP_SPOILER_DESCRIPTION != 0);
-    skip_log_ =
-        add_check_box("skip_log", QStringLiteral("Skip Log Images."), settings.REG_RELOAD_SKIP_SPOILER_LOG != 0);
-    add_label(QStringLiteral("Download Log Count"));
-    logs_ = add_combo_box("log_count", log_count_items(), clamp_index(settings.REG_CACHE_LOG_MAX, 7));
+    options_.add(this, {{"skip_images", kSkipImages, &Settings::REG_RELOAD_SKIP_DOWNLOADED_IMAGE},
+                        {"skip_description", kSkipDescription, &Settings::REG_RELOAD_SKIP_SPOILER_DESCRIPTION},
+                        {"skip_log", kSkipLog, &Settings::REG_RELOAD_SKIP_SPOILER_LOG}});
     add_stretch();
   }
 
  protected:
   bool accept_values() override {
-    settings.REG_RELOAD_SKIP_DOWNLOADED_IMAGE = skip_images_->isChecked();
-    settings.REG_RELOAD_SKIP_SPOILER_DESCRIPTION = skip_description_->isChecked();
-    settings.REG_RELOAD_SKIP_SPOILER_LOG = skip_log_->isChecked();
-    settings.REG_CACHE_LOG_MAX = static_cast<std::uint32_t>(std::max(0, logs_->currentIndex()));
+    options_.take();
     save_settings(false);
     return true;
   }
 
  private:
-  QCheckBox *skip_images_, *skip_description_, *skip_log_;
-  QComboBox* logs_;
+  SkipOptions options_;
 };
 
 // The entries of "Download Cache Max" and the setting each one stands for.

@@ -42,6 +42,7 @@ FieldNotesList::FieldNotesList(std::u16string code, QWidget* parent) : DeviceScr
   list_ = new RowList(
       [this](QPainter& p, const QRect& box, int row, bool selected) { paint_row(p, box, row, selected); }, this);
   list_->setObjectName("field_notes_list");
+  add_note_commands();
   connect(list_, &RowList::activated_row, this, [this](int) {
     if (field_notes.note_count > 0) on_command(notes_cmd::Edit);
   });
@@ -71,67 +72,58 @@ int FieldNotesList::selected_note() const {
   return row >= 0 && row < field_notes.note_count ? row : -1;
 }
 
-CommandState FieldNotesList::command_state(int id) const {
+void FieldNotesList::add_note_commands() {
   using namespace notes_cmd;
-  CommandState st;
-  const bool any = field_notes.note_count > 0;
-  switch (id) {
-    case Add:
-    case FoundIt:
-    case DidNotFind: st.enabled = field_notes.note_count < kMaxFieldNoteSlots; break;
-    case Edit:
-    case Delete: st.enabled = any && selected_note() >= 0; break;
-    case PostLog: st.enabled = any && selected_note() >= 0 && settings.REG_OFFLINE_MODE != 1; break;
-    default: break;
-  }
-  return st;
-}
-
-void FieldNotesList::on_command(int id) {
-  using namespace notes_cmd;
-  if (id == kCommandBack) {
-    close_view();
-    return;
-  }
-  DeviceFrame* f = frame();
-  if (!f || !command_state(id).enabled) return;
-  switch (id) {
-    case Add:
-      if (open_log_dialog(f, 1, -1) == kDialogOk && add_field_note(this, code_, values_of_form()))
-        reload(field_notes.note_count - 1);
-      return;
-    case Edit: {
-      int slot = selected_note();
-      if (open_log_dialog(f, 1, slot, start_of(slot)) == kDialogOk) edit_field_note(this, slot, values_of_form());
-      reload(slot);
-      return;
-    }
-    case Delete: {
-      int slot = selected_note();
-      delete_field_note(this, slot);
-      reload(slot);
-      return;
-    }
-    case FoundIt:
-    case DidNotFind:
-      quick_mark(this, code_, id == FoundIt);
-      reload(field_notes.note_count - 1);
-      return;
-    case PostLog: {
-      load_field_notes(this, code_);
-      int slot = selected_note();
-      if (field_notes.note_count == 0 || slot < 0) return;
-      // The log goes to the cache's own record (its log id).
-      if (current_cache.cache_code != code_ && !load_cache_record(this, code_)) {
-        fail(this, 1130, u"Cache");
-        return;
-      }
-      open_log_dialog(f, 0, slot, start_of(slot));
-      reload(slot);
-      return;
-    }
-    default: return;
-  }
+  auto room = [] { return enabled_if(field_notes.note_count < kMaxFieldNoteSlots); };
+  auto chosen = [this] { return enabled_if(field_notes.note_count > 0 && selected_note() >= 0); };
+  // Each opens a dialog over the frame.
+  auto over = [this](int id, std::function<CommandState()> state, std::function<void(DeviceFrame*)> run) {
+    return Command{id, std::move(state), [this, run] {
+                     if (DeviceFrame* f = frame()) run(f);
+                   }};
+  };
+  auto quick = [this, room](int id, bool found) {
+    return Command{id, room, [this, found] {
+                     quick_mark(this, code_, found);
+                     reload(field_notes.note_count - 1);
+                   }};
+  };
+  add_commands({
+      over(Add, room,
+           [this](DeviceFrame* f) {
+             if (open_log_dialog(f, 1, -1) == kDialogOk && add_field_note(this, code_, values_of_form()))
+               reload(field_notes.note_count - 1);
+           }),
+      over(Edit, chosen,
+           [this](DeviceFrame* f) {
+             int slot = selected_note();
+             if (open_log_dialog(f, 1, slot, start_of(slot)) == kDialogOk)
+               edit_field_note(this, slot, values_of_form());
+             reload(slot);
+           }),
+      {Delete, chosen,
+       [this] {
+         int slot = selected_note();
+         delete_field_note(this, slot);
+         reload(slot);
+       }},
+      quick(FoundIt, true),
+      quick(DidNotFind, false),
+      over(
+          PostLog, [chosen] { return enabled_if(chosen().enabled && settings.REG_OFFLINE_MODE != 1); },
+          [this](DeviceFrame* f) {
+            load_field_notes(this, code_);
+            int slot = selected_note();
+            if (field_notes.note_count == 0 || slot < 0) return;
+            // The log goes to the cache's own record (its log id).
+            if (current_cache.cache_code != code_ && !load_cache_record(this, code_)) {
+              fail(this, 1130, u"Cache");
+              return;
+            }
+            open_log_dialog(f, 0, slot, start_of(slot));
+            reload(slot);
+          }),
+  });
 }
 
 void FieldNotesList::paint_row(QPainter& p, const QRect& box, int row, bool selected) const {

@@ -28,8 +28,6 @@ class FieldNotesList : public DeviceScreen {
  public:
   explicit FieldNotesList(std::u16string code, QWidget* parent = nullptr);
   int menu_resource_id() const override { return kFieldNotesMenu; }
-  void on_command(int id) override;
-  CommandState command_state(int id) const override;
 
   RowList* list() const { return list_; }
   const std::u16string& code() const { return code_; }
@@ -42,6 +40,7 @@ class FieldNotesList : public DeviceScreen {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void add_note_commands();
   int selected_note() const;
   std::u16string code_;
   RowList* list_ = nullptr;

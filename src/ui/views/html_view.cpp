@@ -11,16 +11,18 @@
 #include <QTextDocument>
 #include <map>
 
-#include "ui/gps/area_map_view.hpp"
 #include "platform/fs.hpp"
-#include "ui/platform/fonts.hpp"
-#include "ui/platform/skin.hpp"
-#include "ui/platform/tap_and_hold.hpp"
-#include "ui/platform/wait_cursor.hpp"
 #include "shell/settings.hpp"
 #include "site/download.hpp"
 #include "site/images.hpp"
 #include "store/cache_record.hpp"
+#include "store/user_waypoints.hpp"
+#include "ui/gps/area_map_view.hpp"
+#include "ui/gps/gps_monitor.hpp"
+#include "ui/platform/fonts.hpp"
+#include "ui/platform/skin.hpp"
+#include "ui/platform/tap_and_hold.hpp"
+#include "ui/platform/wait_cursor.hpp"
 #include "ui/store/note_editor.hpp"
 #include "views/html_links.hpp"
 #include "ui/site/window_site.hpp"
@@ -172,12 +174,11 @@ void render_html(QTextBrowser* control, std::u16string_view document, std::u16st
 HtmlView::HtmlView(std::u16string document, HtmlOptions options, QWidget* parent)
     : DeviceScreen(parent), document_(std::move(document)), options_(options) {
   setObjectName("TOVIK_SHOW_HTML_WND_CLASS");
+  add_page_commands();
   browser_ = new StoreTextBrowser(this);
   connect(browser_, &QTextBrowser::anchorClicked, this,
           [this](const QUrl& url) { follow_link(browser_->link_text(url)); });
-  install_tap_and_hold(browser_->viewport(), kHtmlContextMenu, [this](int command) {
-    if (command == html_cmd::Copy) copy_selection();
-  });
+  install_tap_and_hold(browser_->viewport(), kHtmlContextMenu, this);
   browser_->installEventFilter(this);
   open_viewer = this;
 }
@@ -240,7 +241,8 @@ void HtmlView::open_image_link(const std::u16string& link) {
   std::u16string path = stored_image_name(address, *folder);
   if (path_is_file(path)) {
     if (is_area_map_address(address)) {
-      if (DeviceFrame* f = frame()) open_area_map(f, path, options_.area_map_focus);
+      const int focus = options_.shown_waypoint ? options_.shown_waypoint() + 1 : options_.area_map_focus;
+      if (DeviceFrame* f = frame()) open_area_map(f, path, focus);
       return;
     }
     open_stored_image(this, path);
@@ -262,58 +264,47 @@ void HtmlView::open_image_link(const std::u16string& link) {
   render(std::u16string(kImageLinkMarker) + link_file_part(link));
 }
 
-CommandState HtmlView::command_state(int id) const {
-  CommandState st;
-  switch (id) {
-    case html_cmd::Reload: st.enabled = !(options_.overview_mode && offline()); break;
-    case html_cmd::DownloadStaticMap: st.enabled = !offline(); break;
-    case html_cmd::Note:
-      st.enabled = options_.note_subject == 1 ? !current_cache.cache_code.empty() : !options_.note_code.empty();
-      break;
-    // The waypoint target comes with later work.
-    case html_cmd::SetWaypointLocation:
-    case html_cmd::Paste: st.enabled = false; break;
-    default: break;
-  }
-  return st;
-}
-
-void HtmlView::on_command(int id) {
-  if (id == kCommandBack) {
-    close_view();
-    return;
-  }
-  if (!command_state(id).enabled) return;
-  switch (id) {
-    case html_cmd::Reload:
-      if (options_.overview_mode) {
-        std::u16string fresh;
-        WindowSite site(this);
-        if (!site.report(profile_overview(site.session, false, options_.overview_kind == 1, fresh))) return;
-        document_ = fresh;
-      }
-      render();
-      return;
-    case html_cmd::DownloadStaticMap: {
-      {
-        WaitCursor wait;
-        WindowSite site(this);
-        site.report(download_page_images(site.session, document_));
-      }
-      render();
-      return;
-    }
-    case html_cmd::Copy: copy_selection(); return;
-    case html_cmd::Note:
-      if (DeviceFrame* f = frame()) {
-        if (options_.note_subject == 1)
-          open_note_editor(f, NoteSubject::Cache, current_cache.cache_code);
-        else
-          open_note_editor(f, NoteSubject::Trackable, options_.note_code);
-      }
-      return;
-    default: return;
-  }
+void HtmlView::add_page_commands() {
+  add_commands({
+      {html_cmd::Reload, [this] { return enabled_if(!(options_.overview_mode && offline())); },
+       [this] {
+         if (options_.overview_mode) {
+           std::u16string fresh;
+           WindowSite site(this);
+           if (!site.report(profile_overview(site.session, false, options_.overview_kind == 1, fresh))) return;
+           document_ = fresh;
+         }
+         render();
+       }},
+      {html_cmd::DownloadStaticMap, [] { return enabled_if(!offline()); },
+       [this] {
+         {
+           WaitCursor wait;
+           WindowSite site(this);
+           site.report(download_page_images(site.session, document_));
+         }
+         render();
+       }},
+      {html_cmd::SetWaypointLocation, [this] { return enabled_if(bool(options_.shown_waypoint)); },
+       [this] {
+         if (set_target_from_waypoint(this, current_cache, options_.shown_waypoint()))
+           if (DeviceFrame* f = frame()) open_gps_monitor(f, true);
+       }},
+      {html_cmd::Copy, {}, [this] { copy_selection(); }},
+      {html_cmd::Note,
+       [this] {
+         return enabled_if(options_.note_subject == 1 ? !current_cache.cache_code.empty()
+                                                      : !options_.note_code.empty());
+       },
+       [this] {
+         DeviceFrame* f = frame();
+         if (!f) return;
+         if (options_.note_subject == 1)
+           open_note_editor(f, NoteSubject::Cache, current_cache.cache_code);
+         else
+           open_note_editor(f, NoteSubject::Trackable, options_.note_code);
+       }},
+  });
 }
 
 HtmlView* show_html(DeviceFrame* frame, std::u16string document, HtmlOptions options) {

@@ -39,6 +39,9 @@ struct HtmlOptions {
   // With a browse mode: the owner's step for the Left (forward false) and
   // Right keys; it writes the next page and says whether it moved.
   std::function<bool(bool forward, std::u16string& document)> step;
+  // A waypoint page: the index of the waypoint it shows now (stepping moves
+  // it), for "Set Waypoint Location" and what its area maps centre on.
+  std::function<int()> shown_waypoint;
 };
 
 // The text browser: answers image requests from the store, nothing else.
@@ -85,8 +88,6 @@ class HtmlView : public DeviceScreen {
   ~HtmlView() override;
   int menu_resource_id() const override { return options_.static_map ? kHtmlMapMenu : kHtmlMenu; }
   QString view_title() const override { return QStringLiteral("Page"); }
-  void on_command(int id) override;
-  CommandState command_state(int id) const override;
 
   StoreTextBrowser* browser() const { return browser_; }
   const HtmlOptions& options() const { return options_; }
@@ -104,6 +105,7 @@ class HtmlView : public DeviceScreen {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void add_page_commands();
   void open_image_link(const std::u16string& link);
   std::u16string document_;
   HtmlOptions options_;

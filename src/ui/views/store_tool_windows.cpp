@@ -32,11 +32,11 @@ TickListWindow::TickListWindow(QWidget* parent) : DeviceScreen(parent) {
       [this](QPainter& p, const QRect& box, int row, bool selected) { paint_framed_row(p, box, row, selected); }, this);
   list_->installEventFilter(this);
   list_->viewport()->installEventFilter(this);
-  // A tap on the row already selected ticks it; a tap elsewhere selects.
+  // One tap selects the row and toggles its tick (a double tap is two taps).
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& i) {
-    if (i.row() == row_before_press_) toggle_row(i.row()), redraw();
+    toggle_row(i.row());
+    redraw();
   });
-  connect(list_, &QListView::doubleClicked, this, [this](const QModelIndex& i) { toggle_row(i.row()), redraw(); });
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { soft_keys_changed(); });
 }
 
@@ -47,6 +47,16 @@ void TickListWindow::select_row(int row) { list_->select_row(row); }
 void TickListWindow::rows_changed() {
   list_->rows_changed();
   if (row_count() > 0) select_row(0);
+  redraw();
+}
+
+void TickListWindow::make_counted(int (*make)(Owner), std::u16string_view format) {
+  int n;
+  {
+    WaitCursor wait;
+    n = make(this);
+  }
+  if (n >= 0) show_count(this, format, n);
   redraw();
 }
 
@@ -69,7 +79,6 @@ void TickListWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool TickListWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) row_before_press_ = selected_row();
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && selected_row() >= 0) {
@@ -84,8 +93,42 @@ bool TickListWindow::eventFilter(QObject* watched, QEvent* event) {
 // ------------------------------------------------------------------ cache database
 
 CacheDbWindow::CacheDbWindow(QWidget* parent) : TickListWindow(parent) {
+  using namespace db_cmd;
   setObjectName("TOVIK_CACHE_DB_WND_CLASS");
   list()->setObjectName("cache_db_list");
+  std::vector<Command> rows = {
+      {DeleteChecked, [] { return enabled_if(cache_db.any_ticked); },
+       [this] {
+         {
+           WaitCursor wait;
+           delete_ticked_folders(this);
+         }
+         if (cache_db.entries.empty()) {
+           close_view();
+           return;
+         }
+         rows_changed();
+       }},
+      {CreateList, [] { return enabled_if(cache_db.any_ticked); },
+       [this] { make_counted([](Owner o) { return create_list_from_ticked(o); }, u"%d Cache(s)"); }},
+  };
+  for (int id : {SortCode, SortName, SortType, SortFound, SortOwner})
+    rows.push_back({id,
+                    [id] {
+                      return CommandState{cache_db.entries.size() > 1, cache_db.sort_command == id, true};
+                    },
+                    [this, id] {
+                      WaitCursor wait;
+                      sort_cache_db(id);
+                      rows_changed();
+                    }});
+  for (int id : {CheckFound, CheckFoundBlue, CheckDidNotFind, CheckDisabled, CheckOwned, CheckOther, CheckUnknown,
+                 CheckAll, UncheckAll})
+    rows.push_back({id, {}, [this, id] {
+                      tick_by_command(id);
+                      redraw();
+                    }});
+  add_commands(std::move(rows));
 }
 
 CacheDbWindow::~CacheDbWindow() { cache_db.entries.clear(); }
@@ -95,68 +138,6 @@ int CacheDbWindow::menu_resource_id() const { return cache_db.removal_mode ? kCa
 int CacheDbWindow::row_count() const { return static_cast<int>(cache_db.entries.size()); }
 
 void CacheDbWindow::toggle_row(int row) { toggle_tick(static_cast<std::size_t>(row)); }
-
-CommandState CacheDbWindow::command_state(int id) const {
-  using namespace db_cmd;
-  CommandState st;
-  switch (id) {
-    case SortCode:
-    case SortName:
-    case SortType:
-    case SortFound:
-    case SortOwner:
-      st.enabled = cache_db.entries.size() > 1;
-      st.checkable = true;
-      st.checked = cache_db.sort_command == id;
-      break;
-    case DeleteChecked:
-    case CreateList: st.enabled = cache_db.any_ticked; break;
-    default: break;
-  }
-  return st;
-}
-
-void CacheDbWindow::on_command(int id) {
-  using namespace db_cmd;
-  switch (id) {
-    case kCommandBack: close_view(); return;
-    case SortCode:
-    case SortName:
-    case SortType:
-    case SortFound:
-    case SortOwner: {
-      WaitCursor wait;
-      sort_cache_db(id);
-      rows_changed();
-      return;
-    }
-    case DeleteChecked: {
-      {
-        WaitCursor wait;
-        delete_ticked_folders(this);
-      }
-      if (cache_db.entries.empty()) {
-        close_view();
-        return;
-      }
-      rows_changed();
-      return;
-    }
-    case CreateList: {
-      int n;
-      {
-        WaitCursor wait;
-        n = create_list_from_ticked(this);
-      }
-      if (n >= 0) show_count(this, u"%d Cache(s)", n);
-      redraw();
-      return;
-    }
-    default:
-      if (tick_by_command(id)) redraw();
-      return;
-  }
-}
 
 void CacheDbWindow::paint_row(QPainter& p, const QRect& box, int row) const {
   const CacheFolderEntry& e = cache_db.entries[static_cast<std::size_t>(row)];
@@ -197,6 +178,18 @@ CacheDbWindow* open_cache_db_window(DeviceFrame* frame, bool removal_mode) {
 ListMergeWindow::ListMergeWindow(QWidget* parent) : TickListWindow(parent) {
   setObjectName("TOVIK_CACHE_MERGE_WND_CLASS");
   list()->setObjectName("merge_list");
+  auto tick_all = [this](bool on) {
+    return [this, on] {
+      tick_all_lists(on);
+      redraw();
+    };
+  };
+  add_commands({
+      {db_cmd::CheckAll, {}, tick_all(true)},
+      {db_cmd::UncheckAll, {}, tick_all(false)},
+      {kCommandMergeLists, [] { return enabled_if(list_merge.merge_ready); },
+       [this] { make_counted([](Owner o) { return merge_ticked_lists(o); }, u"%d Cache List(s)"); }},
+  });
 }
 
 ListMergeWindow::~ListMergeWindow() { list_merge.entries.clear(); }
@@ -204,32 +197,6 @@ ListMergeWindow::~ListMergeWindow() { list_merge.entries.clear(); }
 int ListMergeWindow::row_count() const { return static_cast<int>(list_merge.entries.size()); }
 
 void ListMergeWindow::toggle_row(int row) { toggle_list_tick(static_cast<std::size_t>(row)); }
-
-CommandState ListMergeWindow::command_state(int id) const {
-  CommandState st;
-  if (id == kCommandMergeLists) st.enabled = list_merge.merge_ready;
-  return st;
-}
-
-void ListMergeWindow::on_command(int id) {
-  switch (id) {
-    case kCommandBack: close_view(); return;
-    case db_cmd::CheckAll: tick_all_lists(true); break;
-    case db_cmd::UncheckAll: tick_all_lists(false); break;
-    case kCommandMergeLists: {
-      if (!list_merge.merge_ready) return;
-      int n;
-      {
-        WaitCursor wait;
-        n = merge_ticked_lists(this);
-      }
-      if (n >= 0) show_count(this, u"%d Cache List(s)", n);
-      break;
-    }
-    default: return;
-  }
-  redraw();
-}
 
 void ListMergeWindow::paint_row(QPainter& p, const QRect& box, int row) const {
   const ListFileEntry& e = list_merge.entries[static_cast<std::size_t>(row)];

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QImage>
+#include <string_view>
 
+#include "shell/messages.hpp"
 #include "ui/platform/device_frame.hpp"
 #include "ui/platform/owner_drawn_list.hpp"
 
@@ -15,8 +17,8 @@ inline constexpr int kCacheDbListMenu = 170;
 inline constexpr int kListMergeMenu = 171;
 inline constexpr int kCommandMergeLists = 33372;
 
-// A list of equal rows drawn by the window, ticked by a tap on the selected
-// row or the action key.
+// A list of equal rows drawn by the window; a tap on a row selects it and
+// toggles its tick, the action key toggles the selected row's.
 class TickListWindow : public DeviceScreen {
   Q_OBJECT
  public:
@@ -36,11 +38,13 @@ class TickListWindow : public DeviceScreen {
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void redraw();
+  // Makes a list file from the ticked rows under the wait cursor and says how
+  // many it holds (a failure has said why).
+  void make_counted(int (*make)(Owner), std::u16string_view format);
 
  private:
   void paint_framed_row(QPainter& p, const QRect& box, int row, bool selected) const;
   OwnerDrawnList* list_ = nullptr;
-  int row_before_press_ = -1;
 };
 
 class CacheDbWindow : public TickListWindow {
@@ -49,8 +53,6 @@ class CacheDbWindow : public TickListWindow {
   explicit CacheDbWindow(QWidget* parent = nullptr);
   ~CacheDbWindow() override;
   int menu_resource_id() const override;
-  void on_command(int id) override;
-  CommandState command_state(int id) const override;
 
  protected:
   int row_count() const override;
@@ -64,8 +66,6 @@ class ListMergeWindow : public TickListWindow {
   explicit ListMergeWindow(QWidget* parent = nullptr);
   ~ListMergeWindow() override;
   int menu_resource_id() const override { return kListMergeMenu; }
-  void on_command(int id) override;
-  CommandState command_state(int id) const override;
 
  protected:
   int row_count() const override;

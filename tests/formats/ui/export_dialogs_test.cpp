@@ -1,6 +1,7 @@
 // The export and map dialogs: opened from the list view's menu and the main
 // menu's settings, their refusals and questions, and the files they write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -80,8 +81,14 @@ TEST_F(ExportDialogsTest, OziTitleIsAskedCheckedAndWritten) {
 TEST_F(ExportDialogsTest, PoiFolderSettingAndTheExportCommand) {
   two_caches();
   CacheListView* view = open_cache_list_view(frame.get(), false, false);
-  // Without a folder the export has nothing to write to.
-  EXPECT_FALSE(action(list_cmd::ExportPoi)->isEnabled());
+  // Without a folder the export can be chosen: it asks for the folder, and
+  // Cancel there writes nothing and says nothing.
+  ASSERT_TRUE(action(list_cmd::ExportPoi)->isEnabled());
+  with_dialog<FolderSettingDialog>([&](FolderSettingDialog* d) { d->reject(); },
+                                   [&] { view->on_command(list_cmd::ExportPoi); });
+  EXPECT_TRUE(sink.numbers().empty());
+  EXPECT_TRUE(settings.REG_POI_DIRECTORY.empty());
+  // The folder given there is kept and the export runs into it.
   const std::string folder = root.path() + "/poi";
   ASSERT_TRUE(make_folder(utf8_to_u16(folder)));
   with_dialog<FolderSettingDialog>(
@@ -91,14 +98,20 @@ TEST_F(ExportDialogsTest, PoiFolderSettingAndTheExportCommand) {
         d->merge()->setChecked(true);
         EXPECT_TRUE(d->accept());
       },
-      [&] { poi_settings_dialog(frame.get()); });
+      [&] { view->on_command(list_cmd::ExportPoi); });
   EXPECT_EQ(settings.REG_POI_DIRECTORY, utf8_to_u16(folder));
   EXPECT_EQ(settings.REG_POI_MERGE_ALL_CACHE_IN_ONE, 1u);
-  ASSERT_TRUE(action(list_cmd::ExportPoi)->isEnabled());
-  view->on_command(list_cmd::ExportPoi);
+  std::string registry;
+  read_file(registry_file_path(), registry);
+  EXPECT_NE(registry.find(folder), std::string::npos);
   EXPECT_EQ(sink.numbers(), std::vector<int>{2116});
   EXPECT_TRUE(path_is_file(utf8_to_u16(folder + "/000-Tovik.ov2")));
   EXPECT_FALSE(path_is_file(utf8_to_u16(folder + "/001-Traditional.ov2")));
+  // With the folder set it asks no more.
+  sink.clear();
+  view->on_command(list_cmd::ExportPoi);
+  EXPECT_EQ(sink.numbers(), std::vector<int>{2116});
+  EXPECT_EQ(frame->top_view(), view);
 }
 
 TEST_F(ExportDialogsTest, OziFolderAndMapProgramSettings) {
@@ -175,6 +188,16 @@ TEST_F(ExportDialogsTest, ListViewShowsTheListOnTheMap) {
   settings.REG_GOOGLE_MAP_PATH = u"/no/such/map-program";
   view->on_command(list_cmd::GoogleMap);
   EXPECT_EQ(sink.numbers(), std::vector<int>{1015});
+  // So is an opener that starts but finds nothing to open the map with.
+  TempDir bin;
+  const std::string opener = bin.file("opener");
+  write_text_file(opener, "#!/bin/sh\necho 'opener: no method available' >&2\nexit 3\n");
+  ::chmod(opener.c_str(), 0755);
+  settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(opener);
+  sink.clear();
+  view->on_command(list_cmd::GoogleMap);
+  ASSERT_EQ(sink.numbers(), std::vector<int>{1015});
+  EXPECT_NE(sink.messages().back().text.find(utf8_to_u16(opener)), std::u16string::npos);
 }
 
 }  // namespace

@@ -119,30 +119,23 @@ TEST_F(GpxDialogsTest, ImportFromTheMainMenuRunsBehindTheProgressWindowAndOpensT
   main_frame.reset();
 }
 
-TEST_F(GpxDialogsTest, MainMenuCommandsCanBeChosenAndTheOnesStillToComeSaySo) {
+TEST_F(GpxDialogsTest, MainMenuCommandsAllHaveAnActionAndOthersDoNothing) {
   std::unique_ptr<DeviceFrame> main_frame = std::make_unique<DeviceFrame>(QSize(480, 640));
   auto* screen = new MainScreen;
   main_frame->open_view(screen);
   main_frame->show();
-  // Every command of the main menu has its window now (the menu walk checks
-  // that each one does something).
-  std::function<void(const std::vector<MenuItem>&)> each = [&](const std::vector<MenuItem>& items) {
-    for (const MenuItem& item : items) {
-      if (item.command == 0)
-        each(item.children);
-      else
-        EXPECT_TRUE(MainScreen::handles(item.command)) << item.command;
-    }
-  };
-  ASSERT_TRUE(menu_resource(screen->menu_resource_id()));
-  each(menu_resource(screen->menu_resource_id())->items);
-  // Every command of the menu can be chosen; one whose window comes later
-  // says so (1192) and does nothing else.
+  // Every command of the main menu has its row (the menu walk checks that
+  // each one does something).
+  const std::vector<int> ids = test::menu_command_ids(screen->menu_resource_id());
+  ASSERT_FALSE(ids.empty());
+  for (int id : ids) EXPECT_TRUE(screen->has_command(id)) << id;
   for (int id : {kCommandImportGpx, kCommandGpxSettings, 33302, 33376, 32888, 32772})
     EXPECT_TRUE(screen->command_state(id).enabled) << id;
+  // An id without a row is greyed and does nothing.
   sink.clear();
+  EXPECT_FALSE(screen->command_state(49999).enabled);
   screen->on_command(49999);
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1192});
+  EXPECT_TRUE(sink.numbers().empty());
   EXPECT_EQ(main_frame->top_view(), screen);
   // Import GPX cancelled in its file dialog: nothing happens, nothing is said.
   set_file_chooser([](std::u16string&) { return false; });

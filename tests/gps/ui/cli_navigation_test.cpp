@@ -50,9 +50,17 @@ TEST_F(CliNavigation, OwnWaypointsFromTheCommandLine) {
   r = run({"--json", "waypoints", "GCCLI1"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("{\"index\":2,\"kind\":\"own\",\"name\":\"Final\""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\"name\":\"Stage\",\"latitude\":\"-35 30.0\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"name\":\"Stage\",\"latitude\":-35.5,\"longitude\":139.8283"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"latitude_text\":\"-35 30.0\""), std::string::npos) << r.out;
   EXPECT_EQ(run({"waypoints", "GCCLI1", "delete", "1"}).exit_code, 1);  // the cache's own
   EXPECT_EQ(run({"waypoints", "GCCLI1", "add", "Bad", "north", "east"}).exit_code, 1);
+  // Pasted in the listing's form: stored as the file keeps it, not as 0 35.69397.
+  r = run({"waypoints", "GCCLI1", "add", "Pasted", "N 35\u00B0 41.638", "E 139\u00B0 49.703"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("own\tPasted\tN 35 41.638 / E 139 49.703\n"), std::string::npos) << r.out;
+  r = run({"waypoints", "GCCLI1", "add", "Far", "N 95 00.000", "E 139"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "Tovik: 1042 Invalid location value. [N 95 00.000]\n");
   r = run({"waypoints", "GCCLI1", "delete", "2"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out.find("Final"), std::string::npos);

@@ -9,23 +9,25 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 #include "gps/geodesy.hpp"
 #include "gps/gps_fix.hpp"
 #include "gps/gps_reader.hpp"
 #include "gps/monitor_state.hpp"
-#include "ui/gps/gps_monitor.hpp"
-#include "ui/gps/gps_settings_dialog.hpp"
-#include "ui/gps/monitor_drawing.hpp"
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
-#include "ui/platform/skin.hpp"
 #include "shell/settings.hpp"
-#include "ui/shell/main_screen.hpp"
 #include "store/cache_record.hpp"
 #include "support/main_window.hpp"
 #include "support/test_support.hpp"
+#include "ui/gps/gps_monitor.hpp"
+#include "ui/gps/gps_settings_dialog.hpp"
+#include "ui/gps/monitor_drawing.hpp"
+#include "ui/platform/file_choice.hpp"
+#include "ui/platform/skin.hpp"
+#include "ui/shell/main_screen.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,14 +139,36 @@ TEST_F(GpsMonitorTest, SettingCommandsSaveOnlyOnChangeAndCheckTheMenu) {
   std::remove(dir.file("registry").c_str());
   m->on_command(monitor_cmd::DayView);
   EXPECT_FALSE(path_is_file(dir.upath() + u"/registry"));
-  // Without its window yet, a command says so.
+  // A command whose window lives elsewhere is greyed until that is set.
+  set_monitor_command(monitor_cmd::AverageLocation, nullptr);
+  EXPECT_FALSE(m->command_state(monitor_cmd::AverageLocation).enabled);
   m->on_command(monitor_cmd::AverageLocation);
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1192});
+  EXPECT_TRUE(sink.numbers().empty());
   int called = 0;
   set_monitor_command(monitor_cmd::AverageLocation, [&](GpsMonitorView&) { ++called; });
   m->on_command(monitor_cmd::AverageLocation);
   EXPECT_EQ(called, 1);
   set_monitor_command(monitor_cmd::AverageLocation, nullptr);
+}
+
+// Every entry of the monitor's menu has an action; Camera takes a photo as
+// the list and detail views do (here: no capture program, so an image file
+// is asked for).
+TEST_F(GpsMonitorTest, EveryMenuEntryHasAnActionAndCameraTakesAPhoto) {
+  GpsMonitorView* m = open_from_menu();
+  ASSERT_NE(m, nullptr);
+  const std::vector<int> ids = test::menu_command_ids(kGpsMonitorMenu);
+  ASSERT_FALSE(ids.empty());
+  for (int id : ids) EXPECT_TRUE(m->has_command(id)) << id;
+  set_install_setting("camera.command", "");
+  int asked = 0;
+  set_file_chooser([&](std::u16string&) { return ++asked, false; });
+  ASSERT_TRUE(action(monitor_cmd::Camera)->isEnabled());
+  action(monitor_cmd::Camera)->trigger();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(sink.numbers().empty());
+  set_file_chooser(nullptr);
+  reset_install_config();
 }
 
 TEST_F(GpsMonitorTest, KeysTapsTimerAndViews) {
@@ -277,7 +301,7 @@ int differing_pixels(const QImage& a, const QImage& b) {
 TEST(GpsMonitorPictures, EachScreenClassDayAndNightMatchesItsExpectation) {
   test::qt_test_app();
   const bool bless = qEnvironmentVariable("TOVIK_BLESS") == "1";
-  for (QSize size : {QSize(240, 320), QSize(480, 640), QSize(640, 480)}) {
+  for (QSize size : {QSize(240, 320), QSize(480, 640), QSize(640, 480), QSize(220, 176)}) {
     ASSERT_TRUE(load_skin(console_owner(), size.width(), size.height()));
     DeviceFrame frame(size);
     QSize window = frame.view_rect().size();
@@ -309,6 +333,93 @@ TEST(GpsMonitorPictures, EachScreenClassDayAndNightMatchesItsExpectation) {
     }
     release_skin();
   }
+}
+
+namespace {
+
+// The picture of the scene, as `change` leaves it, on a screen of `size`.
+QImage monitor_shot(QSize size, const std::function<void(MonitorPicture&)>& change = {}) {
+  DeviceFrame frame(size);
+  MonitorPicture pic = scene(false);
+  if (change) change(pic);
+  MonitorState state;
+  state.blink_phase = 1;
+  QImage buffer;
+  draw_monitor_frame(buffer, frame.view_rect().size(), size, pic, state);
+  return buffer.copy(QRect(QPoint(0, 0), frame.view_rect().size())).convertToFormat(QImage::Format_RGB32);
+}
+
+// The box of the pixels where two pictures differ (inside `within` when
+// given): what a change drew.
+QRect changed_box(const QImage& a, const QImage& b, QRect within = QRect()) {
+  QRect box;
+  if (within.isNull()) within = a.rect();
+  for (int y = within.top(); y <= within.bottom(); ++y)
+    for (int x = within.left(); x <= within.right(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// Pixels of the ring colour (black by day) inside a box.
+int black_pixels(const QImage& shot, QRect box) {
+  int n = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      if ((shot.pixel(x, y) & 0xFFFFFF) == 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The texts of the monitor stay readable at every size: the target name clear
+// of the scale tick, the satellite numbers apart, the rings behind the corner
+// texts, and the texts of a VGA screen twice as large as on a small one.
+TEST(GpsMonitorPictures, TextsStayClearOfTheTickTheRingsAndEachOther) {
+  test::qt_test_app();
+  for (QSize size : {QSize(220, 176), QSize(240, 320), QSize(480, 640), QSize(640, 480)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    ASSERT_TRUE(load_skin(console_owner(), size.width(), size.height()));
+    const int u = scale();
+    const QImage shot = monitor_shot(size);
+    QRect sq = layout_compass(DeviceFrame(size).view_rect().size(), size).square();
+
+    const QRect name = changed_box(shot, monitor_shot(size, [](MonitorPicture& p) { p.gps.target_name[0] = 0; }));
+    ASSERT_FALSE(name.isEmpty());
+    const QRect tick(sq.left() + 2 * u, sq.bottom() - 22 * u, sq.width() / 6 - 2 * u, 4 * u + 1);
+    EXPECT_FALSE(name.intersects(tick)) << "the name's bottom " << name.bottom() << ", the tick's top " << tick.top();
+
+    // Each satellite number apart from the next one's.
+    std::vector<QRect> prn;
+    for (int i = 0; i < 9; ++i) {
+      prn.push_back(changed_box(shot, monitor_shot(size, [i](MonitorPicture& p) { p.gps.fix.sat_prn[i] = 0; })));
+      ASSERT_FALSE(prn.back().isEmpty()) << i;
+    }
+    for (int i = 0; i < 9; ++i)
+      for (int j = i + 1; j < 9; ++j)
+        EXPECT_FALSE(prn[i].adjusted(-1, 0, 1, 0).intersects(prn[j])) << "satellites " << i << " and " << j;
+
+    // The large texts of the upper corners, the speed and the distance (the
+    // target further on the same bearing, every digit another): no ring (black) passes
+    // through them, nor touches them.
+    const QRect speed = changed_box(shot, monitor_shot(size, [](MonitorPicture& p) { p.gps.fix.speed_kmh = 7.7; }));
+    ASSERT_FALSE(speed.isEmpty());
+    EXPECT_EQ(black_pixels(shot, speed.adjusted(-u, -u, u, u)), 0);
+    const QRect corner(sq.left() + 1, sq.top() + 1, sq.width() / 3, sq.height() / 6);
+    const QRect distance = changed_box(shot,
+                                       monitor_shot(size,
+                                                    [](MonitorPicture& p) {
+                                                      LatLon t = vincenty_destination(35.693967, 139.828383, 75.0, 275.0);
+                                                      p.gps.fix.target_latitude = t.latitude;
+                                                      p.gps.fix.target_longitude = t.longitude;
+                                                    }),
+                                       corner);
+    ASSERT_FALSE(distance.isEmpty());
+    EXPECT_EQ(black_pixels(shot, distance.adjusted(-u, -u, u, u)), 0);
+    // Its digits stand 13 pixels or more high on a small screen, twice that on VGA.
+    EXPECT_GE(speed.height(), 10 * u);
+    EXPECT_GE(name.height(), 8 * u);
+  }
+  release_skin();
 }
 
 // What the picture must show, sampled at its pixels.
@@ -348,7 +459,7 @@ TEST(GpsMonitorPictures, ArrowsPointersAndSkyPositions) {
   EXPECT_GT(count_colour(img, QRect(c.cx - 10, c.cy - 60, 20, 40), red), 50) << "target arrow straight up";
   // 2 km on the 250 m scale (range 750 m): the arrow, but no flag anywhere else.
   QRect above(c.cx - c.side / 2, c.cy - c.side / 2, c.side, c.side / 2 - 70);
-  EXPECT_EQ(count_colour(img, above, red), count_colour(img, QRect(above.left(), above.top(), 120, 60), red))
+  EXPECT_EQ(count_colour(img, above, red), count_colour(img, QRect(above.left(), above.top(), 160, 100), red))
       << "nothing red but the corner texts";
   // Without a position: no target arrow.
   MonitorPicture none = pic;

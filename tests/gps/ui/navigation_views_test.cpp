@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "gps/gps_fix.hpp"
+#include "gps/monitor_state.hpp"
 #include "ui/gps/area_map_view.hpp"
 #include "ui/gps/gps_monitor.hpp"
 #include "ui/gps/navigation_dialogs.hpp"
@@ -104,6 +105,48 @@ TEST_F(NavigationViewsTest, OwnWaypointsAreAddedProjectedAndMadeTheTarget) {
   EXPECT_EQ(current_cache.user_waypoints[0].waypoint_latitude, u"-35 41.638");
 }
 
+// Cancel in the waypoint edit dialog asks first: No keeps what was typed,
+// Yes loses it.
+TEST_F(NavigationViewsTest, EditDialogCancelAsksFirst) {
+  WaypointListView* list = open_waypoint_list(frame.get());
+  bool asked = false;
+  when_dialog_opens([&](DialogBase& d) {
+    d.findChild<QLineEdit*>("title")->setText("Stage");
+    sink.answer(BoxResult::No);
+    frame->soft_keys()->press_right();  // Cancel
+    EXPECT_EQ(sink.numbers(), std::vector<int>{2031});
+    EXPECT_EQ(frame->top_view(), &d);
+    EXPECT_EQ(d.findChild<QLineEdit*>("title")->text(), "Stage");
+    sink.answer(BoxResult::Yes);
+    frame->soft_keys()->press_right();
+    asked = true;
+  });
+  list->on_command(waypoint_cmd::Add);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(sink.numbers(), (std::vector<int>{2031, 2031}));
+  EXPECT_EQ(frame->top_view(), list);
+  EXPECT_EQ(current_cache.user_waypoint_count, 0);
+}
+
+// What is pasted into the editor in the listing's own form is stored in the
+// file's form; what is no coordinate keeps the dialog open with 1042.
+TEST_F(NavigationViewsTest, WaypointEditorTakesTheFormsPeopleTypeAndStoresItsOwn) {
+  WaypointListView* list = open_waypoint_list(frame.get());
+  when_dialog_opens([this](DialogBase& d) {
+    d.findChild<QLineEdit*>("title")->setText("Pasted");
+    d.findChild<QLineEdit*>("latitude")->setText("N 95\u00B0 41.638");
+    d.findChild<QLineEdit*>("longitude")->setText("E 139\u00B0 49.703");
+    EXPECT_FALSE(d.accept());
+    EXPECT_EQ(sink.numbers().back(), 1042);
+    d.findChild<QLineEdit*>("latitude")->setText("S 35\u00B0 41.638");
+    EXPECT_TRUE(d.accept());
+  });
+  list->on_command(waypoint_cmd::Add);
+  ASSERT_EQ(current_cache.user_waypoint_count, 1);
+  EXPECT_EQ(current_cache.user_waypoints[0].waypoint_latitude, u"-35 41.638");
+  EXPECT_EQ(current_cache.user_waypoints[0].waypoint_longitude, u"139 49.703");
+}
+
 TEST_F(NavigationViewsTest, TargetDialogRefusesASignedTextBesideItsHemisphere) {
   when_dialog_opens([this](DialogBase& d) {
     d.findChild<QComboBox*>("north")->setCurrentIndex(1);  // S
@@ -118,6 +161,35 @@ TEST_F(NavigationViewsTest, TargetDialogRefusesASignedTextBesideItsHemisphere) {
   GpsFix f = gps_snapshot().fix;
   EXPECT_NEAR(f.target_latitude, 35.69333, 1e-4);
   EXPECT_EQ(f.target_north, 0);
+}
+
+// The monitor's dialogs start from the average in its Average Trace view;
+// a dialog opened later from elsewhere starts from its own point again.
+TEST_F(NavigationViewsTest, OnlyTheMonitorsDialogsStartFromTheAverage) {
+  set_target(35.5, 1, 139.5, 1, u"");
+  update_gps_state([](GpsState& s) {
+    s.average.latitude = 10.25, s.average.north = 1;
+    s.average.longitude = 20.5, s.average.east = 1;
+    s.average.count = 4;
+  });
+  const int view = monitor_state.monitor_view;
+  monitor_state.monitor_view = kViewAverageTrace;
+  install_monitor_navigation_commands();
+  GpsMonitorView* monitor = open_gps_monitor(frame.get(), true);
+  QString from_monitor, later;
+  when_dialog_opens([&](DialogBase& d) {
+    from_monitor = d.findChild<QLineEdit*>("latitude")->text();
+    d.reject();
+  });
+  monitor->on_command(monitor_cmd::SetTargetLocation);
+  when_dialog_opens([&](DialogBase& d) {
+    later = d.findChild<QLineEdit*>("latitude")->text();
+    d.reject();
+  });
+  run_target_dialog(frame->top_view());
+  monitor_state.monitor_view = view;
+  EXPECT_TRUE(from_monitor.startsWith("10 ")) << from_monitor.toStdString();
+  EXPECT_TRUE(later.startsWith("35 ")) << later.toStdString();
 }
 
 TEST_F(NavigationViewsTest, DestinationOfAMileEastAndTheAveragingDialog) {
@@ -186,4 +258,55 @@ TEST_F(NavigationViewsTest, AnUnreadableMapAndAnUnknownLevel) {
   AreaMapView* view = open_area_map(frame.get(), odd, 0);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->picture().scroll(), QPoint(50, 50));  // the image centre, no overlays
+}
+
+namespace {
+// Keys as the desktop delivers them, to whatever has the keyboard.
+void type_into_window(QWidget* window, const QString& text) {
+  for (QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
+}  // namespace
+
+// A dialog whose first field is a text box takes typing at once, without a
+// tap: the target's Save title, the waypoint editor. The history box offers
+// the catalogue's placeholder first.
+TEST_F(NavigationViewsTest, DialogsTakeTypingInTheirFirstTextBoxAndTheHistoryBoxSaysWhatItHolds) {
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  QStringList history_before, history_after;
+  when_dialog_opens([&](DialogBase& d) {
+    auto* history = d.findChild<QComboBox*>("history");
+    for (int i = 0; i < history->count(); ++i) history_before << history->itemText(i);
+    d.findChild<QLineEdit*>("latitude")->setText("35 41.6");
+    d.findChild<QLineEdit*>("longitude")->setText("139 49.7");
+    QTimer::singleShot(0, [&] {
+      type_into_window(frame.get(), "Bench");
+      QTest::keyClick(frame->windowHandle(), Qt::Key_F1);  // OK
+      // A title dialog that refused its empty title is closed all the same.
+      if (auto* title = qobject_cast<DialogBase*>(frame->top_view()); title && title != &d) title->reject();
+    });
+    d.findChild<QPushButton*>("save")->click();
+    for (int i = 0; i < history->count(); ++i) history_after << history->itemText(i);
+    d.reject();
+  });
+  run_target_dialog(frame->top_view());
+  EXPECT_EQ(history_before, QStringList{"-- No history --"});
+  ASSERT_EQ(history_after.size(), 2);
+  EXPECT_EQ(history_after[0], "-- Select one --");
+  EXPECT_TRUE(history_after[1].contains("Bench")) << history_after[1].toStdString();
+  EXPECT_TRUE(sink.numbers().empty() || sink.numbers().back() != 1111);
+
+  WaypointListView* list = open_waypoint_list(frame.get());
+  QString typed;
+  when_dialog_opens([&](DialogBase&) {
+    QTimer::singleShot(0, [&] {
+      type_into_window(frame.get(), "Stage");
+      if (auto* d = qobject_cast<DialogBase*>(frame->top_view())) {
+        typed = d->findChild<QLineEdit*>("title")->text();
+        d->reject();
+      }
+    });
+  });
+  list->on_command(waypoint_cmd::Add);
+  EXPECT_EQ(typed, "Stage");
 }

@@ -3,15 +3,18 @@
 // Escape is, and scroll bars grow with the size class.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
-#include "ui/platform/device_frame.hpp"
-#include "ui/platform/skin.hpp"
 #include "shell/messages.hpp"
 #include "support/qt_app.hpp"
+#include "support/test_support.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/skin.hpp"
 
 using namespace tovik;
 
@@ -80,4 +83,55 @@ TEST(DeviceFrameWindow, ScrollBarsScaleWithTheSizeClass) {
   }
   EXPECT_EQ(extent[0], 13);
   EXPECT_EQ(extent[1], 26);
+}
+
+namespace {
+// A view over menu 142 ("Reload", "Note") with rows for Reload and Back only.
+class TableView : public DeviceScreen {
+ public:
+  TableView() {
+    add_commands({{32927, [this] { return enabled_if(reload_on); }, [this] { ++reloads; }},
+                  {kCommandBack, {}, [this] { ++backs; }}});
+  }
+  int menu_resource_id() const override { return 142; }
+  bool reload_on = false;
+  int reloads = 0, backs = 0;
+};
+
+QAction* menu_action(DeviceFrame& frame, int id) {
+  frame.soft_keys()->press_right();
+  QAction* a = frame.soft_keys()->menu()->findChild<QAction*>(QStringLiteral("command_%1").arg(id));
+  frame.soft_keys()->menu()->hide();
+  return a;
+}
+}  // namespace
+
+// The menu's greying and the commands come from the one table: a greyed row
+// does nothing, an entry without a row is greyed and does nothing, and a
+// view's own Back row takes the place of the base's.
+TEST(DeviceFrameWindow, CommandTableGivesTheMenuAndTheCommands) {
+  test::qt_test_app();
+  test::RecordingSink sink;
+  DeviceFrame frame(QSize(240, 320));
+  frame.open_view(new NamedView(QStringLiteral("Search")));
+  auto* view = new TableView;
+  frame.open_view(view);
+  ASSERT_TRUE(menu_action(frame, 32927));
+  EXPECT_FALSE(menu_action(frame, 32927)->isEnabled());
+  view->on_command(32927);
+  EXPECT_EQ(view->reloads, 0);
+  view->reload_on = true;
+  ASSERT_TRUE(menu_action(frame, 32927)->isEnabled());
+  menu_action(frame, 32927)->trigger();
+  EXPECT_EQ(view->reloads, 1);
+
+  ASSERT_TRUE(menu_action(frame, 33001));
+  EXPECT_FALSE(view->has_command(33001));
+  EXPECT_FALSE(menu_action(frame, 33001)->isEnabled());
+  view->on_command(33001);
+  EXPECT_TRUE(sink.messages().empty());
+
+  frame.soft_keys()->press_left();
+  EXPECT_EQ(view->backs, 1);
+  EXPECT_EQ(frame.top_view(), view);
 }

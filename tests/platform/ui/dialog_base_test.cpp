@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +13,7 @@
 
 #include "ui/platform/device_frame.hpp"
 #include "ui/platform/dialog_base.hpp"
+#include "ui/platform/skin.hpp"
 #include "ui/platform/tap_and_hold.hpp"
 #include "ui/platform/wait_cursor.hpp"
 #include "shell/messages.hpp"
@@ -210,4 +214,30 @@ TEST(WaitCursorTest, ShownForTheLifeOfTheObjectAndNested) {
   }
   EXPECT_FALSE(WaitCursor::shown());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A check box's box grows with the screen as its text does: drawn, the box
+// stands about as high as the text beside it on a small and on a VGA screen.
+TEST(DialogCheckBoxes, TheBoxGrowsWithTheScreen) {
+  test::qt_test_app();
+  int box_height[2] = {0, 0};
+  int k = 0;
+  for (QSize size : {QSize(240, 320), QSize(480, 640)}) {
+    ASSERT_TRUE(load_skin(console_owner(), size.width(), size.height()));
+    DeviceFrame frame(size);
+    frame.show();
+    auto* d = new DialogBase(139);
+    QCheckBox* box = d->add_check_box("check", QStringLiteral("Skip the images"), false);
+    d->open(&frame);
+    QTest::qWait(10);
+    // The indicator's rows: the part of the check box left of its text.
+    QStyleOptionButton option;
+    option.initFrom(box);
+    QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    box_height[k++] = indicator.height();
+    EXPECT_GE(indicator.height() * 10, box->fontMetrics().height() * 6) << size.width();
+    d->reject();
+    release_skin();
+  }
+  EXPECT_EQ(box_height[1], 2 * box_height[0]);
 }

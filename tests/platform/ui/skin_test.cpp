@@ -108,12 +108,28 @@ TEST_F(ShippedSkin, LoadsEveryImageOfEverySizeClassWithoutAMessage) {
   EXPECT_TRUE(sink.numbers().empty());
 }
 
+// Every log type a stored log can carry has an icon of its own: the cache
+// logs 1-14 and 20, the trackable logs 15-19 (19 is also the webcam photo of
+// a GPX file); only unknown codes show the placeholder of cell 0.
+TEST_F(ShippedSkin, EveryKnownLogTypeHasItsOwnIcon) {
+  for (Screen s : {Screen{240, 320}, Screen{480, 640}}) {
+    ASSERT_TRUE(load_skin(console_owner(), s.w, s.h));
+    const SkinImage& strip = skin.image(SkinRole::LogTypeIcon);
+    const CellGrid grid = skin_role_grid(SkinRole::LogTypeIcon);
+    std::vector<QImage> cells;
+    for (int k = 0; k <= 20; ++k) cells.push_back(skin_cell_image(strip, grid, k));
+    for (int k = 1; k <= 20; ++k)
+      for (int j = 0; j < k; ++j) EXPECT_NE(cells[k], cells[j]) << "cells " << j << " and " << k << " at " << s.w;
+  }
+}
+
 TEST_F(ShippedSkin, VgaImagesAreTwiceTheSmallOnes) {
   ASSERT_TRUE(load_skin(console_owner(), 240, 320));
   std::vector<QSize> small;
-  for (const SkinImage& img : skin.images) small.push_back(img.bitmap.size());
+  for (int r = 0; r < kSkinRoleCount; ++r) small.push_back(skin.image(static_cast<SkinRole>(r)).bitmap.size());
   ASSERT_TRUE(load_skin(console_owner(), 480, 640));
-  for (int r = 0; r < kSkinRoleCount; ++r) EXPECT_EQ(skin.images[r].bitmap.size(), small[r] * 2) << r;
+  for (int r = 0; r < kSkinRoleCount; ++r)
+    EXPECT_EQ(skin.image(static_cast<SkinRole>(r)).bitmap.size(), small[r] * 2) << r;
 }
 
 TEST_F(ShippedSkin, SearchControlsStayClearOfTheImagesAndTheSoftKeys) {
@@ -241,7 +257,8 @@ TEST_F(TempSkin, MissingImagesAreEmptyWithoutAMessage) {
   RecordingSink sink;
   write_layout("320x240.txt");
   ASSERT_TRUE(load_skin(console_owner(), 240, 320));
-  for (const SkinImage& img : skin.images) {
+  for (int r = 0; r < kSkinRoleCount; ++r) {
+    const SkinImage& img = skin.image(static_cast<SkinRole>(r));
     EXPECT_TRUE(img.empty());
     EXPECT_EQ(img.width, 0);
     EXPECT_EQ(img.height, 0);

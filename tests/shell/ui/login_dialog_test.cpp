@@ -2,6 +2,8 @@
 // with the dialog left open, stored and saved on OK, untouched on Cancel.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include "ui/shell/main_screen.hpp"
 #include "support/main_window.hpp"
 #include "support/qt_app.hpp"
+#include "support/scoped_registry.hpp"
 #include "support/test_support.hpp"
 
 using namespace tovik;
@@ -27,8 +30,7 @@ class LoginDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app();
-    set_registry_file_path(dir.upath() + u"/registry");
-    settings = Settings();
+    registry.emplace();
     settings.REG_LOGIN_ID = u"tovik-demo";
     settings.REG_LOGIN_PW = u"demo-pass-42";
     main = test::open_main_window(QSize(240, 320), frame, false);
@@ -36,8 +38,7 @@ class LoginDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     frame.reset();
-    set_registry_file_path(u"");
-    settings = Settings();
+    registry.reset();
   }
   // Opens the dialog from the main menu and runs `step` on it.
   void run(const std::function<void(LoginDialog*)>& step) {
@@ -50,7 +51,7 @@ class LoginDialogTest : public ::testing::Test {
     main->on_command(kCommandLogin);
   }
 
-  tovik::test::TempDir dir;
+  std::optional<tovik::test::ScopedRegistry> registry;
   tovik::test::RecordingSink sink;
   std::unique_ptr<DeviceFrame> frame;
   MainScreen* main = nullptr;
@@ -94,7 +95,7 @@ TEST_F(LoginDialogTest, OkStoresBothTextsAndSavesTheSettings) {
   EXPECT_TRUE(sink.numbers().empty());
   EXPECT_EQ(settings.REG_LOGIN_ID, u"mossfinder");
   EXPECT_EQ(settings.REG_LOGIN_PW.size(), 255u);
-  std::string reg = tovik::test::read_text_file(dir.file("registry"));
+  std::string reg = tovik::test::read_text_file(registry->file("registry"));
   EXPECT_NE(reg.find("REG_LOGIN_ID"), std::string::npos);
   // The password is not written as it is typed.
   EXPECT_EQ(reg.find(std::string(255, 'p')), std::string::npos);

@@ -12,8 +12,10 @@
 #include "ui/platform/skin.hpp"
 #include "ui/platform/zoom_window.hpp"
 #include "shell/settings.hpp"
+#include "ui/shell/main_screen.hpp"
 #include "support/main_window.hpp"
 #include "support/test_support.hpp"
+#include "views/ui/window_manager.hpp"
 
 using namespace tovik;
 
@@ -87,6 +89,64 @@ TEST(ScreenMenus, OpenInsideTheScreenAtItsTextSizeWithTheFirstItemHighlighted) {
   settings = Settings();
 }
 
+// Option > Registry as the program shows it (the frame in the zoom window
+// from the start): each entry is drawn as wide as its text, "Import" whole and
+// not cut to "Im…rt".
+TEST(ScreenMenus, MenuTextsAreDrawnWholeInTheZoomWindow) {
+  test::qt_test_app();
+  test::TempDir dir;
+  set_registry_file_path(dir.upath() + u"/registry");
+  for (QSize size : {QSize(640, 480), QSize(480, 640), QSize(240, 320), QSize(220, 176)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    settings = Settings();
+    ASSERT_TRUE(load_skin(console_owner(), size.width(), size.height()));
+    {
+      DeviceFrame frame(size);
+      frame.open_view(new MainScreen);
+      ZoomWindow window(&frame, 1.0);
+      frame.show();
+      window.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      frame.soft_keys()->press_right();
+      QMenu* menu = frame.soft_keys()->menu();
+      QMenu* option = submenu_named(menu, QStringLiteral("Option"));
+      ASSERT_NE(option, nullptr);
+      menu->setActiveAction(option->menuAction());
+      QTest::keyClick(menu, Qt::Key_Right);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return option->isVisible(); }, 2000));
+      QMenu* registry = submenu_named(option, QStringLiteral("Registry"));
+      ASSERT_NE(registry, nullptr);
+      option->setActiveAction(registry->menuAction());
+      QTest::keyClick(option, Qt::Key_Right);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return registry->isVisible() && registry->graphicsProxyWidget(); }, 2000));
+      QTest::qWait(50);
+      const QImage shot = window.grab().toImage();
+      const QPoint origin = window.mapFromScene(registry->graphicsProxyWidget()->scenePos());
+      QFontMetrics fm(registry->font());
+      for (QAction* a : registry->actions()) {
+        const QRect r = registry->actionGeometry(a).translated(origin).intersected(shot.rect());
+        ASSERT_FALSE(r.isEmpty());
+        const QRgb background = shot.pixel(r.left() + 2, r.center().y());
+        int first = -1, last = -1;
+        for (int x = r.left(); x <= r.right(); ++x)
+          for (int y = r.top(); y <= r.bottom(); ++y)
+            if (std::abs(qGray(shot.pixel(x, y)) - qGray(background)) > 80) {
+              if (first < 0) first = x;
+              last = x;
+              break;
+            }
+        EXPECT_GE(last - first + 1, fm.horizontalAdvance(a->text()) - 2 * scale()) << a->text().toStdString();
+      }
+      registry->hide();
+      option->hide();
+      menu->hide();
+    }
+    release_skin();
+  }
+  set_registry_file_path(u"");
+  settings = Settings();
+}
+
 TEST(ScreenMenus, PositionsStayInsideTheScreen) {
   const QRect screen(100, 50, 240, 294);
   // A root menu wanted past the right and bottom edges moves in.
@@ -135,4 +195,9 @@ TEST(ScreenMenus, InTheZoomWindowMenusAreDrawnInsideTheZoomedScreen) {
   release_skin();
   set_registry_file_path(u"");
   settings = Settings();
+}
+
+
+TEST(TovikMenusUnderAWindowManager, MenuTextsAreDrawnWholeUnderOpenbox) {
+  test::run_under_window_manager("tests_shell_ui", "ScreenMenus.MenuTextsAreDrawnWholeInTheZoomWindow");
 }

@@ -99,6 +99,34 @@ TEST_F(SearchScreenTest, EachModeShowsItsOwnInputsAndGreysWhatItCannotUse) {
   EXPECT_EQ(search->type_box()->itemText(13), "Webcam Cache");
 }
 
+// The hemisphere boxes draw their letter whole on every screen, also the
+// narrow ones of 220 x 176: the drop-down arrow leaves it room.
+TEST_F(SearchScreenTest, TheHemisphereLettersAreNotCutByTheArrow) {
+  for (QSize size : {QSize(220, 176), QSize(176, 220), QSize(240, 320), QSize(480, 640)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    open_screen(size);
+    search->set_search_mode(3);
+    QComboBox* box = search->latitude_box();
+    ASSERT_TRUE(box->isVisible());
+    box->setCurrentIndex(0);  // "N"
+    const QImage with = box->grab().toImage();
+    const QString letter = box->currentText();
+    box->setItemText(0, QStringLiteral(" "));
+    const QImage without = box->grab().toImage();
+    box->setItemText(0, letter);
+    int first = -1, last = -1;
+    for (int x = 0; x < with.width(); ++x)
+      for (int y = 0; y < with.height(); ++y)
+        if (with.pixel(x, y) != without.pixel(x, y)) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    ASSERT_GE(first, 0);
+    EXPECT_GE(last - first + 1, QFontMetrics(box->font()).boundingRect(letter).width() - 1);
+  }
+}
+
 TEST_F(SearchScreenTest, ArrowsWrapAroundAndArePressedUntilThePenLifts) {
   search->set_search_mode(0);
   QTest::mousePress(search, Qt::LeftButton, {}, search->left_arrow_rect().center());

@@ -74,26 +74,26 @@ TEST_F(TrackableViewsTest, ButtonsFollowTheRecordAndTheKeysMoveTheFocus) {
   make_trackable(false, false, 0);
   TrackableDetailView* v = open();
   EXPECT_EQ(v->objectName(), "TOVIK_TRACKABLE_DETAIL_WND_CLASS");
-  EXPECT_EQ(v->button_focus(), -1);
+  EXPECT_EQ(v->focus_index(), -1);
   // Without goal, about or history only Post Log works.
   for (int f = 0; f < 3; ++f) EXPECT_FALSE(v->button_enabled(f)) << f;
   EXPECT_TRUE(v->button_enabled(3));
   QTest::keyClick(v, Qt::Key_Down);
-  EXPECT_EQ(v->button_focus(), 0);
+  EXPECT_EQ(v->focus_index(), 0);
   QTest::keyClick(v, Qt::Key_Return);  // Goal is disabled: nothing opens
   EXPECT_TRUE(shown.empty());
   QTest::keyClick(v, Qt::Key_Down);
-  EXPECT_EQ(v->button_focus(), 1);
+  EXPECT_EQ(v->focus_index(), 1);
   QTest::keyClick(v, Qt::Key_Right);
-  EXPECT_EQ(v->button_focus(), 3);
+  EXPECT_EQ(v->focus_index(), 3);
   QTest::keyClick(v, Qt::Key_Up);
-  EXPECT_EQ(v->button_focus(), 2);
+  EXPECT_EQ(v->focus_index(), 2);
   QTest::keyClick(v, Qt::Key_Left);
-  EXPECT_EQ(v->button_focus(), 0);
+  EXPECT_EQ(v->focus_index(), 0);
   // A press on a disabled button only moves the focus.
   QTest::mousePress(v, Qt::LeftButton, {}, v->button_rect(2).center());
-  EXPECT_EQ(v->button_focus(), 2);
-  EXPECT_EQ(v->button_pressed(), 0);
+  EXPECT_EQ(v->focus_index(), 2);
+  EXPECT_EQ(v->pressed_button(), 0);
   QTest::mouseRelease(v, Qt::LeftButton, {}, v->button_rect(2).center());
   EXPECT_TRUE(shown.empty());
   v->close_view();
@@ -102,13 +102,13 @@ TEST_F(TrackableViewsTest, ButtonsFollowTheRecordAndTheKeysMoveTheFocus) {
   make_trackable(true, true, 2);
   v = open();
   QTest::keyClick(v, Qt::Key_Up);
-  EXPECT_EQ(v->button_focus(), 3);
+  EXPECT_EQ(v->focus_index(), 3);
   QTest::mousePress(v, Qt::LeftButton, {}, v->button_rect(0).center());
-  EXPECT_EQ(v->button_pressed(), 1);
+  EXPECT_EQ(v->pressed_button(), 1);
   QTest::mouseRelease(v, Qt::LeftButton, {}, v->button_rect(0).center());
-  EXPECT_EQ(v->button_pressed(), 0);
+  EXPECT_EQ(v->pressed_button(), 0);
   QTest::mousePress(v, Qt::LeftButton, {}, v->button_rect(2).center());
-  EXPECT_EQ(v->button_pressed(), 2);
+  EXPECT_EQ(v->pressed_button(), 2);
   QTest::mouseRelease(v, Qt::LeftButton, {}, v->button_rect(2).center());
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], u"Visit every shrine along the river.");

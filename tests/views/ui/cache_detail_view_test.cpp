@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextCursor>
@@ -8,9 +9,10 @@
 #include <thread>
 
 #include "platform/fs.hpp"
-#include "ui/platform/progress_window.hpp"
 #include "site/images.hpp"
 #include "store/cache_paths.hpp"
+#include "ui/platform/progress_window.hpp"
+#include "ui/platform/tap_and_hold.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/cache_list_view.hpp"
 #include "ui/views/html_view.hpp"
@@ -96,11 +98,14 @@ TEST_F(CacheDetailViewTest, LandscapeAndSquareScreensUseThreeColumns) {
 
 TEST_F(CacheDetailViewTest, TheGridFillsTheSpaceBetweenHeaderAndBar) {
   for (QSize size : {QSize(240, 320), QSize(320, 240), QSize(480, 640), QSize(640, 480), QSize(240, 240),
-                     QSize(320, 320), QSize(220, 176)}) {
+                     QSize(320, 320), QSize(220, 176), QSize(176, 220)}) {
     SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
     use_screen(size.width(), size.height());
     CacheDetailView* view = open_stored();
     const int F = view->header_height();
+    // The shipped skin's buttons fit under the header on every screen: no
+    // row under the soft-key bar, no scrolling the header away.
+    EXPECT_LE(view->content_height(), view->height());
     int top = INT_MAX, bottom = 0;
     for (int i = 0; i < 8; ++i) {
       QRect b = view->button_rect(i);
@@ -228,6 +233,22 @@ TEST_F(CacheDetailViewTest, ViewerTakesImagesOnlyFromTheStoreAndRefusesOtherLink
   c.select(QTextCursor::Document);
   html->browser()->setTextCursor(c);
   html->on_command(html_cmd::Copy);
+  EXPECT_TRUE(QApplication::clipboard()->text().contains("web"));
+  // The pop-up of the page takes its entries from the view's table: Copy
+  // copies, Paste stays greyed.
+  QApplication::clipboard()->clear();
+  TapAndHold* gesture = tap_and_hold_of(html->browser()->viewport());
+  ASSERT_TRUE(gesture);
+  gesture->popup_at(QPoint(10, 10));
+  QMenu* menu = gesture->open_menu();
+  ASSERT_TRUE(menu);
+  QAction* copy = menu->findChild<QAction*>(QStringLiteral("command_%1").arg(html_cmd::Copy));
+  QAction* paste = menu->findChild<QAction*>(QStringLiteral("command_%1").arg(html_cmd::Paste));
+  ASSERT_TRUE(copy && paste);
+  EXPECT_FALSE(paste->isEnabled());
+  ASSERT_TRUE(copy->isEnabled());
+  copy->trigger();
+  menu->close();
   EXPECT_TRUE(QApplication::clipboard()->text().contains("web"));
 }
 

@@ -34,9 +34,10 @@ namespace {
 
 // A dialog that opens over the frame without waiting, as open_log_dialog
 // would show it in field-note mode.
-LogDialog* field_note_dialog(DeviceFrame* frame, const LogDialogStart& start = {}) {
+LogDialog* field_note_dialog(DeviceFrame* frame, const LogDialogStart& start = {},
+                             std::vector<int> types = {2, 3, 4, 45}) {
   reset_log_form(1, -1);
-  log_form.types = {2, 3, 4, 45};
+  log_form.types = std::move(types);
   auto* d = new LogDialog(start);
   d->open(frame);
   return d;
@@ -86,7 +87,7 @@ TEST_F(LogViewsTest, DialogRefusesWhatTheLogCannotBeAndKeepsTheInput) {
   EXPECT_EQ(d->type_list()->count(), 5);
   EXPECT_EQ(d->type_list()->currentText(), QStringLiteral("- Select One -"));
   EXPECT_FALSE(d->inventory_button()->isEnabled());
-  d->comment()->setPlainText(QStringLiteral("two\nlines"));
+  d->comment_edit()->setPlainText(QStringLiteral("two\nlines"));
   frame->soft_keys()->press_left();
   EXPECT_EQ(sink.numbers(), std::vector<int>{1150});
   d->type_list()->setCurrentIndex(2);
@@ -95,7 +96,7 @@ TEST_F(LogViewsTest, DialogRefusesWhatTheLogCannotBeAndKeepsTheInput) {
   frame->soft_keys()->press_left();
   EXPECT_EQ(sink.numbers().back(), 1151);
   EXPECT_TRUE(d->is_open());
-  EXPECT_EQ(d->comment()->toPlainText(), QStringLiteral("two\nlines"));
+  EXPECT_EQ(d->comment_edit()->toPlainText(), QStringLiteral("two\nlines"));
   // Cancel asks first.
   sink.answer(BoxResult::No);
   frame->soft_keys()->press_right();
@@ -116,9 +117,96 @@ TEST_F(LogViewsTest, DialogStartsFromAFieldNoteOfAnEarlierYear) {
   EXPECT_EQ(d->type_list()->currentText(), QStringLiteral("Didn't find it"));
   EXPECT_EQ(d->date().year->itemText(0), QStringLiteral("2019"));
   EXPECT_EQ(d->date().year->itemText(4), QStringLiteral("2015"));
-  EXPECT_EQ(d->comment()->toPlainText(), QStringLiteral("a \nb"));
+  EXPECT_EQ(d->comment_edit()->toPlainText(), QStringLiteral("a \nb"));
   d->accept();
   EXPECT_EQ(log_form.year * 10000 + log_form.month * 100 + log_form.day, 20190704);
+}
+
+// A note's type is chosen by its value in the form's own list, which differs
+// for events and own caches; a type the form does not offer is not chosen.
+TEST_F(LogViewsTest, AFieldNoteSelectsItsOwnTypeOrNone) {
+  struct Case {
+    int icon;
+    std::vector<int> types;
+    const char* selected;
+  } cases[] = {
+      {22, {2, 3, 4, 45}, "Didn't find it"},
+      {21, {9, 10, 4}, "- Select One -"},  // "Found it" on an event
+      {23, {9, 10, 4}, "Write note"},
+      {22, {4, 46, 47}, "- Select One -"},  // "Didn't find it" on an own cache
+      {24, {3, 4, 45, 46}, "Needs Maintenance"},
+      {0, {2, 3, 4, 45}, "- Select One -"},
+  };
+  for (const Case& c : cases) {
+    LogDialog* d = field_note_dialog(frame.get(), LogDialogStart{true, c.icon, 2019, 7, 4, u"x"}, c.types);
+    EXPECT_EQ(d->type_list()->currentText().toStdString(), c.selected) << c.icon;
+    d->reject();
+  }
+}
+
+TEST_F(LogViewsTest, ACommentIsKeptToItsFirst2999Characters) {
+  for (std::size_t length : {std::size_t{2999}, std::size_t{3000}}) {
+    LogDialog* d = field_note_dialog(frame.get());
+    d->type_list()->setCurrentIndex(1);
+    d->comment_edit()->setPlainText(QString(static_cast<qsizetype>(length), QChar(u'x')));
+    ASSERT_TRUE(d->accept()) << length;
+    EXPECT_EQ(log_form.comment, std::u16string(2999, u'x')) << length;
+  }
+}
+
+// The keyboard alone, keys delivered to whatever has the keyboard: the first
+// Down selects the first log, Enter opens it, Left and Right step through
+// every log and wrap at both ends; in the inventory Enter cycles a row with
+// no tap first.
+TEST_F(LogViewsTest, TheLogsAndTheInventoryWorkFromTheKeyboardAlone) {
+  install_log_page_opener();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  auto press = [&](Qt::Key key) { QTest::keyClick(frame->windowHandle(), key); };
+  add_cache(u"GCAAA1", u"Oak", u"35.69396", u"139.82838", true);
+  ASSERT_TRUE(load_cache_record(&sink, u"GCAAA1"));
+  current_cache.log_count = 3;
+  current_cache.logs[1] = {2, u"2 Feb 09", u"second", u"", 1};
+  current_cache.logs[2] = {3, u"3 Feb 09", u"third", u"x", 0};
+  CacheDetailView* detail = open_cache_detail_view(frame.get(), 0);
+  detail->on_command(detail_cmd::Logs);
+  auto* viewer = qobject_cast<LogViewer*>(frame->top_view());
+  ASSERT_TRUE(viewer);
+  EXPECT_EQ(viewer->selected_row(), -1);
+  press(Qt::Key_Down);
+  EXPECT_EQ(viewer->selected_row(), 0);
+  press(Qt::Key_Return);
+  auto* html = qobject_cast<HtmlView*>(frame->top_view());
+  ASSERT_TRUE(html);
+  std::vector<std::string> shown;
+  auto page = [&] {
+    for (int k = 1; k <= 3; ++k)
+      if (html->document().find(u"<b>" + format_int16(k) + u"/3</b>") != std::u16string::npos)
+        return std::to_string(k);
+    return std::string("?");
+  };
+  shown.push_back(page());
+  for (Qt::Key key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Right, Qt::Key_Right}) {
+    press(key);
+    shown.push_back(page());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"1", "3", "2", "1", "3", "1", "2"}));
+  press(Qt::Key_Escape);
+  ASSERT_EQ(frame->top_view(), viewer);
+  EXPECT_EQ(viewer->selected_row(), 1);  // the last log read
+  press(Qt::Key_Escape);
+  ASSERT_EQ(frame->top_view(), detail);
+
+  std::vector<LogFormItem> items{{u"TB1", u"Travelling Frog", u"1"}, {u"TB2", u"Fox & Hare", u"2"}};
+  QPushButton button(inventory_button_text(0));
+  open_inventory_list(frame.get(), items, &button);
+  press(Qt::Key_Return);
+  EXPECT_EQ(items[0].action, TrackableAction::DroppedOff);
+  press(Qt::Key_Down);
+  press(Qt::Key_Enter);
+  EXPECT_EQ(items[1].action, TrackableAction::DroppedOff);
+  press(Qt::Key_F1);  // OK
+  EXPECT_EQ(button.text(), QStringLiteral("Inventory (2)"));
 }
 
 TEST_F(LogViewsTest, InventoryListCyclesActionsAndCancelPutsThemBack) {
@@ -153,6 +241,7 @@ TEST_F(LogViewsTest, InventoryRowsShowTheActionIconAndVisited) {
                                  {u"TB2", u"Frog", u"2", TrackableAction::DroppedOff},
                                  {u"TB3", u"Frog", u"3", TrackableAction::Visited}};
   InventoryList* list = open_inventory_list(frame.get(), items, nullptr);
+  list->list()->select_row(-1);  // rows drawn unselected, to compare
   const int w = list->list()->viewport()->width();
   QImage none = list->list()->render_row(0, w), dropped = list->list()->render_row(1, w),
          visited = list->list()->render_row(2, w);
@@ -176,7 +265,7 @@ TEST_F(LogViewsTest, FieldNotesListAddsEditsDeletesAndMarks) {
   // Add through the dialog in field-note mode, answered from the loop.
   when_dialog_open([](LogDialog* d) {
     d->type_list()->setCurrentIndex(3);  // Write note
-    d->comment()->setPlainText(QStringLiteral("Say \"hi\"\nthen go"));
+    d->comment_edit()->setPlainText(QStringLiteral("Say \"hi\"\nthen go"));
     d->accept();
   });
   list->on_command(notes_cmd::Add);
@@ -198,7 +287,7 @@ TEST_F(LogViewsTest, FieldNotesListAddsEditsDeletesAndMarks) {
   when_dialog_open([](LogDialog* d) {
     EXPECT_EQ(d->type_list()->currentText(), QStringLiteral("Found it"));
     d->type_list()->setCurrentIndex(4);
-    d->comment()->setPlainText(QStringLiteral("wet log"));
+    d->comment_edit()->setPlainText(QStringLiteral("wet log"));
     d->accept();
   });
   list->on_command(notes_cmd::Edit);
@@ -265,10 +354,10 @@ TEST_F(LogViewsTest, Screens) {
     log_form.inventory = {{u"TB1", u"Travelling Frog", u"1"}};
     auto* d = new LogDialog({});
     d->open(frame.get());
-    d->comment()->setPlainText(QStringLiteral("TFTC! [:)]"));
+    d->comment_edit()->setPlainText(QStringLiteral("TFTC! [:)]"));
     QTest::qWait(10);
     // The comment reaches down to the soft keys.
-    QPoint bottom = d->comment()->mapTo(d, QPoint(0, d->comment()->height()));
+    QPoint bottom = d->comment_edit()->mapTo(d, QPoint(0, d->comment_edit()->height()));
     EXPECT_GT(bottom.y(), d->height() - 12 * scale()) << s.width();
     save_shot(d, "log_dialog");
     d->reject();
@@ -345,10 +434,10 @@ TEST_F(OnlineLogTest, AFindWithADroppedTrackableFromTheDetailView) {
     ASSERT_TRUE(d->inventory_button()->isEnabled());
     d->type_list()->setCurrentIndex(1);  // Found it
     // A blank comment passes the dialog; the site refuses it, the dialog stays.
-    d->comment()->setPlainText(QStringLiteral("  "));
+    d->comment_edit()->setPlainText(QStringLiteral("  "));
     frame->soft_keys()->press_left();
     refused_first = d->is_open() && sink.numbers() == std::vector<int>{2030, 1154};
-    d->comment()->setPlainText(QStringLiteral("Merci! \u65E5\u672C [:D]"));
+    d->comment_edit()->setPlainText(QStringLiteral("Merci! \u65E5\u672C [:D]"));
     d->inventory_button()->click();
     auto* inventory = qobject_cast<InventoryList*>(frame->top_view());
     ASSERT_TRUE(inventory);
@@ -386,7 +475,7 @@ TEST_F(OnlineLogTest, AFieldNoteBecomesARealLog) {
   site_->clear_requests();
   when_dialog_open([](LogDialog* d) {
     EXPECT_EQ(d->type_list()->currentText(), QStringLiteral("Didn't find it"));
-    EXPECT_EQ(d->comment()->toPlainText(), QStringLiteral("Muggles everywhere\nwill come back"));
+    EXPECT_EQ(d->comment_edit()->toPlainText(), QStringLiteral("Muggles everywhere\nwill come back"));
     d->accept();
   });
   list->on_command(notes_cmd::PostLog);

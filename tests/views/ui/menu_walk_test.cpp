@@ -9,18 +9,27 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <set>
 
 #include "platform/fs.hpp"
+#include "store/cache_list_files.hpp"
 #include "ui/platform/dialog_base.hpp"
+#include "ui/platform/zoom_window.hpp"
 #include "ui/shell/main_screen.hpp"
 #include "store/cache_paths.hpp"
 #include "support/recording_program.hpp"
+#include "ui/gps/waypoint_list_view.hpp"
+#include "ui/platform/dialog_base.hpp"
+#include "ui/shell/main_screen.hpp"
+#include "ui/trackables/trackable_detail_view.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/cache_list_view.hpp"
+#include "ui/views/field_notes_list.hpp"
 #include "ui/views/html_view.hpp"
+#include "ui/views/store_tool_windows.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;
@@ -245,8 +254,115 @@ TEST_F(MenuWalk, CacheDetailButtons) {
   frame.reset();
 }
 
+// A menu entry without a row in its view's command table would be greyed for
+// good: every entry of every walked view's menu has its row.
+TEST_F(MenuWalk, EveryMenuEntryHasARow) {
+  const Scenario scenarios[] = {
+      {"main screen", open_main},
+      {"cache list", open_list},
+      {"cache detail", open_detail},
+      {"HTML viewer", open_page},
+      {"area map viewer", open_area_map_page},
+      {"waypoint list",
+       [](DeviceFrame& f) -> DeviceScreen* { return open_detail(f) ? open_waypoint_list(&f) : nullptr; }},
+      {"field notes", [](DeviceFrame& f) -> DeviceScreen* { return open_field_notes_list(&f, u"GCAAA1"); }},
+      {"trackable", [](DeviceFrame& f) -> DeviceScreen* { return open_trackable_detail_view(&f); }},
+      {"cache database", [](DeviceFrame& f) -> DeviceScreen* { return open_cache_db_window(&f, true); }},
+      {"list making", [](DeviceFrame& f) -> DeviceScreen* { return open_cache_db_window(&f, false); }},
+      {"merge",
+       [](DeviceFrame& f) -> DeviceScreen* {
+         return save_current_list_as(kNoOwner, u"Trip") ? open_merge_window(&f) : nullptr;
+       }},
+  };
+  for (const Scenario& scenario : scenarios) {
+    use_screen(480, 640);
+    stored_list();
+    frame->open_view(new MainScreen);
+    DeviceScreen* view = scenario.open(*frame);
+    ASSERT_NE(view, nullptr) << scenario.name;
+    const std::vector<int> ids = test::menu_command_ids(view->menu_resource_id());
+    ASSERT_FALSE(ids.empty()) << scenario.name;
+    for (int id : ids) EXPECT_TRUE(view->has_command(id)) << scenario.name << ": " << id;
+    frame.reset();
+  }
+}
+
 TEST_F(MenuWalk, MainScreen) { walk({"main screen", open_main}); }
 TEST_F(MenuWalk, CacheListView) { walk({"cache list", open_list}); }
 TEST_F(MenuWalk, CacheDetailView) { walk({"cache detail", open_detail}); }
 TEST_F(MenuWalk, HtmlViewer) { walk({"HTML viewer", open_page}); }
 TEST_F(MenuWalk, AreaMapViewer) { walk({"area map viewer", open_area_map_page}); }
+
+// The same views with the keyboard alone, the keys delivered as the desktop
+// delivers them (to the focus window, or the open pop-up): from the main
+// screen's menu to the cache list, the detail view and its description page
+// and back. In every view F2 opens the menu, Escape closes it and F2 opens it
+// again; the pad moves and Enter opens; Escape and F1 go back. A key that
+// stops working anywhere on the way fails the walk there.
+TEST_F(MenuWalk, TheKeyboardAloneWalksThroughEveryView) {
+  use_screen(480, 640);
+  stored_list();
+  auto* main = new MainScreen;
+  frame->open_view(main);
+  ZoomWindow zoom(frame.get(), 1.0);
+  zoom.show();
+  zoom.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&zoom));
+  auto press = [&](Qt::Key key) {
+    QWindow* to = QGuiApplication::focusWindow();
+    QTest::keyClick(to ? to : zoom.windowHandle(), key);
+    QTest::qWait(20);
+  };
+  QMenu* menu = frame->soft_keys()->menu();
+  auto menu_keys = [&](const char* view) {
+    press(Qt::Key_F2);
+    EXPECT_TRUE(menu->isVisible()) << view << ": F2 opens the menu";
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible()) << view << ": Escape closes the menu";
+    press(Qt::Key_F2);
+    EXPECT_TRUE(menu->isVisible()) << view << ": F2 opens the menu again";
+    press(Qt::Key_Escape);
+  };
+
+  menu_keys("main screen");
+  // Menu > Cache List > Prev Cache List.
+  press(Qt::Key_F2);
+  press(Qt::Key_Right);
+  press(Qt::Key_Return);
+  auto* list = qobject_cast<CacheListView*>(frame->top_view());
+  ASSERT_TRUE(list) << "Menu, Right, Enter opens the previous list";
+  list->select_row(0);
+  menu_keys("cache list");
+  const int row = list->selected_row();
+  press(Qt::Key_Down);
+  EXPECT_EQ(list->selected_row(), row + 1) << "Down in the cache list";
+  press(Qt::Key_Up);
+  EXPECT_EQ(list->selected_row(), row) << "Up in the cache list";
+  press(Qt::Key_Return);
+  auto* detail = qobject_cast<CacheDetailView*>(frame->top_view());
+  ASSERT_TRUE(detail) << "Enter in the cache list opens the cache";
+
+  menu_keys("cache detail");
+  press(Qt::Key_Down);
+  EXPECT_EQ(detail->focus_index(), 0) << "Down in the detail view";
+  press(Qt::Key_Right);
+  EXPECT_EQ(detail->focus_index(), 4) << "Right in the detail view";
+  press(Qt::Key_Left);
+  EXPECT_EQ(detail->focus_index(), 0) << "Left in the detail view";
+  press(Qt::Key_Return);
+  auto* page = qobject_cast<HtmlView*>(frame->top_view());
+  ASSERT_TRUE(page) << "Enter on Description opens the page";
+  menu_keys("description page");
+  press(Qt::Key_Escape);
+  ASSERT_EQ(frame->top_view(), detail) << "Escape closes the page";
+  press(Qt::Key_Down);
+  EXPECT_EQ(detail->focus_index(), 1) << "Down in the detail view after the page closed";
+  press(Qt::Key_F1);
+  ASSERT_EQ(frame->top_view(), list) << "F1 (Back) closes the detail view";
+  press(Qt::Key_Down);
+  EXPECT_EQ(list->selected_row(), row + 1) << "Down in the cache list after the detail view closed";
+  menu_keys("cache list again");
+  press(Qt::Key_Escape);
+  EXPECT_EQ(frame->top_view(), main) << "Escape closes the cache list";
+  menu_keys("main screen again");
+}

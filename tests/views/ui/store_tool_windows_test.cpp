@@ -58,8 +58,12 @@ TEST_F(StoreToolWindowsTest, RemovingTickedCachesRescansAndClosesWhenNoneIsLeft)
   EXPECT_FALSE(action(db_cmd::DeleteChecked)->isEnabled());
   EXPECT_EQ(action(db_cmd::CreateList), nullptr);  // the other mode's command
 
-  // The first tap selects, a tap on the selected row ticks it.
+  // One tap selects the row and ticks it; a second takes the tick off.
   tap_row(w, 1);
+  EXPECT_TRUE(cache_db.entries[1].ticked);
+  EXPECT_EQ(w->selected_row(), 1);
+  tap_row(w, 1);
+  EXPECT_FALSE(cache_db.entries[1].ticked);
   tap_row(w, 1);
   ASSERT_TRUE(cache_db.entries[1].ticked);
   EXPECT_TRUE(action(db_cmd::DeleteChecked)->isEnabled());
@@ -105,8 +109,8 @@ TEST_F(StoreToolWindowsTest, MergeNeedsTwoTickedLists) {
   ListMergeWindow* w = open_merge_window(frame.get());
   ASSERT_TRUE(w);
   EXPECT_FALSE(action(kCommandMergeLists)->isEnabled());
-  tap_row(w, 0);
-  tap_row(w, 0);
+  tap_row(w, 0);  // one tap ticks a list; one list is not enough
+  EXPECT_TRUE(list_merge.entries[0].ticked);
   EXPECT_FALSE(action(kCommandMergeLists)->isEnabled());
   action(db_cmd::CheckAll)->trigger();
   EXPECT_TRUE(action(kCommandMergeLists)->isEnabled());
@@ -150,6 +154,25 @@ TEST_F(StoreToolWindowsTest, NoteFromTheDetailViewSavesDeletesAndKeepsBackForThe
   editor->on_command(kCommandNoteDelete);
   EXPECT_EQ(frame->top_view(), detail);
   EXPECT_FALSE(note_exists(NoteSubject::Cache, u"GCN1"));
+}
+
+// Back is Backspace in the editor wherever the keyboard focus is (in the text,
+// on the view, nowhere while the window is inactive), and Backspace typed in
+// the text is never taken for Back.
+TEST_F(StoreToolWindowsTest, BackInTheNoteEditorDeletesOneCharacterWhereverTheFocusIs) {
+  NoteEditor* editor = open_note_editor(frame.get(), NoteSubject::Cache, u"GCKEY");
+  QTest::keyClicks(editor->editor(), "abcde");
+  QTest::keyClick(editor->editor(), Qt::Key_Backspace);
+  EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("abcd"));
+  QTest::keyClick(editor->editor(), Qt::Key_Escape);
+  EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("abc"));
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("ab"));
+  editor->editor()->clearFocus();
+  QTest::keyClick(frame.get(), Qt::Key_Escape);
+  EXPECT_EQ(editor->editor()->toPlainText(), QStringLiteral("a"));
+  EXPECT_EQ(frame->top_view(), editor);
 }
 
 TEST_F(StoreToolWindowsTest, AnOversizedNoteIsNeverCutShortBySaving) {

@@ -2,10 +2,17 @@
 // with Left and Right.
 #include <QListView>
 
+#include "gps/gps_fix.hpp"
+#include "platform/text.hpp"
+#include "shell/settings.hpp"
+#include "site/images.hpp"
+#include "ui/gps/area_map_view.hpp"
+#include "ui/gps/gps_monitor.hpp"
 #include "ui/gps/waypoint_list_view.hpp"
 #include "ui/platform/owner_drawn_list.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/html_view.hpp"
+#include "views/html_links.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;
@@ -41,4 +48,40 @@ TEST_F(WaypointPagesTest, RightWrapsAndLeftStopsAtTheFirst) {
   EXPECT_TRUE(shown().contains("1/2"));
   QTest::keyClick(page->browser(), Qt::Key_Left);  // the first: stays
   EXPECT_TRUE(shown().contains("1/2"));
+
+  // The page's menu is the area map menu: its area map can be fetched again,
+  // and the waypoint shown (after stepping) becomes the monitor's target.
+  EXPECT_EQ(page->menu_resource_id(), kHtmlMapMenu);
+  QTest::keyClick(page->browser(), Qt::Key_Right);
+  settings.REG_OFFLINE_MODE = 1;
+  ASSERT_TRUE(action(html_cmd::DownloadStaticMap));
+  EXPECT_FALSE(action(html_cmd::DownloadStaticMap)->isEnabled());  // offline
+  settings.REG_OFFLINE_MODE = 0;
+  EXPECT_TRUE(action(html_cmd::DownloadStaticMap)->isEnabled());
+  ASSERT_TRUE(action(html_cmd::SetWaypointLocation));
+  ASSERT_TRUE(action(html_cmd::SetWaypointLocation)->isEnabled());
+  // Its area map centres on that waypoint too (focus 2: the second one).
+  const std::u16string& doc = page->document();
+  std::u16string link, address;
+  for (std::size_t at = doc.find(kImageLinkMarker); at != std::u16string::npos && !is_area_map_address(address);
+       at = doc.find(kImageLinkMarker, at + 1)) {
+    link = doc.substr(at, doc.find_first_of(u"\"'", at) - at);
+    address = image_link_address(link);
+  }
+  ASSERT_TRUE(is_area_map_address(address)) << u16_to_utf8(doc);
+  auto folder = image_folder(ImageKind::CacheImage, current_cache.cache_code);
+  ASSERT_TRUE(folder);
+  QImage map(640, 640, QImage::Format_RGB32);
+  map.fill(Qt::gray);
+  ASSERT_TRUE(map.save(QString::fromStdU16String(stored_image_name(address, *folder)), "JPG"));
+  page->follow_link(QString::fromStdU16String(link));
+  auto* area_map = qobject_cast<AreaMapView*>(frame->top_view());
+  ASSERT_TRUE(area_map);
+  EXPECT_EQ(area_map->picture().focus(), 2);
+  area_map->close_view();
+
+  action(html_cmd::SetWaypointLocation)->trigger();
+  EXPECT_TRUE(qobject_cast<GpsMonitorView*>(frame->top_view()));
+  EXPECT_EQ(std::u16string(gps_snapshot().target_name), u"Stage");
+  clear_target();
 }
