@@ -44,14 +44,15 @@ void BM_SearchAndDownloadAll(benchmark::State& state) {
     search_state.origins[0] = {u"35.69397", u"139.82838"};
 
     auto t0 = std::chrono::steady_clock::now();
-    bool ok = search_near(kNoOwner, 0, 3);
-    while (ok && more_result_pages() && cache_list.cache_count < n) ok = next_result_page(kNoOwner);
+    SiteSession search;
+    bool ok = search_near(search, 0, 3, 0);
+    while (ok && more_result_pages() && cache_list.cache_count < n) ok = next_result_page(search);
     auto t1 = std::chrono::steady_clock::now();
     int found = cache_list.cache_count;
 
     reset_download_counters();
     download_options = {false, true, true, true};
-    download_worker(kNoOwner);
+    download_worker();
     auto t2 = std::chrono::steady_clock::now();
 
     using ms = std::chrono::duration<double, std::milli>;

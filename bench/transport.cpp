@@ -20,6 +20,10 @@ std::string make_body(std::size_t bytes) {
   return body;
 }
 
+// Buffers of the transport's capacities.
+char16_t page_text[tovik::kPageTextCapacity];
+char page_bytes[tovik::kPageBytesCapacity];
+
 const std::string& body() {
   static const std::string b = make_body(200 * 1024);
   return b;
@@ -28,7 +32,7 @@ const std::string& body() {
 void BM_PageDecoder(benchmark::State& state) {
   const std::string& b = body();
   for (auto _ : state) {
-    std::size_t n = tovik::decode_page_text(tovik::page_text, tovik::kPageTextCapacity, b, false, true);
+    std::size_t n = tovik::decode_page_text(page_text, tovik::kPageTextCapacity, b, false, true);
     benchmark::DoNotOptimize(n);
     benchmark::ClobberMemory();
   }
@@ -37,10 +41,10 @@ void BM_PageDecoder(benchmark::State& state) {
 BENCHMARK(BM_PageDecoder);
 
 void BM_PageEncoder(benchmark::State& state) {
-  std::size_t units = tovik::decode_page_text(tovik::page_text, tovik::kPageTextCapacity, body(), false, true);
-  std::u16string_view text(tovik::page_text, units);
+  std::size_t units = tovik::decode_page_text(page_text, tovik::kPageTextCapacity, body(), false, true);
+  std::u16string_view text(page_text, units);
   for (auto _ : state) {
-    std::size_t n = tovik::encode_utf8_into(tovik::page_bytes, tovik::kPageBytesCapacity, text);
+    std::size_t n = tovik::encode_utf8_into(page_bytes, tovik::kPageBytesCapacity, text);
     benchmark::DoNotOptimize(n);
     benchmark::ClobberMemory();
   }

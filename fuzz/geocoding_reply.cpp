@@ -11,9 +11,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string text = tovik::utf8_to_u16(std::string_view(reinterpret_cast<const char*>(data), size));
-  bool ok = tovik::read_geocoding_reply(tovik::kNoOwner, text);
+  tovik::Message problem = tovik::read_geocoding_reply(text);
   const int n = tovik::geocoding_results.count;
-  if (n < 0 || n > tovik::kMaxGeocodingLocations || (ok && n == 0) || (!ok && n != 0)) __builtin_trap();
+  // Places come with no message (or the one of an eleventh place), a refusal with one.
+  if (n < 0 || n > tovik::kMaxGeocodingLocations) __builtin_trap();
+  if (n == 0 ? !problem : problem && problem.number != 1124) __builtin_trap();
   for (int i = 0; i < n; ++i) {
     auto lat = tovik::parse_double(tovik::search_state.origins[i].latitude);
     auto lon = tovik::parse_double(tovik::search_state.origins[i].longitude);

@@ -63,20 +63,19 @@ void print_saved(const Context& ctx) {
     std::cout << u16_to_utf8(r.cache_code) << "\t" << u16_to_utf8(r.cache_title) << "\t" << r.log_count << " logs\n";
 }
 
-// Images that were wanted and not stored, on standard error; the caches
-// themselves still count as downloaded.
-void report_failed_images(Owner owner, std::u16string_view what) {
+// Images that were wanted and not stored, as a problem of the outcome; the
+// caches themselves still count as downloaded.
+void add_failed_images(Outcome& outcome, std::u16string_view what) {
   int failed = download_counters.images_failed;
   if (failed == 0) return;
   std::u16string text = format_int16(failed) + u" image(s)";
   if (int maps = download_counters.maps_failed) text += u", " + format_int16(maps) + u" map(s) among them";
   if (!what.empty()) text += u", " + std::u16string(what);
-  fail(owner, 1087, text);
+  outcome.problems.push_back(Message::of(1087, text));
 }
 
 Outcome download_all(Context& ctx) {
-  Owner owner = console_owner();
-  if (!start_download_all(owner)) return Outcome::shown_failure();
+  if (!start_download_all()) return Outcome::failed(1042, u"download");
   std::u16string last;
   while (download_running()) {
     std::u16string text = download_progress_text();
@@ -86,10 +85,15 @@ Outcome download_all(Context& ctx) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  finish_download_all();
+  Outcome outcome = finish_download_all();
   end_progress();
-  if (!download_counters.logged_in) return Outcome::shown_failure();
-  if (!write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return Outcome::shown_failure();
+  if (!download_counters.logged_in) return outcome;
+  // The entries of what was stored are kept, whatever stopped the run.
+  if (!write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false)) {
+    Message m = Message::of(1013, previous_list_path());
+    if (outcome.ok()) return Outcome::partial(m, outcome.counts);
+    outcome.problems.push_back(m);
+  }
   if (ctx.json) {
     print_json({{"caches", download_counters.caches_downloaded.load()},
                 {"entries", download_counters.entries.load()},
@@ -99,13 +103,14 @@ Outcome download_all(Context& ctx) {
                 {"attributes", download_counters.attributes.load()},
                 {"images_failed", download_counters.images_failed.load()},
                 {"maps_failed", download_counters.maps_failed.load()},
+                {"stopped", !outcome.ok()},
                 {"bytes", static_cast<long long>(
                               std::llround(downloaded_bytes.load() + download_counters.image_bytes.load()))}});
   } else {
     std::cout << u16_to_utf8(download_result_text()) << "\n";
   }
-  report_failed_images(owner, u"");
-  return Outcome::done();
+  add_failed_images(outcome, u"");
+  return outcome;
 }
 
 }  // namespace
@@ -116,40 +121,50 @@ Outcome cmd_download(Context& ctx) {
   Owner owner = console_owner();
   if (!load_previous_list(owner)) return Outcome::shown_failure();
   if (args.all) return download_all(ctx);
-  Outcome status = Outcome::done();
+  Outcome result = Outcome::done();
   for (const std::string& code : args.codes) {
     std::u16string wanted = utf8_to_u16(code);
     int entry = -1;
     for (int i = 0; i < cache_list.cache_count; ++i)
       if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == wanted) entry = i;
     if (entry < 0) {
-      fail(owner, 1130, wanted);
-      status = Outcome::shown_failure();
+      result.add_problem(Message::of(1130, wanted));
+      ++result.counts.failed;
       continue;
     }
     reset_download_counters();
-    if (!open_cache(owner, entry, true)) {
-      status = Outcome::shown_failure();
+    SiteSession site;
+    if (!open_cache(site, entry, true)) {
+      result.add_problem(site.failed().message);
+      ++result.counts.failed;
       continue;
     }
+    ++result.counts.stored;
+    for (const Message& w : site.warnings) result.problems.push_back(w);
     refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(entry)]);
     print_saved(ctx);
-    report_failed_images(owner, wanted);
+    add_failed_images(result, wanted);
+    result.counts.images_failed += download_counters.images_failed;
   }
-  if (!write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return Outcome::shown_failure();
-  return status;
+  if (!write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false)) {
+    result.add_problem(Message::of(1013, previous_list_path()));
+    ++result.counts.failed;
+  }
+  result.status = status_of(result.counts);
+  return result;
 }
 
 Outcome cmd_reparse(Context& ctx) {
   if (ctx.args.size() != 1 || ctx.args[0].empty()) return usage_error("reparse", "one FILE");
   std::string file = ctx.args[0], code = ctx.value("--code").value_or("");
-  Owner owner = console_owner();
   // The list entry of the cache is refreshed as a download refreshes it.
   bool have_list = path_exists(previous_list_path(), false) && load_previous_list(kNoOwner);
-  if (!reparse_stored_page(owner, utf8_to_u16(file), utf8_to_u16(code))) return Outcome::shown_failure();
-  if (have_list && !write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return Outcome::shown_failure();
+  SiteSession site;
+  if (!reparse_stored_page(site, utf8_to_u16(file), utf8_to_u16(code))) return site.failed();
+  if (have_list && !write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false))
+    return Outcome::partial(Message::of(1013, previous_list_path()), Counts{1, 0, 1, 0});
   print_saved(ctx);
-  return Outcome::done();
+  return Outcome::done(Counts{1, 0, 0, 0});
 }
 
 }  // namespace tovik::cli

@@ -137,14 +137,16 @@ Outcome cmd_export_points(Context& ctx) {
 Outcome cmd_geocode(Context& ctx) {
   if (ctx.args.size() != 1) return usage_error("geocode");
   if (offline_refused()) return Outcome::shown_failure();
-  if (!geocode(console_owner(), utf8_to_u16(ctx.args[0]))) return Outcome::shown_failure();
+  SiteSession site;
+  if (!geocode(site, utf8_to_u16(ctx.args[0]))) return site.failed();
   print_places(ctx);
-  return Outcome::done();
+  return site.done();
 }
 
 bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick) {
   if (offline_refused()) return false;
-  if (!geocode(console_owner(), text)) return false;
+  SiteSession site(console_owner());
+  if (!geocode(site, text)) return false;
   if (pick < 0 || pick >= geocoding_results.count) {
     print_places(ctx);
     std::fprintf(stderr, "tovik-cli: --pick %d: the lookup found %d place(s)\n", pick, geocoding_results.count);

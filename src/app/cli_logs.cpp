@@ -153,7 +153,6 @@ Outcome fieldnotes_list(Context& ctx) {
 
 Outcome cmd_log(Context& ctx) {
   if (ctx.args.size() != 1 || ctx.args[0].empty()) return usage_error("log", "one CODE");
-  Owner owner = console_owner();
   std::u16string code = utf8_to_u16(ctx.args[0]);
   int type = -1, y = 0, m = 0, d = 0;
   local_today(y, m, d);
@@ -173,17 +172,18 @@ Outcome cmd_log(Context& ctx) {
                          what == "drop" ? TrackableAction::DroppedOff : TrackableAction::Visited);
   }
   if (type < 0) return usage_error("log", "--type N is needed");
-  if (!load_cache_record(owner, code)) return fail(owner, 1130, u"Cache"), Outcome::shown_failure();
+  if (!load_cache_record(kNoOwner, code)) return Outcome::failed(1130, u"Cache");
   std::u16string comment = read_stdin();
   // As the dialog: the types and trackables of the form, a real date, a comment.
   reset_log_form(0, -1);
-  if (!fetch_log_form(owner, current_cache.log_id)) return Outcome::shown_failure();
+  SiteSession site;
+  if (!fetch_log_form(site, current_cache.log_id)) return site.failed();
   if (std::find(log_form.types.begin(), log_form.types.end(), type) == log_form.types.end())
-    return show_message(owner, 1161, BoxStyle::Warning, u"[%d]", {static_cast<long long>(type)}), Outcome::shown_failure();
-  if (!is_valid_log_date(y, m, d)) return show_message(owner, 1151, BoxStyle::Warning, u"%s", {u""}), Outcome::shown_failure();
-  if (comment.empty()) return show_message(owner, 1152, BoxStyle::Warning, u"%s", {u""}), Outcome::shown_failure();
+    return Outcome::failed(Message::formatted(1161, u"[%d]", {static_cast<long long>(type)}));
+  if (!is_valid_log_date(y, m, d)) return Outcome::failed(Message{1151, {}});
+  if (comment.empty()) return Outcome::failed(Message{1152, {}});
   if (comment.size() > kLogCommentMax)
-    return show_message(owner, 1153, BoxStyle::Warning, u"%d", {static_cast<long long>(kLogCommentMax + 1)}), Outcome::shown_failure();
+    return Outcome::failed(Message::formatted(1153, u"%d", {static_cast<long long>(kLogCommentMax + 1)}));
   for (auto& [tracking, action] : actions) {
     bool found = false;
     for (LogFormItem& item : log_form.inventory)
@@ -191,17 +191,17 @@ Outcome cmd_log(Context& ctx) {
         item.action = action;
         found = true;
       }
-    if (!found) return fail(owner, 1160, tracking), Outcome::shown_failure();
+    if (!found) return Outcome::failed(1160, tracking);
   }
   log_form.type = type;
   log_form.year = y;
   log_form.month = m;
   log_form.day = d;
   log_form.comment = comment;
-  LogPostResult r = submit_log(owner, code, current_cache.log_id);
-  if (!log_was_posted(r)) return Outcome::shown_failure();
+  LogPostResult r = submit_log(site, code, current_cache.log_id);
+  if (!log_was_posted(r)) return site.failed();
   if (r == LogPostResult::Posted && current_cache.log_count > 0) print_log(ctx, 0, current_cache.logs[0]);
-  return Outcome::done();
+  return site.done(Counts{1, 0, 0, 0});
 }
 
 Outcome cmd_logs(Context& ctx) {

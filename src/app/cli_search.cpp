@@ -15,14 +15,11 @@ namespace tovik::cli {
 
 Outcome cmd_login(Context& ctx) {
   if (!ctx.args.empty()) return usage_error("login");
-  Owner owner = console_owner();
-  if (settings.REG_LOGIN_ID.empty() || settings.REG_LOGIN_PW.empty()) {
-    show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
-    return Outcome::shown_failure();
-  }
-  if (!establish_connection(owner)) return Outcome::shown_failure();
-  InternetHandle internet = log_in(owner);
-  if (!internet) return Outcome::shown_failure();
+  if (settings.REG_LOGIN_ID.empty() || settings.REG_LOGIN_PW.empty()) return Outcome::failed(Message{1052, {}});
+  SiteSession site;
+  if (!establish_connection(site)) return site.failed();
+  InternetHandle internet = log_in(site);
+  if (!internet) return site.failed();
   if (ctx.json)
     print_json({{"logged_in_as", u16_to_utf8(settings.REG_LOGIN_ID)}});
   else
@@ -48,10 +45,13 @@ void print_list(const Context& ctx) {
 
 Outcome cmd_search(Context& ctx) {
   const std::vector<std::string>& a = ctx.args;
+  // The type is this search's own; the remembered filter of the search screen stays.
+  SearchRequest request;
+  request.type_filter = static_cast<int>(settings.REG_MAIN_LST);
   if (auto type = ctx.value("--type")) {
     auto n = parse_int(std::string_view(*type));
     if (!n || *n < 0 || *n > 13) return usage_error("search", "--type: " + *type + " is not a filter index 0-13");
-    settings.REG_MAIN_LST = static_cast<uint32_t>(*n);
+    request.type_filter = static_cast<int>(*n);
   }
   if (auto max = ctx.value("--max")) {
     auto index = cache_max_index(*max);
@@ -61,7 +61,6 @@ Outcome cmd_search(Context& ctx) {
   auto pick = ctx.value("--pick");
   if (pick && (a.empty() || a[0] != "address")) return usage_error("search", "--pick goes with address TEXT");
   if (a.empty()) return usage_error("search", "what to search for is missing");
-  SearchRequest request;
   const std::string& kind = a[0];
   if (kind == "near" && a.size() == 3) {
     auto lat = coordinate_arg(a[1], Axis::Latitude), lon = coordinate_arg(a[2], Axis::Longitude);
@@ -88,10 +87,11 @@ Outcome cmd_search(Context& ctx) {
   } else {
     return usage_error("search");
   }
-  bool ok = run_search(console_owner(), request);
-  if (!ok) return Outcome::shown_failure();
+  SiteSession site;
+  Outcome outcome = run_search(site, request);
+  if (!outcome.ok()) return outcome;
   print_list(ctx);
-  return Outcome::done();
+  return outcome;
 }
 
 }  // namespace tovik::cli

@@ -17,12 +17,12 @@ Outcome cmd_fetch(Context& ctx) {
   // The name is a file of HTTP_Log, never a path elsewhere.
   if (name.empty() || name == u"." || name == u".." || name.find(u'/') != std::u16string::npos)
     return usage_error("fetch");
-  Owner owner = console_owner();
-  if (!establish_connection(owner)) return Outcome::shown_failure();
-  InternetHandle internet = open_internet(owner);
-  if (!internet) return Outcome::shown_failure();
-  if (!fetch_url(owner, internet.get(), utf8_to_u16(ctx.args[0]), kHttpLogFolder, name, false)) return Outcome::shown_failure();
-  std::size_t stored = page_bytes_view().size();
+  SiteSession site;
+  if (!establish_connection(site)) return site.failed();
+  InternetHandle internet = open_internet(site);
+  if (!internet) return site.failed();
+  if (!fetch_url(site, internet.get(), utf8_to_u16(ctx.args[0]), kHttpLogFolder, name, false)) return site.failed();
+  std::size_t stored = site.page_bytes.size();
   if (ctx.json)
     print_json({{"file", u16_to_utf8(data_file_path(kHttpLogFolder, name))}, {"bytes", stored}});
   else

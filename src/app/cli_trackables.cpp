@@ -53,9 +53,10 @@ Outcome lookup(Context& ctx, std::size_t first) {
   bool reload = ctx.has("--reload"), by_guid = ctx.has("--guid");
   if (ctx.args.size() != first + 1 || ctx.args[first].empty()) return usage_error("trackable", "one KEY");
   const std::string& key = ctx.args[first];
-  if (!look_up_trackable(console_owner(), by_guid, utf8_to_u16(key), reload)) return Outcome::shown_failure();
+  SiteSession site;
+  if (!look_up_trackable(site, by_guid, utf8_to_u16(key), reload)) return site.failed();
   print_trackable(ctx);
-  return Outcome::done();
+  return site.done();
 }
 
 Outcome show(Context& ctx) {
@@ -71,7 +72,8 @@ Outcome show(Context& ctx) {
 
 Outcome reparse(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("trackable");
-  if (!reparse_trackable_page(console_owner(), utf8_to_u16(ctx.args[1]))) return Outcome::shown_failure();
+  SiteSession site;
+  if (!reparse_trackable_page(site, utf8_to_u16(ctx.args[1]))) return site.failed();
   print_trackable(ctx);
   return Outcome::done();
 }
@@ -125,10 +127,11 @@ Outcome post_log(Context& ctx) {
   e.comment = utf8_to_u16(crlf);
   Owner owner = console_owner();
   if (!check_trackable_log_entry(owner, e)) return Outcome::shown_failure();
-  if (!look_up_trackable(owner, false, utf8_to_u16(key), false)) return Outcome::shown_failure();
-  if (!post_trackable_log(owner, current_trackable.guid)) return Outcome::shown_failure();
+  SiteSession site;
+  if (!look_up_trackable(site, false, utf8_to_u16(key), false)) return site.failed();
+  if (!post_trackable_log(site, current_trackable.guid)) return site.failed();
   print_trackable(ctx);
-  return Outcome::done();
+  return site.done();
 }
 
 }  // namespace

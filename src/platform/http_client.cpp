@@ -68,9 +68,12 @@ HttpFailure classify(CURL* easy, CURLcode code) {
     default: break;
   }
   if (code == CURLE_OPERATION_TIMEDOUT) {
-    curl_off_t connect = 0;
-    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect);
-    if (connect == 0) return HttpFailure::Connect;
+    // Nothing of the request went out: the connection never came. (The
+    // connect time says nothing here: it is 0 on a connection kept from an
+    // earlier request as well.)
+    long request_size = 0;
+    curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &request_size);
+    if (request_size == 0) return HttpFailure::Connect;
   }
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);

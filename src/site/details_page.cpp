@@ -289,12 +289,6 @@ std::u16string details_url(std::u16string_view guid) {
 
 bool is_member_only(std::u16string_view page) { return contains(page, kMemberOnly); }
 
-bool is_member_only_page(Owner owner, std::u16string_view page) {
-  if (!is_member_only(page)) return false;
-  show_message(owner, 1135, BoxStyle::Warning, u"", {});
-  return true;
-}
-
 int rating_from_star_image(std::u16string_view name) {
   static const std::u16string_view names[] = {u"stars0_5", u"stars1",   u"stars1_5", u"stars2",   u"stars2_5",
                                               u"stars3",   u"stars3_5", u"stars4",   u"stars4_5", u"stars5"};

@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
 #include "site/images.hpp"
 #include "site/page_read.hpp"
 #include "store/cache_record.hpp"
@@ -27,8 +26,6 @@ std::u16string details_url(std::u16string_view guid);
 
 // Whether the page is the member-only notice in place of the listing.
 bool is_member_only(std::u16string_view page);
-// The same, and with an owner 1135 is then shown.
-bool is_member_only_page(Owner owner, std::u16string_view page);
 
 // What the reader needs of the settings: the site's base address (its own
 // images and links) and the area maps of the detail document.

@@ -34,11 +34,16 @@ constexpr std::u16string_view kDetailFile = u"09_CacheDetail.html";
 // A Retry-After up to this many seconds is waited out; a longer one stops the run.
 constexpr long kLongestRetryWait = 30;
 std::thread worker_thread;
+// What the worker's run came to; read once the thread is joined.
+Outcome worker_outcome;
 
 // "Cache not found.": the page is not a cache's listing.
-bool cache_not_found(Owner owner) {
-  show_message(owner, 1130, BoxStyle::Warning, u"%s", {u"Cache"});
-  return false;
+bool cache_not_found(SiteSession& site) { return site.fail(Message{1130, u"Cache"}); }
+
+// The record of the current cache into the store.
+bool save_current_cache(SiteSession& site) {
+  if (save_cache_record(site.owner, kCacheDbFolder, current_cache.cache_code)) return true;
+  return site.note(Message::of(1013, current_cache.cache_code));
 }
 
 }  // namespace
@@ -47,7 +52,7 @@ bool cache_not_found(Owner owner) {
 // the cache's user waypoints stay. False, with nothing changed or written,
 // when the page is not a cache's listing or its code cannot name the cache's
 // files (checked before any folder is made), or is not the expected cache's.
-bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view expected_code) {
+bool take_cache_page(SiteSession& site, std::u16string_view page, std::u16string_view expected_code) {
   CachePage read = read_cache_page(page, details_read_options());
   if (read.error || !cache_path(kNoOwner, read.record.cache_code, u"xml")) return false;
   if (!expected_code.empty() && read.record.cache_code != expected_code) return false;
@@ -55,9 +60,9 @@ bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view 
   read.record.user_waypoint_count = current_cache.user_waypoint_count;
   current_cache = std::move(read.record);
   const std::u16string& code = current_cache.cache_code;
-  set_cache_marker(owner, code, u"dis", read.disabled);
-  set_cache_marker(owner, code, u"fit", read.found);
-  write_favourite_points(owner, code, read.favourite_points);
+  set_cache_marker(site.owner, code, u"dis", read.disabled);
+  set_cache_marker(site.owner, code, u"fit", read.found);
+  write_favourite_points(site.owner, code, read.favourite_points);
   return true;
 }
 
@@ -71,7 +76,7 @@ bool valid_entry(int i) {
 
 // The images of the current cache: descriptions, then every log's comment,
 // planned in that order and fetched together a few at a time.
-void download_cache_images(HttpSession* internet, bool count) {
+void download_cache_images(HttpSession* internet, const ProxyValues& proxy, bool count) {
   const CacheRecord& r = current_cache;
   std::vector<PlannedImage> plan;
   plan_images(r.short_description, download_options.skip_description_images, r.cache_code, plan);
@@ -80,27 +85,29 @@ void download_cache_images(HttpSession* internet, bool count) {
   for (int n = 0; n < logs; ++n)
     plan_images(r.logs[static_cast<std::size_t>(n)].log_post_comment, download_options.skip_log_images, r.cache_code,
                 plan);
-  add_image_results(fetch_planned_images(internet, plan, count));
+  add_image_results(fetch_planned_images(internet, proxy, plan, count));
 }
 
 namespace {
 
-// Shows the stops of the site and the map service that came since the last call.
-void report_pace_stops(Owner owner) {
+// The stops of the site and the map service that came since the last call,
+// as warnings of the session.
+void report_pace_stops(SiteSession& site) {
   for (PaceKind kind : {PaceKind::Site, PaceKind::Map}) {
     std::u16string report = pace_take_report(kind);
-    if (!report.empty()) fail(owner, pace_message(kind), report);
+    if (!report.empty()) site.warn(Message::of(pace_message(kind), report));
   }
 }
 
 // The details page of an entry, at the pace of the settings. A 429 with a
-// short Retry-After is waited out once; otherwise it stops the run.
-bool fetch_details_paced(HttpSession* internet, const CacheSummary& entry) {
+// short Retry-After is waited out once; otherwise it stops the run. False
+// after the session's failure, or when the run was aborted or stopped.
+bool fetch_details_paced(SiteSession& site, HttpSession* internet, const CacheSummary& entry) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!pace_wait(PaceKind::Site, &download_counters.abort)) return false;
-    if (!fetch_url(kNoOwner, internet, details_url(entry.guid), kHttpLogFolder, kDetailFile, true)) return false;
-    if (last_http_status != 429) return true;
-    long after = last_retry_after_s;
+    if (!fetch_url(site, internet, details_url(entry.guid), kHttpLogFolder, kDetailFile, true)) return false;
+    if (site.status != 429) return true;
+    long after = site.retry_after_s;
     if (attempt == 0 && after > 0 && after <= kLongestRetryWait) {
       auto until = std::chrono::steady_clock::now() + std::chrono::seconds(after);
       while (std::chrono::steady_clock::now() < until && !download_counters.abort)
@@ -110,7 +117,7 @@ bool fetch_details_paced(HttpSession* internet, const CacheSummary& entry) {
     pace_stop(PaceKind::Site, 429, kDetailFile, after);
     return false;
   }
-  pace_stop(PaceKind::Site, 429, kDetailFile, last_retry_after_s);
+  pace_stop(PaceKind::Site, 429, kDetailFile, site.retry_after_s);
   return false;
 }
 
@@ -163,43 +170,39 @@ void reset_download_counters() {
   downloaded_bytes = 0;
 }
 
-bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_view expected_code) {
-  if (!read_stored_response(owner, path)) return false;
-  std::u16string_view page = page_text_view();
-  if (is_member_only_page(owner, page)) return false;
-  if (!take_cache_page(owner, page, expected_code)) return cache_not_found(owner);
+bool reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code) {
+  if (!read_stored_response(site, path)) return false;
+  std::u16string_view page = site.page_text;
+  if (is_member_only(page)) return site.fail_plain(1135);
+  if (!take_cache_page(site, page, expected_code)) return cache_not_found(site);
   for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i)
     if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == current_cache.cache_code) {
       refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(i)]);
       break;
     }
-  return save_cache_record(owner, kCacheDbFolder, current_cache.cache_code);
+  return save_current_cache(site);
 }
 
-bool open_cache(Owner owner, int i, bool force) {
-  if (!valid_entry(i)) return false;
+bool open_cache(SiteSession& site, int i, bool force) {
+  if (!valid_entry(i)) return site.fail(1042, u"entry");
   const CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
-  load_user_waypoints(owner, entry.cache_code);
+  load_user_waypoints(site.owner, entry.cache_code);
   if (!force) {
-    if (load_cache_record(owner, entry.cache_code)) return true;
-    if (settings.REG_OFFLINE_MODE == 1) {
-      show_message(owner, 1190, BoxStyle::Warning, u"", {});
-      return false;
-    }
+    if (load_cache_record(site.owner, entry.cache_code)) return true;
+    if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190);
   }
-  if (!establish_connection(owner)) return false;
-  InternetHandle internet = log_in(owner);
+  if (!establish_connection(site)) return false;
+  InternetHandle internet = log_in(site);
   if (!internet) return false;
   pace_begin();
-  if (!fetch_url(owner, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, false)) return false;
   // A server error is named as such, not taken for a page without a cache.
-  if (!reply_was_success(owner, kDetailFile)) return false;
-  std::u16string_view page = page_text_view();
-  if (is_member_only_page(owner, page)) return false;
-  if (!take_cache_page(owner, page)) return cache_not_found(owner);
-  if (!save_cache_record(owner, kCacheDbFolder, current_cache.cache_code)) return false;
-  download_cache_images(internet.get(), false);
-  report_pace_stops(owner);
+  if (!fetch_page(site, internet.get(), details_url(entry.guid), kHttpLogFolder, kDetailFile, false)) return false;
+  std::u16string_view page = site.page_text;
+  if (is_member_only(page)) return site.fail_plain(1135);
+  if (!take_cache_page(site, page)) return cache_not_found(site);
+  if (!save_current_cache(site)) return false;
+  download_cache_images(internet.get(), site.proxy, false);
+  report_pace_stops(site);
   return true;
 }
 
@@ -211,33 +214,41 @@ bool wanted_entry(const CacheSummary& entry) {
   return !entry.guid.empty();
 }
 
-// The details page of a later entry, fetched on a thread of its own while
-// the images of the cache before it come (the page buffers are free by then:
-// that cache is read). Joined before anything else uses the page buffers.
+// The details page of a later entry, fetched on a thread of its own with a
+// session of its own while the images of the cache before it come. Joined
+// before the worker goes on to that entry.
 struct PagePrefetch {
   int index = -1;
   bool fetched = false;
+  SiteSession site;
   std::thread thread;
-  void start(HttpSession* internet, int i) {
+  void start(HttpSession* internet, const ProxyValues& proxy, int i) {
     index = i;
     fetched = false;
+    site = SiteSession{};
+    site.proxy = proxy;
     thread = std::thread([this, internet, i] {
-      fetched = fetch_details_paced(internet, cache_list.summaries[static_cast<std::size_t>(i)]);
+      fetched = fetch_details_paced(site, internet, cache_list.summaries[static_cast<std::size_t>(i)]);
     });
   }
-  // True, with the page in the buffers, when entry i was the one fetched.
-  bool take(int i, bool& ok) {
+  // True when entry i was the one fetched: ok says whether it came, and its
+  // reply (or failure) goes into the worker's session.
+  bool take(int i, SiteSession& into, bool& ok) {
     if (thread.joinable()) thread.join();
     if (index != i) return false;
     index = -1;
     ok = fetched;
+    into.page_bytes = std::move(site.page_bytes);
+    into.page_text = std::move(site.page_text);
+    into.status = site.status;
+    into.retry_after_s = site.retry_after_s;
+    if (site.failure) into.note(site.failure);
     return true;
   }
   ~PagePrefetch() {
     if (thread.joinable()) thread.join();
   }
 };
-
 
 // The entries the worker refreshed from their new records. They go into the
 // list only once the worker has ended: the list view may paint the list while
@@ -250,16 +261,27 @@ void apply_refreshed_entries() {
   refreshed_entries.clear();
 }
 
-void run_download_all(Owner owner) {
+// The outcome of a run from what it counted and the failure that stopped it.
+Outcome run_outcome(const SiteSession& site, int skipped) {
+  Counts counts{download_counters.caches_downloaded, skipped, site.failure ? 1 : 0, download_counters.images_failed};
+  Outcome o = site.failure ? Outcome::failed(site.failure, counts) : Outcome::done(counts);
+  if (site.failure && counts.stored > 0) o.status = OutcomeStatus::Partial;
+  o.problems = site.warnings;
+  return o;
+}
+
+Outcome run_download_all() {
   struct Clear {
     ~Clear() { download_counters.running = false; }
   } clear_running;
+  SiteSession site;
+  int skipped = 0;
   download_counters.entries = cache_list.cache_count;
   sweep_store_temporaries();
   pace_begin();
-  if (!establish_connection(owner)) return;
-  InternetHandle internet = log_in(owner);
-  if (!internet) return;
+  if (!establish_connection(site)) return run_outcome(site, skipped);
+  InternetHandle internet = log_in(site);
+  if (!internet) return run_outcome(site, skipped);
   download_counters.logged_in = true;
   prepare_image_fetches(internet.get());
   const int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
@@ -270,20 +292,26 @@ void run_download_all(Owner owner) {
     keep_device_awake();
     const CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
     bool fetched = false;
-    bool prefetched = prefetch.take(i, fetched);
-    if (!wanted_entry(entry)) continue;
-    if (!prefetched) fetched = fetch_details_paced(internet.get(), entry);
-    if (!fetched) {
-      if (pace_stopped(PaceKind::Site)) break;  // the site said "too many": everything so far is kept
+    bool prefetched = prefetch.take(i, site, fetched);
+    if (!wanted_entry(entry)) {
+      ++skipped;
       continue;
     }
-    if (last_http_status < 200 || last_http_status > 299) continue;  // an error page is no listing
-    std::u16string_view page = page_text_view();
+    if (!prefetched) fetched = fetch_details_paced(site, internet.get(), entry);
+    // A page that did not come, an error page and a page that is no listing
+    // each end the run; everything stored so far is kept.
+    if (!fetched || site.failure) break;
+    if (!reply_was_success(site, kDetailFile)) break;
+    std::u16string_view page = site.page_text;
     if (is_member_only(page)) {
       ++download_counters.member_only;
+      ++skipped;
       continue;
     }
-    if (!take_cache_page(owner, page)) continue;
+    if (!take_cache_page(site, page)) {
+      cache_not_found(site);
+      break;
+    }
     CacheSummary refreshed = entry;
     refresh_summary_from_record(refreshed);
     refreshed_entries.emplace_back(i, std::move(refreshed));
@@ -292,47 +320,59 @@ void run_download_all(Owner owner) {
     // current cache. A cache counts only once its record is in the store.
     for (int j = i + 1; j < count && !download_counters.abort && !pace_stopped(PaceKind::Site); ++j)
       if (wanted_entry(cache_list.summaries[static_cast<std::size_t>(j)])) {
-        prefetch.start(internet.get(), j);
+        prefetch.start(internet.get(), site.proxy, j);
         break;
       }
     bool saved = false;
     std::thread saver([&saved] { saved = save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code); });
-    download_cache_images(internet.get(), true);
+    download_cache_images(internet.get(), site.proxy, true);
     saver.join();
-    if (!saved) continue;
+    if (!saved) {
+      site.note(Message::of(1013, current_cache.cache_code));
+      break;
+    }
     ++download_counters.caches_downloaded;
-    report_pace_stops(owner);
     if (pace_stopped(PaceKind::Site)) break;
   }
   bool ignored = false;
-  prefetch.take(-1, ignored);
-  report_pace_stops(owner);
+  SiteSession rest;
+  prefetch.take(-1, rest, ignored);
+  // The site saying "too many" ends the run as a failure of its own, and so
+  // does a stop of an earlier run whose Retry-After has not passed.
+  std::u16string site_stop = pace_take_report(PaceKind::Site);
+  if (!site_stop.empty()) site.note(Message::of(pace_message(PaceKind::Site), site_stop));
+  if (pace_stopped(PaceKind::Site)) site.note(Message{pace_message(PaceKind::Site), {}});
+  report_pace_stops(site);
+  return run_outcome(site, skipped);
 }
 
 }  // namespace
 
-void download_worker(Owner owner) {
-  run_download_all(owner);
+Outcome download_worker() {
+  Outcome outcome = run_download_all();
   apply_refreshed_entries();
+  return outcome;
 }
 
-bool start_download_all(Owner owner) {
+bool start_download_all() {
   if (download_counters.running) return false;
   if (worker_thread.joinable()) worker_thread.join();
   reset_download_counters();
   refreshed_entries.clear();
+  worker_outcome = Outcome::done();
   download_counters.entries = cache_list.cache_count;
   download_counters.running = true;
-  worker_thread = std::thread(run_download_all, owner);
+  worker_thread = std::thread([] { worker_outcome = run_download_all(); });
   return true;
 }
 
 void request_download_abort() { download_counters.abort = true; }
 bool download_running() { return download_counters.running; }
 
-void finish_download_all() {
+Outcome finish_download_all() {
   if (worker_thread.joinable()) worker_thread.join();
   apply_refreshed_entries();
+  return worker_outcome;
 }
 
 std::u16string download_progress_text() {
@@ -365,7 +405,7 @@ std::u16string download_result_text() {
   return text;
 }
 
-bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16string& document) {
+bool profile_overview(SiteSession& site, bool use_stored, bool trackables, std::u16string& document) {
   std::u16string_view file = trackables ? u"20_TrackableOverview.html" : u"19_CacheOverview.html";
   std::u16string path = data_file_path(kHttpLogFolder, file);
   if (use_stored) {
@@ -375,39 +415,37 @@ bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16str
         document = overview_document(utf8_to_u16(bytes), trackables, site_base_address());
         return true;
       }
-      fail(owner, 1010, path);
+      site.fail(1010, path);
     } else if (settings.REG_OFFLINE_MODE == 1) {
-      show_message(owner, 1190, BoxStyle::Warning, u"", {});
-      return false;
+      return site.fail_plain(1190);
     }
   }
-  if (!establish_connection(owner)) return false;
-  InternetHandle internet = log_in(owner);
+  if (!establish_connection(site)) return false;
+  InternetHandle internet = log_in(site);
   if (!internet) return false;
-  if (!fetch_url(owner, internet.get(), site_base_address() + u"/profile/Default.aspx", kHttpLogFolder,
-                 u"18_OverviewAuth.html", false) ||
-      !reply_was_success(owner, u"18_OverviewAuth.html"))
+  if (!fetch_page(site, internet.get(), site_base_address() + u"/profile/Default.aspx", kHttpLogFolder,
+                  u"18_OverviewAuth.html", false))
     return false;
-  if (!capture_viewstate(owner, page_bytes_view(), search_form_state.viewstate)) return fail(owner, 1130, u"VIEWSTATE");
+  if (!capture_viewstate(site, site.page_bytes, search_form_state.viewstate)) return site.fail(1130, u"VIEWSTATE");
   std::string body = std::string("__EVENTTARGET=") +
                      (trackables ? "ctl00%24ContentBody%24ProfilePanel1%24lnkCollectibles"
                                  : "ctl00%24ContentBody%24ProfilePanel1%24lnkUserStats") +
                      "&__EVENTARGUMENT=&__VIEWSTATE=" + search_form_state.viewstate;
-  if (!post_form(owner, internet.get(), u"/profile/Default.aspx", body, file)) return false;
-  document = overview_document(page_text_view(), trackables, site_base_address());
+  if (!post_form(site, internet.get(), u"/profile/Default.aspx", body, file)) return false;
+  document = overview_document(site.page_text, trackables, site_base_address());
   pace_begin();
-  download_images(internet.get(), document, false, false);
-  report_pace_stops(owner);
+  download_images(internet.get(), site.proxy, document, false, false);
+  report_pace_stops(site);
   return true;
 }
 
-bool download_page_images(Owner owner, std::u16string_view text) {
-  if (!establish_connection(owner)) return false;
-  InternetHandle internet = open_internet(owner);
+bool download_page_images(SiteSession& site, std::u16string_view text) {
+  if (!establish_connection(site)) return false;
+  InternetHandle internet = open_internet(site);
   if (!internet) return false;
   pace_begin();
-  download_images(internet.get(), text, false, false);
-  report_pace_stops(owner);
+  download_images(internet.get(), site.proxy, text, false, false);
+  report_pace_stops(site);
   return true;
 }
 

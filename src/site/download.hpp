@@ -4,11 +4,11 @@
 // overviews (found caches, trackables).
 //
 // The download-all run, for a progress window:
-//   start_download_all(owner)       resets the counters, sets running, starts the thread
+//   start_download_all()            resets the counters, sets running, starts the thread
 //   every 50 ms: download_running(), download_progress_text(), download_progress_position()
 //   "Abort":     request_download_abort()
-//   when running is clear: finish_download_all() joins the thread;
-//   download_result_text() is the summary to show.
+//   when running is clear: finish_download_all() joins the thread and gives
+//   the run's outcome; download_result_text() is the summary to show.
 #pragma once
 
 #include <atomic>
@@ -17,6 +17,8 @@
 
 #include "platform/http_client.hpp"
 #include "shell/messages.hpp"
+#include "shell/outcome.hpp"
+#include "site/transport.hpp"
 
 namespace tovik {
 
@@ -58,32 +60,35 @@ void reset_download_counters();
 
 // Makes the cache of entry i of the current list the current cache: the stored
 // record, or (force, or no record) the details page fetched, read, saved with
-// its images. False after its message.
-bool open_cache(Owner owner, int i, bool force);
+// its images. False after the session's failure.
+bool open_cache(SiteSession& site, int i, bool force);
 
 // A details page stored earlier (HTTP_Log/09_CacheDetail.html, say) read from
 // its file into the page buffers and stored exactly as a download stores it (parse,
 // save; no images, no network). With
 // an expected code, a page of another cache is refused (1130 "Cache"). The
-// entry of the current list with the page's code, if any, is refreshed.
-bool reparse_stored_page(Owner owner, std::u16string_view path, std::u16string_view expected_code);
+// entry of the current list with the page's code, if any, is refreshed. A
+// page the transport would refuse (1083) leaves the stored record as it was.
+bool reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code);
 
-// A download-all run on the calling thread. Messages of the login go to
-// owner, and so does a stop of the site or the map service (1088, 1089);
-// everything else per cache is silent. It starts by removing the temporary
-// files that killed runs left in the store, keeps to the pace of the settings
-// (site/pace.hpp) and ends early when the site says "too many". The list
-// entries of the downloaded caches are refreshed from their records at the
-// end (for a run on the worker thread: by finish_download_all, so the UI never
-// sees an entry change while it paints).
-void download_worker(Owner owner);
+// A download-all run on the calling thread; it shows nothing. It starts by
+// removing the temporary files that killed runs left in the store, keeps to
+// the pace of the settings (site/pace.hpp) and stops at the first failure (the
+// login, a details page that does not come or is no listing, a record that
+// cannot be written, the site saying "too many"): every cache stored before
+// it stays, and the outcome is partial (or failed when none was stored) with
+// that failure's message. A member-only cache is skipped and counted. The
+// list entries of the downloaded caches are refreshed from their records at
+// the end (for a run on the worker thread: by finish_download_all, so the UI
+// never sees an entry change while it paints).
+Outcome download_worker();
 // Starts the worker on its own thread. False when one is still running.
-bool start_download_all(Owner owner);
+bool start_download_all();
 void request_download_abort();
 bool download_running();
-// Waits for the worker thread to end (after running became false) and
-// refreshes the list entries of the caches it downloaded.
-void finish_download_all();
+// Waits for the worker thread to end (after running became false), refreshes
+// the list entries of the caches it downloaded and gives the run's outcome.
+Outcome finish_download_all();
 
 // "Downloading (i/n) [xKB]", "[x.yMB]" from 1,048,576 bytes of pages and
 // images on, "Aborting..." once abort was asked, "Initializing..." before the
@@ -96,19 +101,19 @@ std::u16string download_result_text();
 // The user's found caches (trackables false) or trackables overview as an HTML
 // document; use_stored reads HTTP_Log/19_CacheOverview.html or
 // 20_TrackableOverview.html when it exists.
-bool profile_overview(Owner owner, bool use_stored, bool trackables, std::u16string& document);
+bool profile_overview(SiteSession& site, bool use_stored, bool trackables, std::u16string& document);
 
 // The details page into the current cache, and the cache folder's markers;
 // the cache's user waypoints stay. False, with nothing changed or written,
 // when the page is not a cache's listing or its code cannot name the cache's
 // files, or is not the expected cache's.
-bool take_cache_page(Owner owner, std::u16string_view page, std::u16string_view expected_code = {});
+bool take_cache_page(SiteSession& site, std::u16string_view page, std::u16string_view expected_code = {});
 
 // The images of the current cache (descriptions, then every log's comment)
 // by the current download options.
-void download_cache_images(HttpSession* internet, bool count);
+void download_cache_images(HttpSession* internet, const ProxyValues& proxy, bool count);
 
 // Fetches the images a shown text refers to, with a connection of its own.
-bool download_page_images(Owner owner, std::u16string_view text);
+bool download_page_images(SiteSession& site, std::u16string_view text);
 
 }  // namespace tovik

@@ -82,9 +82,9 @@ std::u16string geocoding_key() {
   return utf8_to_u16(key.empty() ? install_setting("maps.static_map_key") : key);
 }
 
-bool build_geocoding_url(Owner owner, std::u16string_view url_template, std::u16string_view query,
+bool build_geocoding_url(SiteSession& site, std::u16string_view url_template, std::u16string_view query,
                          std::u16string& url) {
-  if (!valid_geocoding_template(url_template)) return fail(owner, 1122, url_template);
+  if (!valid_geocoding_template(url_template)) return site.fail(1122, url_template);
   const std::size_t at = url_template.find(kQueryMark);
   url.assign(url_template.substr(0, at));
   url += encode_geocoding_query(query);
@@ -139,7 +139,7 @@ class ReplyElements : public XmlHandler {
 
 }  // namespace
 
-bool read_geocoding_reply(Owner owner, std::u16string_view reply) {
+Message read_geocoding_reply(std::u16string_view reply) {
   geocoding_results.count = 0;
   ReplyElements read;
   {
@@ -163,50 +163,54 @@ bool read_geocoding_reply(Owner owner, std::u16string_view reply) {
     return false;
   };
   std::u16string code;
-  if (!next("code", code)) return fail(owner, 1123, u"CODE");
-  if (code != u"200") return fail(owner, 1090, code);
+  if (!next("code", code)) return Message::of(1123, u"CODE");
+  if (code != u"200") return Message::of(1090, code);
   std::u16string address;
-  if (!next("address", address)) return fail(owner, 1123, u"ADDRESS");
+  if (!next("address", address)) return Message::of(1123, u"ADDRESS");
   int stored = 0;
   for (;;) {
     std::u16string coordinates;
     if (!next("coordinates", coordinates)) {
       if (stored > 0) break;
-      return fail(owner, 1123, u"COORDINATES");
+      return Message::of(1123, u"COORDINATES");
     }
     // "longitude,latitude,altitude"
     const std::size_t c1 = coordinates.find(u',');
     const std::size_t c2 = c1 == std::u16string::npos ? c1 : coordinates.find(u',', c1 + 1);
-    if (c2 == std::u16string::npos) return fail(owner, 1123, u"Latitude/Longitude");
+    if (c2 == std::u16string::npos) return Message::of(1123, u"Latitude/Longitude");
     std::u16string lon = coordinates.substr(0, c1);
     std::u16string lat = coordinates.substr(c1 + 1, c2 - c1 - 1);
     if (!coordinate_text_ok(lat, 90.0) || !coordinate_text_ok(lon, 180.0))
-      return fail(owner, 1123, u"Latitude/Longitude");
+      return Message::of(1123, u"Latitude/Longitude");
     geocoding_results.addresses[stored] = std::move(address);
     search_state.origins[stored] = {std::move(lat), std::move(lon)};
     ++stored;
     if (!next("address", address)) break;
     if (stored == kMaxGeocodingLocations) {
       // No eleventh place is stored; the ten read so far are the result.
-      show_message(owner, 1124, BoxStyle::Warning, u"[%s:%d]", {u"MAX", static_cast<long long>(stored)});
-      break;
+      geocoding_results.count = stored;
+      return Message::formatted(1124, u"[%s:%d]", {u"MAX", static_cast<long long>(stored)});
     }
   }
   geocoding_results.count = stored;
-  return true;
+  return {};
 }
 
 bool geocoding_choice_needed() { return settings.REG_GEOCODING_SHOW_RESULT == 1 || geocoding_results.count > 1; }
 
-bool geocode(Owner owner, std::u16string_view query) {
+bool geocode(SiteSession& site, std::u16string_view query) {
   geocoding_results.count = 0;
   std::u16string url;
-  if (!build_geocoding_url(owner, settings.REG_GEOCODING_URL, query, url)) return false;
-  if (!establish_connection(owner)) return false;
-  InternetHandle internet = open_internet(owner);
+  if (!build_geocoding_url(site, settings.REG_GEOCODING_URL, query, url)) return false;
+  if (!establish_connection(site)) return false;
+  InternetHandle internet = open_internet(site);
   if (!internet) return false;
-  if (!fetch_url(owner, internet.get(), url, kHttpLogFolder, kGeocodingReplyFile, false)) return false;
-  return read_geocoding_reply(owner, page_text_view());
+  // A refusal of the service is named by its status, not read as a reply.
+  if (!fetch_page(site, internet.get(), url, kHttpLogFolder, kGeocodingReplyFile, false)) return false;
+  Message problem = read_geocoding_reply(site.page_text);
+  if (geocoding_results.count == 0) return site.fail(problem);
+  if (problem) site.warn(problem);
+  return true;
 }
 
 }  // namespace tovik

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "shell/messages.hpp"
+#include "shell/outcome.hpp"
+#include "site/transport.hpp"
 
 namespace tovik {
 
@@ -43,18 +45,21 @@ bool valid_geocoding_template(std::u16string_view url_template);
 // one "%s" (put in literally, nothing else in the template is read as a
 // format), then "&key=" and the service key. A template without "%s", or with
 // more than one, is refused with message 1122.
-bool build_geocoding_url(Owner owner, std::u16string_view url_template, std::u16string_view query, std::u16string& url);
+bool build_geocoding_url(SiteSession& site, std::u16string_view url_template, std::u16string_view query,
+                         std::u16string& url);
 
-// Reads a reply into geocoding_results and the origin slots. Messages: 1123
-// for a missing part ("CODE", "ADDRESS", "COORDINATES", "Latitude/Longitude":
-// coordinates that are not two finite numbers in range), 1090 for a status
-// other than 200. An eleventh place shows 1124; the ten read so far stay the
-// result.
-bool read_geocoding_reply(Owner owner, std::u16string_view reply);
+// Reads a reply into geocoding_results and the origin slots; the places are
+// stored only when it gives its message. Messages: 1123 for a missing part
+// ("CODE", "ADDRESS", "COORDINATES", "Latitude/Longitude": coordinates that
+// are not two finite numbers in range), 1090 for a status other than 200;
+// no place is then stored. An eleventh place gives 1124; the ten read so far
+// are the result.
+Message read_geocoding_reply(std::u16string_view reply);
 
 // The whole lookup with the template in use (REG_GEOCODING_URL): the request,
-// the reply stored as HTTP_Log/00_Geocoding.xml, and its reading.
-bool geocode(Owner owner, std::u16string_view query);
+// the reply stored as HTTP_Log/00_Geocoding.xml (a reply other than 2xx is
+// refused with its status, 1081), and its reading.
+bool geocode(SiteSession& site, std::u16string_view query);
 
 // Whether the user chooses among the places of the last lookup: several were
 // found, or REG_GEOCODING_SHOW_RESULT asks for the list even for one.

@@ -263,7 +263,8 @@ void prepare_image_fetches(HttpSession* internet) {
   if (internet) internet->prepare_file_handles(parallel_fetches());
 }
 
-ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImage>& plan, bool count) {
+ImageResults fetch_planned_images(HttpSession* internet, const ProxyValues& proxy, std::vector<PlannedImage>& plan,
+                                  bool count) {
   ImageResults results;
   if (plan.empty()) return results;
   std::vector<HttpFileJob> jobs(plan.size());
@@ -273,9 +274,9 @@ ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImag
     HttpFileJob& job = jobs[k];
     job.url = u16_to_utf8(fetch_address(plan[k].address));
     job.max_bytes = limit;
-    if (!proxy_server.empty()) {
-      job.proxy_user = u16_to_utf8(proxy_user);
-      job.proxy_password = u16_to_utf8(proxy_password);
+    if (!proxy.server.empty()) {
+      job.proxy_user = u16_to_utf8(proxy.user);
+      job.proxy_password = u16_to_utf8(proxy.password);
     }
   }
   // What killed runs left of these files goes first, one look per folder.
@@ -340,15 +341,15 @@ ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImag
   return results;
 }
 
-bool download_file(HttpSession* internet, std::u16string_view address, std::u16string_view folder,
-                   std::u16string_view path, bool count) {
+bool download_file(HttpSession* internet, const ProxyValues& proxy, std::u16string_view address,
+                   std::u16string_view folder, std::u16string_view path, bool count) {
   if (!internet || !is_web_address(address)) return false;
   std::vector<PlannedImage> plan(1);
   plan[0].address = std::u16string(address);
   plan[0].folder = std::u16string(folder);
   plan[0].path = std::u16string(path);
   plan[0].map = is_area_map_address(address);
-  ImageResults r = fetch_planned_images(internet, plan, count);
+  ImageResults r = fetch_planned_images(internet, proxy, plan, count);
   return r.failed == 0;
 }
 
@@ -395,19 +396,21 @@ void add_image_results(const ImageResults& r) {
   download_counters.maps_failed += r.maps_failed;
 }
 
-void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count, std::u16string_view code) {
+void download_images(HttpSession* internet, const ProxyValues& proxy, std::u16string_view text, bool skip, bool count,
+                     std::u16string_view code) {
   std::vector<PlannedImage> plan;
   plan_images(text, skip, code, plan);
-  add_image_results(fetch_planned_images(internet, plan, count));
+  add_image_results(fetch_planned_images(internet, proxy, plan, count));
 }
 
-void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count) {
-  download_images(internet, text, skip, count, current_cache.cache_code);
+void download_images(HttpSession* internet, const ProxyValues& proxy, std::u16string_view text, bool skip, bool count) {
+  download_images(internet, proxy, text, skip, count, current_cache.cache_code);
 }
 
 bool download_image_on_demand(std::u16string_view address, std::u16string_view path) {
-  establish_connection(kNoOwner);
-  InternetHandle internet = open_internet(kNoOwner);
+  SiteSession site;
+  establish_connection(site);
+  InternetHandle internet = open_internet(site);
   if (!internet) return false;
   auto folder = cache_folder_path(kNoOwner, current_cache.cache_code);
   if (!folder) return false;
@@ -416,7 +419,7 @@ bool download_image_on_demand(std::u16string_view address, std::u16string_view p
   std::u16string name(last_path_component(path));
   keep_clear_of_store_names(name, *folder);
   std::u16string target = join_path(*folder, name);
-  return download_file(internet.get(), address, *folder, target, false);
+  return download_file(internet.get(), site.proxy, address, *folder, target, false);
 }
 
 StoredImage locate_stored_image(std::u16string_view address, std::u16string_view code, int scale) {

@@ -5,6 +5,8 @@
 // addresses; the stored file is found from the address whenever it is needed.
 #pragma once
 
+#include "site/transport.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -102,7 +104,8 @@ void plan_images(std::u16string_view text, bool skip, std::u16string_view code, 
 // with the proxy credentials; a 429 (or the map service's 403) stops that
 // kind of request (site/pace.hpp) and the rest of that kind is not fetched.
 // count adds the bytes to the run's image byte total.
-ImageResults fetch_planned_images(HttpSession* internet, std::vector<PlannedImage>& plan, bool count);
+ImageResults fetch_planned_images(HttpSession* internet, const ProxyValues& proxy, std::vector<PlannedImage>& plan,
+                                  bool count);
 // Makes the handles that fetch_planned_images uses on this session, before
 // another thread may use the session's page handle.
 void prepare_image_fetches(HttpSession* internet);
@@ -111,14 +114,15 @@ void add_image_results(const ImageResults& results);
 
 // One image into path (its folder is created), as fetch_planned_images
 // fetches it: true only when it was stored. Shows nothing.
-bool download_file(HttpSession* internet, std::u16string_view address, std::u16string_view folder,
-                   std::u16string_view path, bool count);
+bool download_file(HttpSession* internet, const ProxyValues& proxy, std::u16string_view address,
+                   std::u16string_view folder, std::u16string_view path, bool count);
 
 // Downloads every image the text refers to (see the download options of the
 // run); counts successful and failed downloads in the run's counters. code:
 // the cache whose folder takes its own images.
-void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count, std::u16string_view code);
-void download_images(HttpSession* internet, std::u16string_view text, bool skip, bool count);
+void download_images(HttpSession* internet, const ProxyValues& proxy, std::u16string_view text, bool skip, bool count,
+                     std::u16string_view code);
+void download_images(HttpSession* internet, const ProxyValues& proxy, std::u16string_view text, bool skip, bool count);
 
 // One image into the current cache's folder with a connection of its own.
 bool download_image_on_demand(std::u16string_view address, std::u16string_view path);

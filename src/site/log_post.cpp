@@ -137,16 +137,18 @@ bool read_log_form(Owner owner, std::u16string_view page, LogForm& form) {
   return true;
 }
 
-bool fetch_log_form(Owner owner, std::u16string_view log_id) {
+bool fetch_log_form(SiteSession& site, std::u16string_view log_id) {
   // The id goes into an address: only what the site writes there.
-  if (!is_numeric_id(log_id)) return fail(owner, 1130, u"LOG ID");
-  if (!establish_connection(owner)) return false;
-  InternetHandle internet = log_in(owner);
+  if (!is_numeric_id(log_id)) return site.fail(1130, u"LOG ID");
+  if (!establish_connection(site)) return false;
+  InternetHandle internet = log_in(site);
   if (!internet) return false;
-  if (!fetch_url(owner, internet.get(), site_base_address() + log_form_path(log_id), kHttpLogFolder, kLogFormFile,
-                 false))
+  // An error page is named by its status, not read as a form without types.
+  if (!fetch_page(site, internet.get(), site_base_address() + log_form_path(log_id), kHttpLogFolder, kLogFormFile,
+                  false))
     return false;
-  return read_log_form(owner, page_text_view(), log_form);
+  if (!read_log_form(site.owner, site.page_text, log_form)) return site.note(Message::of(1130, u"LOG TYPE"));
+  return true;
 }
 
 std::string build_log_body(const FormState& state, const LogForm& form, std::string_view encoded_comment) {
@@ -176,58 +178,71 @@ std::string build_confirm_body(const FormState& state, std::string_view encoded_
   return body;
 }
 
-LogPostResult submit_log(Owner owner, std::u16string_view code, std::u16string_view log_id) {
-  if (!is_numeric_id(log_id)) return fail(owner, 1130, u"LOG ID"), LogPostResult::Failed;
+LogPostResult submit_log(SiteSession& site, std::u16string_view code, std::u16string_view log_id) {
+  if (!is_numeric_id(log_id)) return site.fail(1130, u"LOG ID"), LogPostResult::Failed;
   std::string comment;
-  if (!encode_log_comment(log_form.comment, UrlEncoding::ncr, comment)) {
-    show_message(owner, 1153, BoxStyle::Warning, u"%d", {static_cast<long long>(kLogCommentMax + 1)});
-    return LogPostResult::Failed;
-  }
-  if (!establish_connection(owner)) return LogPostResult::Failed;
-  InternetHandle internet = log_in(owner);
+  if (!encode_log_comment(log_form.comment, UrlEncoding::ncr, comment))
+    return site.fail(Message::formatted(1153, u"%d", {static_cast<long long>(kLogCommentMax + 1)})),
+           LogPostResult::Failed;
+  if (!establish_connection(site)) return LogPostResult::Failed;
+  InternetHandle internet = log_in(site);
   if (!internet) return LogPostResult::Failed;
   const std::u16string path = log_form_path(log_id);
-  if (!fetch_url(owner, internet.get(), site_base_address() + path, kHttpLogFolder, kLogFormFile, false))
+  if (!fetch_page(site, internet.get(), site_base_address() + path, kHttpLogFolder, kLogFormFile, false))
     return LogPostResult::Failed;
-  if (!capture_form_state(owner, page_bytes_view(), search_form_state)) return LogPostResult::Failed;
+  if (!capture_form_state(site, search_form_state)) return LogPostResult::Failed;
 
   // From here on a post may have reached the site even when no answer came
-  // back: it is never sent again by itself.
-  auto uncertain = [&] {
-    fail(owner, 1155, code);
+  // back: it is never sent again by itself. A refusal that came back (an
+  // error status) is a failure like any other: nothing was taken.
+  auto post = [&](const std::string& body, std::u16string_view file) {
+    bool lost = false;
+    if (post_form(site, internet.get(), path, body, file, &lost)) return LogPostResult::Posted;
+    if (!lost) return LogPostResult::Failed;
+    // The cause of the lost answer goes after the message that matters.
+    Message cause = site.failure;
+    site.failure = {};
+    site.fail(1155, code);
+    if (cause) site.warnings.push_back(cause);
     return LogPostResult::Uncertain;
   };
-  if (!post_form(owner, internet.get(), path, build_log_body(search_form_state, log_form, comment), kSubmitFile))
-    return uncertain();
+  LogPostResult sent = post(build_log_body(search_form_state, log_form, comment), kSubmitFile);
+  if (sent != LogPostResult::Posted) return sent;
   if (log_form.type == log_value::NeedsMaintenance) {
-    if (page_text_view().find(kLogConfirmMarker) == std::u16string_view::npos)
-      return fail(owner, 1154, code), LogPostResult::Failed;
+    if (site.page_text.find(kLogConfirmMarker) == std::u16string_view::npos)
+      return site.fail(1154, code), LogPostResult::Failed;
     FormState confirm;
-    if (!capture_viewstate(owner, page_bytes_view(), confirm.viewstate))
-      return fail(owner, 1130, u"VIEWSTATE"), LogPostResult::Failed;
-    if (!capture_viewstate1(owner, page_bytes_view(), confirm.viewstate1))
-      return fail(owner, 1130, u"VIEWSTATE1"), LogPostResult::Failed;
+    if (!capture_viewstate(site, site.page_bytes, confirm.viewstate))
+      return site.fail(1130, u"VIEWSTATE"), LogPostResult::Failed;
+    if (!capture_viewstate1(site, site.page_bytes, confirm.viewstate1))
+      return site.fail(1130, u"VIEWSTATE1"), LogPostResult::Failed;
     search_form_state = confirm;
-    if (!post_form(owner, internet.get(), path, build_confirm_body(confirm, comment), kConfirmFile)) return uncertain();
+    sent = post(build_confirm_body(confirm, comment), kConfirmFile);
+    if (sent != LogPostResult::Posted) return sent;
   }
-  if (!log_post_accepted(page_text_view())) return fail(owner, 1154, code), LogPostResult::Failed;
+  if (!log_post_accepted(site.page_text)) return site.fail(1154, code), LogPostResult::Failed;
 
   // The log is in. What follows only brings the stored copy up to date; a
   // failure there is a warning, never a reason to post again.
   // The code goes into the address escaped: it came from a record or a user.
   std::u16string url = site_base_address() + u"/seek/cache_details.aspx?wp=" + utf8_to_u16(form_escape(code)) +
                        u"&log=y&decrypt=y&numlogs=" + format_int16(log_count_for_setting(settings.REG_CACHE_LOG_MAX));
-  bool reread = fetch_url(kNoOwner, internet.get(), url, kHttpLogFolder, kDetailFile, false) &&
-                !is_member_only_page(kNoOwner, page_text_view()) && take_cache_page(owner, page_text_view(), code);
+  SiteSession reread_site;
+  reread_site.proxy = site.proxy;
+  bool reread = fetch_page(reread_site, internet.get(), url, kHttpLogFolder, kDetailFile, false) &&
+                !is_member_only(reread_site.page_text) && take_cache_page(site, reread_site.page_text, code);
   if (!reread) {
-    fail(owner, 1130, u"Cache");
+    site.warn(Message{1130, u"[Cache]"});
     return LogPostResult::PostedStale;
   }
-  if (!save_cache_record(owner, kCacheDbFolder, code)) return LogPostResult::PostedStale;
-  if (log_form.type == log_value::FoundIt) set_cache_marker(owner, code, u"fit", true);
-  rewrite_current_list(owner, code);
+  if (!save_cache_record(site.owner, kCacheDbFolder, code)) {
+    site.warnings.push_back(Message::of(1013, code));
+    return LogPostResult::PostedStale;
+  }
+  if (log_form.type == log_value::FoundIt) set_cache_marker(site.owner, code, u"fit", true);
+  rewrite_current_list(site.owner, code);
   set_single_open_options();
-  download_cache_images(internet.get(), false);
+  download_cache_images(internet.get(), site.proxy, false);
   return LogPostResult::Posted;
 }
 

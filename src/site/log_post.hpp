@@ -61,8 +61,9 @@ void reset_log_form(int mode, int field_note);
 // No usable type: 1130 with "[LOG TYPE]", false.
 bool read_log_form(Owner owner, std::u16string_view page, LogForm& form);
 
-// Fetches the log form of the cache's log id (10_PostLog.html) and reads it.
-bool fetch_log_form(Owner owner, std::u16string_view log_id);
+// Fetches the log form of the cache's log id (10_PostLog.html) and reads it;
+// a reply other than 2xx is refused with its status (1081).
+bool fetch_log_form(SiteSession& site, std::u16string_view log_id);
 
 // The body of the log post and of the confirmation.
 std::string build_log_body(const FormState& state, const LogForm& form, std::string_view encoded_comment);
@@ -74,17 +75,18 @@ inline constexpr std::u16string_view kLogConfirmMarker =
 
 // How a post ended.
 enum class LogPostResult {
-  Failed,      // nothing was taken (or the site refused); the message was shown
-  Uncertain,   // the connection broke after the post left: it may have been taken
+  Failed,      // nothing was taken (or the site refused, an error status among it): the session's failure
+  Uncertain,   // the answer was lost after the post left: it may have been taken (1155)
   Posted,      // taken; the stored record shows it
-  PostedStale  // taken; the details page could not be read again (1130 shown)
+  PostedStale  // taken; the details page could not be read again (a 1130 warning)
 };
 inline bool log_was_posted(LogPostResult r) { return r == LogPostResult::Posted || r == LogPostResult::PostedStale; }
 
 // Posts the log form as a log of the cache (code, log id). After the site's
 // success test the post is a success whatever the re-read of the details
-// page does. An answer that never came is not posted again: 1154 says the log
-// may have been taken and to check the cache page.
-LogPostResult submit_log(Owner owner, std::u16string_view code, std::u16string_view log_id);
+// page does. An answer that never came is not posted again: 1155 says the log
+// may have been taken and to check the cache page. A refusal that came back
+// (4xx, 5xx) is a failure with its status.
+LogPostResult submit_log(SiteSession& site, std::u16string_view code, std::u16string_view log_id);
 
 }  // namespace tovik

@@ -13,19 +13,18 @@ namespace tovik {
 FormState result_list_state;
 FormState search_form_state;
 
-bool encode_for_form(Owner owner, std::u16string_view text, std::string& out) {
+bool encode_for_form(SiteSession& site, std::u16string_view text, std::string& out) {
   std::u16string encoded;
-  if (!url_encode(text, encoded, UrlEncoding::utf8, kFormBodyCapacity)) {
-    show_message(owner, 1140, BoxStyle::Warning, u"[%d]", {static_cast<long long>(kFormBodyCapacity)});
-    return false;
-  }
+  if (!url_encode(text, encoded, UrlEncoding::utf8, kFormBodyCapacity))
+    return site.fail(Message::formatted(1140, u"[%d]", {static_cast<long long>(kFormBodyCapacity)}));
   std::string bytes(kFormBodyCapacity, '\0');
-  if (!wide_to_ansi(owner, encoded, bytes.data(), bytes.size())) return false;
+  if (!wide_to_ansi(kNoOwner, encoded, bytes.data(), bytes.size()))
+    return site.fail(Message::formatted(1140, u"[%d]", {static_cast<long long>(kFormBodyCapacity)}));
   out.assign(bytes.c_str());
   return true;
 }
 
-bool capture_hidden_field(Owner owner, std::string_view page, std::string_view name, std::string& destination) {
+bool capture_hidden_field(SiteSession& site, std::string_view page, std::string_view name, std::string& destination) {
   namespace m = login_markers;
   std::string pattern = std::string(m::kHiddenFieldStart) + std::string(name) + std::string(m::kHiddenFieldId) +
                         std::string(name) + std::string(m::kHiddenFieldValue);
@@ -45,20 +44,19 @@ bool capture_hidden_field(Owner owner, std::string_view page, std::string_view n
     }
   }
   if (escaped.size() >= kHiddenFieldCapacity) {
-    show_message(owner, 1140, BoxStyle::Warning, u"[%d/%d]",
-                 {static_cast<long long>(escaped.size() + 1), static_cast<long long>(kHiddenFieldCapacity)});
-    return false;
+    return site.fail(Message::formatted(
+        1140, u"[%d/%d]", {static_cast<long long>(escaped.size() + 1), static_cast<long long>(kHiddenFieldCapacity)}));
   }
   destination = std::move(escaped);
   return true;
 }
 
-bool capture_viewstate(Owner owner, std::string_view page, std::string& destination) {
-  return capture_hidden_field(owner, page, login_markers::kViewState, destination);
+bool capture_viewstate(SiteSession& site, std::string_view page, std::string& destination) {
+  return capture_hidden_field(site, page, login_markers::kViewState, destination);
 }
 
-bool capture_viewstate1(Owner owner, std::string_view page, std::string& destination) {
-  return capture_hidden_field(owner, page, login_markers::kViewState1, destination);
+bool capture_viewstate1(SiteSession& site, std::string_view page, std::string& destination) {
+  return capture_hidden_field(site, page, login_markers::kViewState1, destination);
 }
 
 bool is_logged_in_page(std::u16string_view page) {
@@ -69,29 +67,29 @@ bool has_split_viewstate(std::string_view page) {
   return page.find(login_markers::kSplitViewState) != std::string_view::npos;
 }
 
-bool capture_form_state(Owner owner, std::string_view page, FormState& state) {
-  if (!capture_viewstate(owner, page, state.viewstate)) return fail(owner, 1130, u"VIEWSTATE");
+bool capture_form_state(SiteSession& site, FormState& state) {
+  std::string_view page = site.page_bytes;
+  if (!capture_viewstate(site, page, state.viewstate)) return site.fail(1130, u"VIEWSTATE");
   if (has_split_viewstate(page)) {
-    if (!capture_viewstate1(owner, page, state.viewstate1)) return fail(owner, 1130, u"VIEWSTATE1");
+    if (!capture_viewstate1(site, page, state.viewstate1)) return site.fail(1130, u"VIEWSTATE1");
   } else {
     state.viewstate1.clear();
   }
   return true;
 }
 
-InternetHandle log_in(Owner owner) {
-  InternetHandle internet = open_internet(owner);
+InternetHandle log_in(SiteSession& site) {
+  InternetHandle internet = open_internet(site);
   if (!internet) return nullptr;
   std::u16string login_url = utf8_to_u16(install_setting("site.secure_url")) + u"/login/default.aspx";
-  if (!fetch_url(owner, internet.get(), login_url, kHttpLogFolder, u"01_LoginAuth.html", false)) return nullptr;
   // A server error is no refusal of the account: it is named as it is.
-  if (!reply_was_success(owner, u"01_LoginAuth.html")) return nullptr;
+  if (!fetch_page(site, internet.get(), login_url, kHttpLogFolder, u"01_LoginAuth.html", false)) return nullptr;
   // The cookie of an earlier login is still good.
-  if (is_logged_in_page(page_text_view())) return internet;
+  if (is_logged_in_page(site.page_text)) return internet;
 
   std::string id, password;
-  if (!encode_for_form(owner, settings.REG_LOGIN_ID, id)) return nullptr;
-  if (!encode_for_form(owner, settings.REG_LOGIN_PW, password)) return nullptr;
+  if (!encode_for_form(site, settings.REG_LOGIN_ID, id)) return nullptr;
+  if (!encode_for_form(site, settings.REG_LOGIN_PW, password)) return nullptr;
   // The field names go with their literal "$" characters.
   std::string body = "__VIEWSTATE=&ctl00$SiteContent$tbUsername=" + id + "&ctl00$SiteContent$tbPassword=" + password +
                      "&ctl00$SiteContent$btnSignIn=Login";
@@ -99,14 +97,14 @@ InternetHandle log_in(Owner owner) {
   std::fill(password.begin(), password.end(), '\0');
   if (!fits) {
     std::fill(body.begin(), body.end(), '\0');
-    show_message(owner, 1140, BoxStyle::Warning, u"[%d]", {static_cast<long long>(kFormBodyCapacity)});
+    site.fail(Message::formatted(1140, u"[%d]", {static_cast<long long>(kFormBodyCapacity)}));
     return nullptr;
   }
-  bool posted = post_form(owner, internet.get(), u"/login/default.aspx", body, u"02_LoginResult.html");
+  bool posted = post_form(site, internet.get(), u"/login/default.aspx", body, u"02_LoginResult.html");
   std::fill(body.begin(), body.end(), '\0');
-  if (!posted || !reply_was_success(owner, u"02_LoginResult.html")) return nullptr;
-  if (is_logged_in_page(page_text_view())) return internet;
-  show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
+  if (!posted) return nullptr;
+  if (is_logged_in_page(site.page_text)) return internet;
+  site.fail_plain(1052);
   return nullptr;
 }
 

@@ -34,29 +34,30 @@ bool is_logged_in_page(std::u16string_view page);
 
 // A form value: url_encode in mode utf8, in the device code page, bounded
 // like the buffers it goes into (1140 when it does not fit).
-bool encode_for_form(Owner owner, std::u16string_view text, std::string& out);
+bool encode_for_form(SiteSession& site, std::u16string_view text, std::string& out);
 
 // Opens the HTTP stack and makes sure it holds a logged-in cookie: fetches the
 // login page and, unless it already says the user is logged in, posts the
-// stored identifier and password. None after the transport's message, or after
-// 1052 when the site refuses the account.
-InternetHandle log_in(Owner owner);
+// stored identifier and password. None after the transport's message (a
+// reply other than 2xx among them), or after 1052 when the site refuses the
+// account.
+InternetHandle log_in(SiteSession& site);
 
 // The value of the hidden input `name` of the page, with "/", "+" and "="
 // escaped as %2F, %2B and %3D, into destination. False (destination untouched)
 // when the field is not there; a value that does not fit the 50,000-byte
 // buffer after escaping is refused with 1140.
-bool capture_hidden_field(Owner owner, std::string_view page, std::string_view name, std::string& destination);
-bool capture_viewstate(Owner owner, std::string_view page, std::string& destination);
-bool capture_viewstate1(Owner owner, std::string_view page, std::string& destination);
+bool capture_hidden_field(SiteSession& site, std::string_view page, std::string_view name, std::string& destination);
+bool capture_viewstate(SiteSession& site, std::string_view page, std::string& destination);
+bool capture_viewstate1(SiteSession& site, std::string_view page, std::string& destination);
 
 // Whether the page announces a second view-state part.
 bool has_split_viewstate(std::string_view page);
 
-// Captures a form's state from the last page: __VIEWSTATE always, and
-// __VIEWSTATE1 when the page announces it (else it is emptied). Missing
+// Captures a form's state from the session's last page: __VIEWSTATE always,
+// and __VIEWSTATE1 when the page announces it (else it is emptied). Missing
 // fields end with 1130 and "[VIEWSTATE]" or "[VIEWSTATE1]".
-bool capture_form_state(Owner owner, std::string_view page, FormState& state);
+bool capture_form_state(SiteSession& site, FormState& state);
 
 // The data side of the login dialog: refuses an empty identifier (1050) or
 // password (1051); otherwise stores both (at most 255 characters each) and

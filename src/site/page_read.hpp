@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 
 namespace tovik {
 
@@ -20,13 +20,9 @@ inline PageError page_error(int number, std::u16string_view argument = {}) {
   return PageError{number, std::u16string(argument)};
 }
 
-// Shows the error's message (with its argument in brackets) and returns false.
-inline bool show_page_error(Owner owner, const PageError& error) {
-  if (error.argument.empty())
-    show_message(owner, error.number, BoxStyle::Warning, u"%s", {u""});
-  else
-    fail(owner, error.number, error.argument);
-  return false;
+// The error as a numbered message.
+inline Message page_message(const PageError& error) {
+  return error.argument.empty() ? Message{error.number, {}} : Message::of(error.number, error.argument);
 }
 
 }  // namespace tovik

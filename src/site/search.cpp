@@ -45,27 +45,37 @@ std::string to_8bit(std::u16string_view text) {
   return out;
 }
 
-// Fetches a page of the listing site on the operation's handle.
-bool fetch_site(Owner owner, HttpSession* internet, std::u16string_view url, std::u16string_view file) {
-  return fetch_url(owner, internet, url, kHttpLogFolder, file, false);
+// Fetches a page of the listing site on the operation's handle: an error
+// page is named by its status, not read as a page without its markers.
+bool fetch_site(SiteSession& site, HttpSession* internet, std::u16string_view url, std::u16string_view file) {
+  return fetch_page(site, internet, url, kHttpLogFolder, file, false);
 }
 
-bool download_waypoints(Owner owner, HttpSession* internet);
+bool download_waypoints(SiteSession& site, HttpSession* internet);
+
+// The list as the previous list, and the idx files of all its entries (or
+// of the new page's).
+bool store_list(SiteSession& site, bool all) {
+  if (!write_cache_list(site.owner, kHttpLogFolder, kPreviousListFile, false))
+    return site.note(Message::of(1013, kPreviousListFile));
+  if (!save_summary_index_files(site.owner, all)) return site.note(Message::of(1013, kCacheDbFolder));
+  return true;
+}
 
 // The result list's view state from the result page just fetched: the first
 // page and every tenth turn bring a fresh one. Its second part is there only
 // on large pages; without it the turns send the one part alone.
-bool capture_result_list_state(Owner owner) {
-  if (!capture_viewstate(owner, page_bytes_view(), result_list_state.viewstate)) return fail(owner, 1130, u"VIEWSTATE");
-  if (!capture_viewstate1(owner, page_bytes_view(), result_list_state.viewstate1)) result_list_state.viewstate1.clear();
+bool capture_result_list_state(SiteSession& site) {
+  if (!capture_viewstate(site, site.page_bytes, result_list_state.viewstate)) return site.fail(1130, u"VIEWSTATE");
+  if (!capture_viewstate1(site, site.page_bytes, result_list_state.viewstate1)) result_list_state.viewstate1.clear();
   return true;
 }
 
-bool start_result_list(Owner owner, HttpSession* internet) {
-  if (!capture_result_list_state(owner)) return false;
+bool start_result_list(SiteSession& site, HttpSession* internet) {
+  if (!capture_result_list_state(site)) return false;
   clear_cache_list(true);
-  cache_list.paging.total_pages = total_pages_of(page_text_view());
-  return store_result_page(owner) && download_waypoints(owner, internet);
+  cache_list.paging.total_pages = total_pages_of(site.page_text);
+  return store_result_page(site) && download_waypoints(site, internet);
 }
 
 // The body that turns to the next result page.
@@ -83,22 +93,21 @@ std::string page_turn_body() {
   return body;
 }
 
-bool body_fits(Owner owner, const std::string& body) {
+bool body_fits(SiteSession& site, const std::string& body) {
   if (body.size() < kFormBodyCapacity) return true;
-  show_message(owner, 1140, BoxStyle::Warning, u"[%d/%d]",
-               {static_cast<long long>(body.size() + 1), static_cast<long long>(kFormBodyCapacity)});
-  return false;
+  return site.fail(Message::formatted(
+      1140, u"[%d/%d]", {static_cast<long long>(body.size() + 1), static_cast<long long>(kFormBodyCapacity)}));
 }
 
 // One page turn: post, refresh the view state every tenth page, read the rows.
-bool turn_one_page(Owner owner, HttpSession* internet) {
+bool turn_one_page(SiteSession& site, HttpSession* internet) {
   std::string body = page_turn_body();
-  if (!body_fits(owner, body)) return false;
-  if (!post_form(owner, internet, kNearestPath, body, u"07_CachePage.html")) return false;
+  if (!body_fits(site, body)) return false;
+  if (!post_form(site, internet, kNearestPath, body, u"07_CachePage.html")) return false;
   int turned = cache_list.paging.pages_turned;
-  if (turned != 0 && (turned + 1) % 10 == 0 && !capture_result_list_state(owner)) return false;
+  if (turned != 0 && (turned + 1) % 10 == 0 && !capture_result_list_state(site)) return false;
   cache_list.paging.first_new_entry = cache_list.cache_count;
-  return store_result_page(owner) && download_waypoints(owner, internet);
+  return store_result_page(site) && download_waypoints(site, internet);
 }
 
 int further_pages() {
@@ -107,36 +116,34 @@ int further_pages() {
   return i < 9 ? pages[i] : 0;
 }
 
-bool turn_pages(Owner owner, HttpSession* internet) {
+bool turn_pages(SiteSession& site, HttpSession* internet) {
   for (int n = 0; n < further_pages() && cache_list.paging.pages_turned + 2 <= cache_list.paging.total_pages; ++n) {
-    if (!turn_one_page(owner, internet)) return false;
+    if (!turn_one_page(site, internet)) return false;
     ++cache_list.paging.pages_turned;
   }
-  return write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false) && save_summary_index_files(owner, true);
+  return store_list(site, true);
 }
 
-bool download_waypoints(Owner owner, HttpSession* internet) {
-  if (cache_list.cache_count == 0) {
-    show_message(owner, 1130, BoxStyle::Warning, u"%s", {u"Cache"});
-    return false;
-  }
+bool download_waypoints(SiteSession& site, HttpSession* internet) {
+  if (cache_list.cache_count == 0) return site.fail(Message{1130, u"Cache"});
   std::string body = "__EVENTTARGET=&__EVENTARGUMENT=&__VIEWSTATE=";
   for (int i = cache_list.paging.first_new_entry; i < cache_list.cache_count; ++i) {
     const std::u16string& cid = cache_list.summaries[static_cast<std::size_t>(i)].cid;
     if (!cid.empty()) body += "&CID=" + to_8bit(cid);
   }
   body += "&Download=Download+Waypoints";
-  if (!body_fits(owner, body)) return false;
-  if (!post_form(owner, internet, std::u16string(kNearestPath) + search_state.form_action, body, u"06_Waypoint.xml"))
+  if (!body_fits(site, body)) return false;
+  if (!post_form(site, internet, std::u16string(kNearestPath) + search_state.form_action, body, u"06_Waypoint.xml"))
     return false;
-  std::u16string loc(page_text_view());
+  std::u16string loc(site.page_text);
   if (is_agreement_refusal(loc, utf8_to_u16(install_setting("site.name")))) {
-    if (show_message(owner, 1134, BoxStyle::Question, u"%s", {u""}) == BoxResult::Yes) {
+    const Message question{1134, {}};
+    if (site.ask(question)) {
       std::u16string browser =
           settings.REG_BROWSER_PATH.empty() ? std::u16string(kDesktopOpener) : settings.REG_BROWSER_PATH;
-      launch_with_shell(owner, browser, site_url(u"/waypoints/agreement.aspx?ID=0"));
+      launch_with_shell(site.owner, browser, site_url(u"/waypoints/agreement.aspx?ID=0"));
     }
-    return false;
+    return site.note(question);
   }
   apply_loc_waypoints(loc);
   return true;
@@ -167,22 +174,20 @@ bool excludes_owned(int mode) {
 
 // ------------------------------------------------------------------ storing
 
-bool store_result_page(Owner owner) {
+bool store_result_page(SiteSession& site) {
   int capacity = static_cast<int>(std::min<std::size_t>(cache_list.capacity(), settings.REG_CACHE_LIST_MAX));
-  if (cache_list.cache_count >= capacity) {
-    show_message(owner, 1133, BoxStyle::Warning, u"[%d]", {static_cast<long long>(settings.REG_CACHE_LIST_MAX)});
-    return false;
-  }
-  ResultPage page = read_result_page(page_text_view(), static_cast<std::size_t>(capacity - cache_list.cache_count),
+  if (cache_list.cache_count >= capacity)
+    return site.fail(Message::formatted(1133, u"[%d]", {static_cast<long long>(settings.REG_CACHE_LIST_MAX)}));
+  ResultPage page = read_result_page(site.page_text, static_cast<std::size_t>(capacity - cache_list.cache_count),
                                      result_read_options());
-  if (page.error) return show_page_error(owner, page.error);
-  for (const PageError& e : page.row_errors) show_page_error(owner, e);
+  if (page.error) return site.fail(page_message(page.error));
+  for (const PageError& e : page.row_errors) site.warn(page_message(e));
   search_state.form_action = std::move(page.form_action);
   for (ResultRow& r : page.rows) {
     const std::u16string& code = r.summary.cache_code;
-    if (r.favourite_points >= 0) write_favourite_points(owner, code, r.favourite_points);
-    set_cache_marker(owner, code, u"dis", r.struck);
-    set_cache_marker(owner, code, u"fit", r.found);
+    if (r.favourite_points >= 0) write_favourite_points(site.owner, code, r.favourite_points);
+    set_cache_marker(site.owner, code, u"dis", r.struck);
+    set_cache_marker(site.owner, code, u"fit", r.found);
     cache_list.summaries[static_cast<std::size_t>(cache_list.cache_count)] = std::move(r.summary);
     ++cache_list.cache_count;
   }
@@ -206,107 +211,95 @@ void apply_loc_waypoints(std::u16string_view loc) {
 
 // ------------------------------------------------------------------ searches
 
-std::u16string build_nearest_url(int slot, int mode) {
+std::u16string build_nearest_url(int slot, int mode, int type_filter) {
   const SearchOrigin& o = search_state.origins[slot];
   std::u16string url =
       format_text(u"%s?tx=%s&lat=%s&lng=%s",
-                  {site_url(kNearestPath), type_filter_identifier(static_cast<int>(settings.REG_MAIN_LST)), o.latitude,
-                   o.longitude});
+                  {site_url(kNearestPath), type_filter_identifier(type_filter), o.latitude, o.longitude});
   if (excludes_owned(mode)) url += u"&f=1";
   return url;
 }
 
 namespace {
-bool origin_is_valid(Owner owner, int slot) {
-  if (slot < 0 || slot >= kOriginSlots) return fail(owner, 1042, u"slot");
+bool origin_is_valid(SiteSession& site, int slot) {
+  if (slot < 0 || slot >= kOriginSlots) return site.fail(1042, u"slot");
   const SearchOrigin& o = search_state.origins[slot];
-  if (!is_coordinate_text(o.latitude, 90)) return fail(owner, 1130, u"Location Info:Latitude");
-  if (!is_coordinate_text(o.longitude, 180)) return fail(owner, 1130, u"Location Info:Longitude");
+  if (!is_coordinate_text(o.latitude, 90)) return site.fail(1130, u"Location Info:Latitude");
+  if (!is_coordinate_text(o.longitude, 180)) return site.fail(1130, u"Location Info:Longitude");
   return true;
 }
 
-bool near_from(Owner owner, HttpSession* internet, int slot, int mode) {
-  if (!origin_is_valid(owner, slot)) return false;
-  if (!fetch_site(owner, internet, build_nearest_url(slot, mode), u"03_CacheList.html")) return false;
-  return start_result_list(owner, internet) && turn_pages(owner, internet);
+bool near_from(SiteSession& site, HttpSession* internet, int slot, int mode, int type_filter) {
+  if (!origin_is_valid(site, slot)) return false;
+  if (!fetch_site(site, internet, build_nearest_url(slot, mode, type_filter), u"03_CacheList.html")) return false;
+  return start_result_list(site, internet) && turn_pages(site, internet);
 }
 }  // namespace
 
-bool search_near(Owner owner, int slot, int mode) {
-  if (!establish_connection(owner)) return false;
-  InternetHandle internet = log_in(owner);
+bool search_near(SiteSession& site, int slot, int mode, int type_filter) {
+  if (!establish_connection(site)) return false;
+  InternetHandle internet = log_in(site);
   if (!internet) return false;
-  return near_from(owner, internet.get(), slot, mode);
+  return near_from(site, internet.get(), slot, mode, type_filter);
 }
 
-bool search_by_code(Owner owner, int mode) {
-  if (!establish_connection(owner)) return false;
-  InternetHandle internet = log_in(owner);
+bool search_by_code(SiteSession& site, std::u16string_view wanted, int mode, int type_filter) {
+  if (!establish_connection(site)) return false;
+  InternetHandle internet = log_in(site);
   if (!internet) return false;
-  if (!fetch_site(owner, internet.get(), site_url(kNearestPath), u"04_CacheSeek.html")) return false;
+  if (!fetch_site(site, internet.get(), site_url(kNearestPath), u"04_CacheSeek.html")) return false;
   std::u16string code;
-  if (!escape_ampersand(settings.REG_MAIN_TXT[1], code, 256)) {
-    show_outcome(owner, Outcome::failed(length_overflow(settings.REG_MAIN_TXT[1].size(), 256)));
-    return false;
-  }
+  if (!escape_ampersand(wanted, code, 256)) return site.note(length_overflow(wanted.size(), 256));
   std::string code_bytes(kFormBodyCapacity, '\0');
-  if (!wide_to_ansi(owner, code, code_bytes.data(), code_bytes.size())) return false;
+  if (!wide_to_ansi(site.owner, code, code_bytes.data(), code_bytes.size()))
+    return site.note(Message::formatted(1140, u"[%d]", {static_cast<long long>(kFormBodyCapacity)}));
   std::string body =
       "__EVENTTARGET=&__EVENTARGUMENT=&__LASTFOCUS=&__VIEWSTATE="
       "&ctl00%24ContentBody%24DropDownTaxonomy=9a79e6ce-3344-409c-bbe9-496530baf758"
       "&ctl00%24ContentBody%24LocationPanel1%24ddSearchType=WN"
       "&ctl00%24ContentBody%24LocationPanel1%24OriginText=" +
       std::string(code_bytes.c_str()) + "&ctl00%24ContentBody%24LocationPanel1%24btnLocale=seek+%3E";
-  if (!body_fits(owner, body)) return false;
-  if (!post_form(owner, internet.get(), kNearestPath, body, u"05_CacheCode.html")) return false;
-  std::u16string page(page_text_view());
-  if (page.find(code_search_markers::kUnpublished) != std::u16string::npos) {
-    show_message(owner, 1131, BoxStyle::Warning, u"%s", {u""});
-    return false;
-  }
+  if (!body_fits(site, body)) return false;
+  if (!post_form(site, internet.get(), kNearestPath, body, u"05_CacheCode.html")) return false;
+  std::u16string page(site.page_text);
+  if (page.find(code_search_markers::kUnpublished) != std::u16string::npos) return site.fail_plain(1131);
   namespace m = code_search_markers;
   auto lat = between(page, m::kLatitudeStart, m::kValueEnd, 256);
-  if (!lat) return fail(owner, 1130, u"Location Info:Latitude");
+  if (!lat) return site.fail(1130, u"Location Info:Latitude");
   auto lon = between(page, m::kLongitudeStart, m::kValueEnd, 256);
-  if (!lon) return fail(owner, 1130, u"Location Info:Longitude");
+  if (!lon) return site.fail(1130, u"Location Info:Longitude");
   search_state.origins[0] = {*lat, *lon};
-  return near_from(owner, internet.get(), 0, mode);
+  return near_from(site, internet.get(), 0, mode, type_filter);
 }
 
-bool search_by_form(Owner owner, int mode) {
+bool search_by_form(SiteSession& site, int mode, std::u16string_view wanted, int type_filter) {
   // The search type of the name, owner and finder modes, in their order.
   static const char* const kinds[] = {"KW", "U", "UL"};
   const int first = mode_number(SearchMode::Name);
   if (mode < first || mode > mode_number(SearchMode::FinderName)) return false;
-  if (!establish_connection(owner)) return false;
-  InternetHandle internet = log_in(owner);
+  if (!establish_connection(site)) return false;
+  InternetHandle internet = log_in(site);
   if (!internet) return false;
-  if (!fetch_site(owner, internet.get(), site_url(kNearestPath), u"04_CacheSeek.html")) return false;
-  if (!capture_form_state(owner, page_bytes_view(), search_form_state)) return false;
+  if (!fetch_site(site, internet.get(), site_url(kNearestPath), u"04_CacheSeek.html")) return false;
+  if (!capture_form_state(site, search_form_state)) return false;
   std::string body = "__EVENTTARGET=&__EVENTARGUMENT=&__LASTFOCUS=&__VIEWSTATE=" + search_form_state.viewstate;
   if (!search_form_state.viewstate1.empty())
     body += "&__VIEWSTATEFIELDCOUNT=2&__VIEWSTATE1=" + search_form_state.viewstate1;
-  body += "&ctl00%24ContentBody%24DropDownTaxonomy=" +
-          u16_to_utf8(type_filter_identifier(static_cast<int>(settings.REG_MAIN_LST)));
+  body += "&ctl00%24ContentBody%24DropDownTaxonomy=" + u16_to_utf8(type_filter_identifier(type_filter));
   body += std::string("&ctl00%24ContentBody%24LocationPanel1%24ddSearchType=") + kinds[mode - first];
   std::u16string text;
-  if (!url_encode(settings.REG_MAIN_TXT[mode], text, UrlEncoding::utf8, kFormBodyCapacity)) {
-    show_message(owner, 1140, BoxStyle::Warning, u"[%d]", {static_cast<long long>(kFormBodyCapacity)});
-    return false;
-  }
-  std::string text_bytes(kFormBodyCapacity, '\0');
-  if (!wide_to_ansi(owner, text, text_bytes.data(), text_bytes.size())) return false;
+  std::string text_bytes;
+  if (!encode_for_form(site, wanted, text_bytes)) return false;
   body += "&ctl00%24ContentBody%24LocationPanel1%24OriginText=" + std::string(text_bytes.c_str());
   body += "&ctl00%24ContentBody%24LocationPanel1%24btnLocale=seek+%3E";
   if (excludes_owned(mode)) body += "&ctl00%24ContentBody%24ChkExclude=true";
-  if (!body_fits(owner, body)) return false;
-  if (!post_form(owner, internet.get(), kNearestPath, body, u"03_CacheList.html")) return false;
+  if (!body_fits(site, body)) return false;
+  if (!post_form(site, internet.get(), kNearestPath, body, u"03_CacheList.html")) return false;
   if (mode != mode_number(SearchMode::Name) &&
-      page_text_view().find(form_search_markers::kUnknownUser) != std::u16string_view::npos) {
-    show_message(owner, 1132, BoxStyle::Warning, u"%s", {u""});
-    return false;
+      site.page_text.find(form_search_markers::kUnknownUser) != std::u16string_view::npos) {
+    return site.fail_plain(1132);
   }
-  return start_result_list(owner, internet.get()) && turn_pages(owner, internet.get());
+  return start_result_list(site, internet.get()) && turn_pages(site, internet.get());
 }
 
 bool more_result_pages() {
@@ -315,13 +308,12 @@ bool more_result_pages() {
          p.pages_turned + 1 < static_cast<int>(settings.REG_CACHE_LIST_MAX) / kResultRowsPerPage;
 }
 
-bool next_result_page(Owner owner) {
-  if (!establish_connection(owner)) return false;
-  InternetHandle internet = log_in(owner);
+bool next_result_page(SiteSession& site) {
+  if (!establish_connection(site)) return false;
+  InternetHandle internet = log_in(site);
   if (!internet) return false;
-  if (!turn_one_page(owner, internet.get())) return false;
-  if (!write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false)) return false;
-  if (!save_summary_index_files(owner, false)) return false;
+  if (!turn_one_page(site, internet.get())) return false;
+  if (!store_list(site, false)) return false;
   ++cache_list.paging.pages_turned;
   return true;
 }
@@ -340,12 +332,9 @@ std::u16string decimal_text(double signed_degrees_value) { return utf8_to_u16(fo
 
 // The origin of a search near the GPS fix, with its list title; false after
 // 1043 when the fix has no position.
-bool gps_origin(Owner owner, SearchOrigin& origin) {
+bool gps_origin(SiteSession& site, SearchOrigin& origin) {
   GpsState gps = gps_snapshot();
-  if (gps.fix.latitude == 0.0 || gps.fix.longitude == 0.0) {
-    show_message(owner, 1043, BoxStyle::Warning, u"", {});
-    return false;
-  }
+  if (gps.fix.latitude == 0.0 || gps.fix.longitude == 0.0) return site.fail_plain(1043);
   cache_list.list_title =
       format_text(u"%s%s %s%s", {gps.fix.north == 1 ? u"N" : u"S", utf8_to_u16(format_fixed(gps.fix.latitude, 3)),
                                  gps.fix.east == 1 ? u"E" : u"W", utf8_to_u16(format_fixed(gps.fix.longitude, 3))});
@@ -355,12 +344,13 @@ bool gps_origin(Owner owner, SearchOrigin& origin) {
 }
 
 // The origin of a search near typed coordinates, with its list title.
-bool entry_origin(Owner owner, const SearchRequest& request, SearchOrigin& origin) {
+bool entry_origin(SiteSession& site, const SearchRequest& request, SearchOrigin& origin) {
   if (request.origin) {
     origin = *request.origin;
   } else {
     EnteredPosition pos;
-    if (!read_entry_position(owner, request.entry, pos)) return false;
+    if (!read_entry_position(site.owner, request.entry, pos))
+      return site.note(Message::of(1042, request.entry.latitude_text));
     origin = {decimal_text(signed_degrees(pos.latitude, pos.north)),
               decimal_text(signed_degrees(pos.longitude, pos.east))};
   }
@@ -376,65 +366,71 @@ bool input_is_empty(const SearchRequest& r) {
 
 }  // namespace
 
-bool run_search(Owner owner, const SearchRequest& request) {
+Outcome run_search(SiteSession& site, const SearchRequest& request) {
   const int mode = mode_number(request.mode);
-  if (mode < 0 || mode >= kSearchModes) return false;
+  if (mode < 0 || mode >= kSearchModes) return Outcome::failed(1042, u"mode");
   if (settings.REG_LOGIN_ID.empty() || settings.REG_LOGIN_PW.empty()) {
-    show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
-    return false;
+    site.fail_plain(1052);
+    return site.failed();
   }
   if (input_is_empty(request)) {
-    show_message(owner, 1060, BoxStyle::Warning, u"", {});
-    return false;
+    site.fail_plain(1060);
+    return site.failed();
   }
-  if (request.mode != SearchMode::Coordinates)
-    settings.REG_MAIN_TXT[mode] = cut_to_capacity(request.text, kSettingTextCapacity);
+  // The search screen keeps what was typed in the settings itself; they are
+  // saved once the input is found complete.
   if (request.save_settings) save_settings(false);
+  const std::u16string text = cut_to_capacity(request.text, kSettingTextCapacity);
 
   bool ok = false;
   switch (request.mode) {
     case SearchMode::Geocoding: {
-      cache_list.list_title = settings.REG_MAIN_TXT[mode];
+      cache_list.list_title = text;
       int place = request.place.value_or(-1);
       if (place < 0) {
-        if (!geocode(owner, settings.REG_MAIN_TXT[mode])) return false;
+        if (!geocode(site, text)) return site.failed();
         if (request.choose_place && geocoding_choice_needed()) {
+          // The user picks a place; that search starts anew from the choice.
           request.choose_place();
-          return false;
+          return Outcome::shown_failure();
         }
         place = 0;
       }
-      if (place >= geocoding_results.count) return false;
-      ok = search_near(owner, place, mode);
+      if (place >= geocoding_results.count) return Outcome::failed(1042, u"place");
+      ok = search_near(site, place, mode, request.type_filter);
       break;
     }
-    case SearchMode::Trackable:
-      // Trackable look-ups come with their own part.
-      show_message(owner, 1192, BoxStyle::Information, u"[%s]", {load_catalogue_text(2000 + mode)});
-      return false;
-    case SearchMode::Other: return false;
+    case SearchMode::Trackable: {
+      // Trackables are looked up from their own screen.
+      Message m = Message::of(1192, load_catalogue_text(2000 + mode));
+      if (site.owner != kNoOwner)
+        show_message(site.owner, m.number, BoxStyle::Information, u"%s", {std::u16string_view(m.argument)});
+      site.note(m);
+      return site.failed();
+    }
+    case SearchMode::Other: return Outcome::failed(1042, u"mode");
     case SearchMode::Code:
-      cache_list.list_title = settings.REG_MAIN_TXT[mode];
-      ok = search_by_code(owner, mode);
+      cache_list.list_title = text;
+      ok = search_by_code(site, text, mode, request.type_filter);
       break;
     case SearchMode::CurrentLocation:
-      if (!gps_origin(owner, search_state.origins[0])) return false;
-      ok = search_near(owner, 0, mode);
+      if (!gps_origin(site, search_state.origins[0])) return site.failed();
+      ok = search_near(site, 0, mode, request.type_filter);
       break;
     case SearchMode::Coordinates:
-      if (!entry_origin(owner, request, search_state.origins[0])) return false;
-      ok = search_near(owner, 0, mode);
+      if (!entry_origin(site, request, search_state.origins[0])) return site.failed();
+      ok = search_near(site, 0, mode, request.type_filter);
       break;
     case SearchMode::Name:
     case SearchMode::OwnerName:
     case SearchMode::FinderName:
-      cache_list.list_title = settings.REG_MAIN_TXT[mode];
-      ok = search_by_form(owner, mode);
+      cache_list.list_title = text;
+      ok = search_by_form(site, mode, text, request.type_filter);
       break;
   }
-  if (!ok) return false;
+  if (!ok) return site.failed();
   cache_list.list_from_file = false;
-  return true;
+  return site.done(Counts{cache_list.cache_count, 0, 0, 0});
 }
 
 }  // namespace tovik

@@ -58,7 +58,8 @@ bool check_trackable_log_entry(Owner owner, const TrackableLogEntry& e, Trackabl
     return false;
   }
   std::string comment;
-  if (!encode_for_form(owner, e.comment, comment)) return false;
+  SiteSession shown(owner);
+  if (!encode_for_form(shown, e.comment, comment)) return false;
   form.log_type = value;
   form.year = e.year;
   form.month = e.month;
@@ -72,7 +73,8 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
   // The tracking number is encoded like the comment, so no character of it
   // can end its field or add another.
   std::string tracking;
-  encode_for_form(kNoOwner, f.tracking_code, tracking);
+  SiteSession quiet;
+  encode_for_form(quiet, f.tracking_code, tracking);
   const std::string prefix = "&ctl00%24ContentBody%24LogBookPanel1%24";
   std::string body = "__EVENTTARGET=&__EVENTARGUMENT=&__VIEWSTATE=" + std::string(viewstate);
   body += prefix + "ddLogType=" + std::to_string(f.log_type);
@@ -87,53 +89,43 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
   return body;
 }
 
-bool post_trackable_log(Owner owner, std::u16string_view given_guid) {
-  if (settings.REG_OFFLINE_MODE == 1) {
-    show_message(owner, 1190, BoxStyle::Warning, u"", {});
-    return false;
-  }
+bool post_trackable_log(SiteSession& site, std::u16string_view given_guid) {
+  if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190);
   std::u16string guid(given_guid);
   // A record read from a page saved while logged out has no guid: its page is
   // read again by its reference code with the login first.
   const std::u16string code = current_trackable.cache_code;
-  if (guid.empty() ? !is_safe_trackable_key(code) : !is_safe_trackable_key(guid)) {
-    show_message(owner, 1160, BoxStyle::Warning, u"%s", {u""});
-    return false;
-  }
-  if (!establish_connection(owner)) return false;
-  InternetHandle internet = log_in(owner);
+  if (guid.empty() ? !is_safe_trackable_key(code) : !is_safe_trackable_key(guid)) return site.fail_plain(1160);
+  if (!establish_connection(site)) return false;
+  InternetHandle internet = log_in(site);
   if (!internet) return false;
   if (guid.empty()) {
-    if (!refresh_trackable(owner, internet, false, code)) return false;
+    if (!refresh_trackable(site, internet, false, code)) return false;
     guid = current_trackable.guid;
     // Still the logged-out page: the login did not take.
-    if (!is_safe_trackable_key(guid)) {
-      show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
-      return false;
-    }
+    if (!is_safe_trackable_key(guid)) return site.fail_plain(1052);
   }
   const std::u16string path = u"/track/log.aspx?wid=" + std::u16string(guid);
-  if (!fetch_site_page(owner, internet, site_base_address() + path, kTrackableLogFormFile)) return false;
-  if (!capture_viewstate(owner, page_bytes_view(), search_form_state.viewstate)) return fail(owner, 1130, u"VIEWSTATE");
+  if (!fetch_site_page(site, internet, site_base_address() + path, kTrackableLogFormFile)) return false;
+  if (!capture_viewstate(site, site.page_bytes, search_form_state.viewstate)) return site.fail(1130, u"VIEWSTATE");
   std::string body = trackable_log_body(search_form_state.viewstate);
   if (body.size() >= kFormBodyCapacity) {
     std::fill(body.begin(), body.end(), '\0');
-    show_message(owner, 1140, BoxStyle::Warning, u"[%d]", {static_cast<long long>(kFormBodyCapacity)});
-    return false;
+    return site.fail(Message::formatted(1140, u"[%d]", {static_cast<long long>(kFormBodyCapacity)}));
   }
-  bool posted = post_form(owner, internet.get(), path, body, kTrackableSubmitFile);
+  bool posted = post_form(site, internet.get(), path, body, kTrackableSubmitFile);
   std::fill(body.begin(), body.end(), '\0');
   if (!posted) return false;
-  if (find_text(page_text_view(), u"<a id=\"ctl00_ContentBody_LogBookPanel1_lnkBtnEdit\" class=\"first\"") ==
-      std::u16string_view::npos) {
-    show_message(owner, 1154, BoxStyle::Warning, u"%s", {u""});
-    return false;
-  }
+  if (find_text(site.page_text, u"<a id=\"ctl00_ContentBody_LogBookPanel1_lnkBtnEdit\" class=\"first\"") ==
+      std::u16string_view::npos)
+    return site.fail_plain(1154);
   // The log is on the site: a failed re-read only leaves the stored copy older.
   TrackableRecord keep = current_trackable;
-  if (!refresh_trackable(kNoOwner, internet, true, guid)) {
+  SiteSession reread;
+  reread.proxy = site.proxy;
+  if (!refresh_trackable(reread, internet, true, guid)) {
     current_trackable = std::move(keep);
-    show_message(owner, 1130, BoxStyle::Warning, u"[%s]", {u"Trackable"});
+    site.warn(Message::of(1130, u"Trackable"));
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/messages.hpp"
+#include "site/transport.hpp"
 
 namespace tovik {
 
@@ -62,7 +63,7 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
 // trackable's page by its reference code with the login first and takes its
 // guid (1052 when the page still has none). After a successful post the
 // trackable's page is read again and stored; when that fails a warning is
-// shown and the post still counts.
-bool post_trackable_log(Owner owner, std::u16string_view guid);
+// kept in the session and the post still counts.
+bool post_trackable_log(SiteSession& site, std::u16string_view guid);
 
 }  // namespace tovik

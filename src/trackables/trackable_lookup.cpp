@@ -18,33 +18,26 @@ TrackableLookup last_trackable_lookup;
 
 namespace {
 
-// Shows a message of the reading as the lookup's own.
-void show_reading_message(Owner owner, const Message& message) {
-  show_message(owner, message.number, BoxStyle::Warning, u"%s", {message.argument});
-}
-
-// The page in the page buffers read and made the current trackable, then
-// stored; then its site icons fetched when a handle is given. A page that is
-// not a trackable's leaves the current trackable alone.
-bool store_trackable_page(Owner owner, HttpSession* internet) {
-  TrackablePageReading reading = parse_trackable_page(page_text_view(), distances_in_miles());
-  for (const Message& problem : reading.problems) show_reading_message(owner, problem);
-  if (!reading.ok()) {
-    show_reading_message(owner, reading.refusal);
-    return false;
-  }
+// The session's page read and made the current trackable, then stored; then
+// its site icons fetched when a handle is given. A page that is not a
+// trackable's leaves the current trackable alone.
+bool store_trackable_page(SiteSession& site, HttpSession* internet) {
+  TrackablePageReading reading = parse_trackable_page(site.page_text, distances_in_miles());
+  for (const Message& problem : reading.problems) site.warn(problem);
+  if (!reading.ok()) return site.fail(reading.refusal);
   current_trackable = std::move(reading.record);
-  if (!save_trackable_record(owner, kTrackableDbFolder, current_trackable.cache_code)) return false;
+  if (!save_trackable_record(site.owner, kTrackableDbFolder, current_trackable.cache_code))
+    return site.note(Message::of(1013, current_trackable.cache_code));
   if (!internet) return true;
   // Only the site's own icons that are not stored yet; pictures come when a
   // viewer shows them.
   set_single_open_options();
   const TrackableRecord& r = current_trackable;
-  download_images(internet, r.goal, download_options.skip_description_images, false, r.cache_code);
-  download_images(internet, r.about, download_options.skip_description_images, false, r.cache_code);
+  download_images(internet, site.proxy, r.goal, download_options.skip_description_images, false, r.cache_code);
+  download_images(internet, site.proxy, r.about, download_options.skip_description_images, false, r.cache_code);
   for (int n = 0; n < r.trackable_log_count && n < static_cast<int>(kMaxTrackableLogs); ++n)
-    download_images(internet, r.logs[static_cast<std::size_t>(n)].log_post_comment, download_options.skip_log_images,
-                    false, r.cache_code);
+    download_images(internet, site.proxy, r.logs[static_cast<std::size_t>(n)].log_post_comment,
+                    download_options.skip_log_images, false, r.cache_code);
   return true;
 }
 
@@ -68,47 +61,42 @@ std::u16string trackable_page_url(const TrackableRecord& record) {
   return trackable_details_url(true, record.guid);
 }
 
-bool fetch_site_page(Owner owner, InternetHandle& internet, std::u16string_view url, std::u16string_view file) {
-  if (!fetch_url(owner, internet.get(), url, kHttpLogFolder, file, false)) return false;
-  if (!is_login_form_page(page_text_view())) return true;
+bool fetch_site_page(SiteSession& site, InternetHandle& internet, std::u16string_view url, std::u16string_view file) {
+  // An error page is named by its status, never read as a missing trackable.
+  if (!fetch_page(site, internet.get(), url, kHttpLogFolder, file, false)) return false;
+  if (!is_login_form_page(site.page_text)) return true;
   // The session ran out: log in afresh and ask once more.
   internet.reset();
-  internet = log_in(owner);
+  internet = log_in(site);
   if (!internet) return false;
-  if (!fetch_url(owner, internet.get(), url, kHttpLogFolder, file, false)) return false;
-  if (!is_login_form_page(page_text_view())) return true;
-  show_message(owner, 1052, BoxStyle::Warning, u"%s", {u""});
-  return false;
+  if (!fetch_page(site, internet.get(), url, kHttpLogFolder, file, false)) return false;
+  if (!is_login_form_page(site.page_text)) return true;
+  return site.fail_plain(1052);
 }
 
-bool refresh_trackable(Owner owner, InternetHandle& internet, bool by_guid, std::u16string_view key) {
-  if (!fetch_site_page(owner, internet, trackable_details_url(by_guid, key), kTrackableDetailFile)) return false;
-  return store_trackable_page(owner, internet.get());
+bool refresh_trackable(SiteSession& site, InternetHandle& internet, bool by_guid, std::u16string_view key) {
+  if (!fetch_site_page(site, internet, trackable_details_url(by_guid, key), kTrackableDetailFile)) return false;
+  return store_trackable_page(site, internet.get());
 }
 
-bool look_up_trackable(Owner owner, bool by_guid, std::u16string_view wanted, bool force) {
+bool look_up_trackable(SiteSession& site, bool by_guid, std::u16string_view wanted, bool force) {
+  Owner owner = site.owner;
   // The reload passes the remembered key itself: it is copied before it is replaced.
   const std::u16string key(wanted);
   last_trackable_lookup = {by_guid, key};
   if (!force && load_trackable_record(owner, key)) return true;
-  if (settings.REG_OFFLINE_MODE == 1) {
-    show_message(owner, 1190, BoxStyle::Warning, u"", {});
-    return false;
-  }
-  if (key.empty()) {
-    show_message(owner, 1160, BoxStyle::Warning, u"%s", {u""});
-    return false;
-  }
-  if (!establish_connection(owner)) return false;
-  InternetHandle internet = log_in(owner);
+  if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190);
+  if (key.empty()) return site.fail_plain(1160);
+  if (!establish_connection(site)) return false;
+  InternetHandle internet = log_in(site);
   if (!internet) return false;
-  if (!fetch_site_page(owner, internet, trackable_details_url(by_guid, key), kTrackableDetailFile)) return false;
-  return store_trackable_page(owner, internet.get());
+  if (!fetch_site_page(site, internet, trackable_details_url(by_guid, key), kTrackableDetailFile)) return false;
+  return store_trackable_page(site, internet.get());
 }
 
-bool reparse_trackable_page(Owner owner, std::u16string_view path) {
-  if (!read_stored_response(owner, path)) return false;
-  return store_trackable_page(owner, nullptr);
+bool reparse_trackable_page(SiteSession& site, std::u16string_view path) {
+  if (!read_stored_response(site, path)) return false;
+  return store_trackable_page(site, nullptr);
 }
 
 }  // namespace tovik

@@ -34,23 +34,24 @@ std::u16string trackable_page_url(const TrackableRecord& record);
 
 // True when the current trackable is loaded: from Trackable_DB unless force,
 // else fetched (1190 in offline mode when nothing is stored). Failures show
-// their message: 1160 for a page that is not a trackable's, the transport's
-// and the login's for the network.
-bool look_up_trackable(Owner owner, bool by_guid, std::u16string_view key, bool force);
+// their message in the session: 1160 for a page that is not a trackable's,
+// the transport's (a reply other than 2xx is named by its status, 1081) and
+// the login's for the network.
+bool look_up_trackable(SiteSession& site, bool by_guid, std::u16string_view key, bool force);
 
 // Fetches a page of the listing site into HTTP_Log/file with the logged-in
 // handle; when the site answers with its login form (the session ran out),
 // logs in again once and asks again. `internet` may be replaced by the new
-// login's handle.
-bool fetch_site_page(Owner owner, InternetHandle& internet, std::u16string_view url, std::u16string_view file);
+// login's handle. A reply other than 2xx is refused with its status.
+bool fetch_site_page(SiteSession& site, InternetHandle& internet, std::u16string_view url, std::u16string_view file);
 
 // Reads the details page of the trackable (by guid, or by tracking number or
 // reference code) again with the open handle, stores it and fetches its
 // icons. False after its message.
-bool refresh_trackable(Owner owner, InternetHandle& internet, bool by_guid, std::u16string_view key);
+bool refresh_trackable(SiteSession& site, InternetHandle& internet, bool by_guid, std::u16string_view key);
 
 // A trackable page saved earlier, read into Trackable_DB as a lookup would
 // store it, without the network. False after its message.
-bool reparse_trackable_page(Owner owner, std::u16string_view path);
+bool reparse_trackable_page(SiteSession& site, std::u16string_view path);
 
 }  // namespace tovik

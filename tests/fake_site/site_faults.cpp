@@ -19,6 +19,19 @@ std::optional<long long> number_after(const std::string& text, const std::string
 
 std::optional<Fault> parse_fault(const std::string& text) {
   using K = Fault::Kind;
+  if (auto at = text.rfind('@'); at != std::string::npos) {
+    auto n = number_after(text.substr(at), "@");
+    auto fault = parse_fault(text.substr(0, at));
+    if (!n || !fault || fault->after > 0) return std::nullopt;
+    fault->after = *n;
+    return fault;
+  }
+  if (text.rfind("post:", 0) == 0) {
+    auto fault = parse_fault(text.substr(5));
+    if (!fault || fault->post_only) return std::nullopt;
+    fault->post_only = true;
+    return fault;
+  }
   if (text == "close") return Fault{K::Close, 0};
   if (text == "500") return Fault{K::Status500, 0};
   if (text == "404") return Fault{K::Status404, 0};
@@ -35,6 +48,8 @@ std::optional<Fault> parse_fault(const std::string& text) {
 bool apply_fault(const Fault& fault, const httplib::Request& request, httplib::Response& response) {
   using K = Fault::Kind;
   auto sleep_ms = [](long long ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  if (fault.post_only && request.method != "POST") return false;
+  if (fault.after > 0 && (*fault.seen)++ < fault.after) return false;
   switch (fault.kind) {
     case K::Close:
       response.status = 200;

@@ -11,8 +11,12 @@
 //              Proxy-Authorization; then the page answers as usual
 //   429        too many requests, with "Retry-After: 120"
 //   403        forbidden (what a map service answers after a burst)
+//   post:KIND  any of these for a POST only; a GET of the path answers as usual
+//   KIND@N     the first N requests of the path are answered as usual, then the fault
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +38,10 @@ struct Fault {
     Forbidden
   } kind = Kind::Empty;
   long long value = 0;
+  bool post_only = false;
+  long long after = 0;
+  // Requests of the path seen so far; shared by the copies of one fault.
+  std::shared_ptr<std::atomic<long long>> seen = std::make_shared<std::atomic<long long>>(0);
 };
 
 std::optional<Fault> parse_fault(const std::string& text);

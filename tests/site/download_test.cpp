@@ -23,6 +23,7 @@
 #include "store/cache_record.hpp"
 #include "support/fake_site_runner.hpp"
 #include "support/site_client.hpp"
+#include "support/site_session.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -47,7 +48,7 @@ class DownloadTest : public test::SiteClientTest {
   void search(int pages_index = 1) {
     settings.REG_CACHE_DOWNLOAD_MAX = static_cast<uint32_t>(pages_index);
     search_state.origins[0] = {u"35.69397", u"139.82838"};
-    ASSERT_TRUE(search_near(console_owner(), 0, 3));
+    ASSERT_TRUE(search_near(test::site_for(console_owner()), 0, 3, 0));
     site_->clear_requests();
   }
   int entry_of(std::u16string_view code) {
@@ -76,7 +77,7 @@ TEST_F(DownloadTest, OpeningACacheReadsTheWholePage) {
   int i = entry_of(u"GC3VWRT");
   ASSERT_GE(i, 0);
   download_options = {false, false, false, false};
-  ASSERT_TRUE(open_cache(console_owner(), i, true)) << sink_.numbers().size();
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true)) << sink_.numbers().size();
   EXPECT_TRUE(sink_.numbers().empty());
   const CacheRecord& r = current_cache;
   EXPECT_EQ(r.cache_code, u"GC3VWRT");
@@ -140,24 +141,24 @@ TEST_F(DownloadTest, SpecialPagesGiveTheirMessages) {
   }
   ASSERT_GE(member, 0);
   ASSERT_GE(event, 0);
-  EXPECT_FALSE(open_cache(console_owner(), member, true));
+  EXPECT_FALSE(open_cache(test::site_for(console_owner()), member, true));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1135});
 
   sink_.clear();
-  ASSERT_TRUE(open_cache(console_owner(), event, true));
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), event, true));
   EXPECT_EQ(current_cache.placed.find(u"March 2027"), current_cache.placed.size() - 10);
 
   // A wrong guid gets the site's error page with its status: named as such.
   sink_.clear();
   cache_list.summaries[0].guid = u"00000000-0000-4000-a000-000000000000";
-  EXPECT_FALSE(open_cache(console_owner(), 0, true));
+  EXPECT_FALSE(open_cache(test::site_for(console_owner()), 0, true));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1081});
   EXPECT_EQ(sink_.messages()[0].text, u"Internet URL open failed. [HTTP 404 09_CacheDetail.html]");
 
   // A server error on the details page is no "Cache not found" either.
   sink_.clear();
   site_->set_fault("/seek/cache_details.aspx", "500");
-  EXPECT_FALSE(open_cache(console_owner(), 1, true));
+  EXPECT_FALSE(open_cache(test::site_for(console_owner()), 1, true));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1081});
   EXPECT_EQ(sink_.messages()[0].text, u"Internet URL open failed. [HTTP 500 09_CacheDetail.html]");
   site_->clear_faults();
@@ -165,14 +166,14 @@ TEST_F(DownloadTest, SpecialPagesGiveTheirMessages) {
   // The unpublished cache: its notice is no listing either.
   sink_.clear();
   cache_list.summaries[0].guid = u"0badc0de-0000-4000-a000-000000000001";
-  EXPECT_FALSE(open_cache(console_owner(), 0, true));
+  EXPECT_FALSE(open_cache(test::site_for(console_owner()), 0, true));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
 
   // Offline with no stored record: nothing is fetched.
   sink_.clear();
   site_->clear_requests();
   settings.REG_OFFLINE_MODE = 1;
-  EXPECT_FALSE(open_cache(console_owner(), 1, false));
+  EXPECT_FALSE(open_cache(test::site_for(console_owner()), 1, false));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1190});
   EXPECT_TRUE(site_->requests().empty());
 }
@@ -184,7 +185,7 @@ TEST_F(DownloadTest, ArchivedAndFoundCachesSetTheirMarkers) {
     const CacheSummary& s = cache_list.summaries[static_cast<std::size_t>(i)];
     if (s.member_only) continue;
     download_options = {true, true, true, true};
-    ASSERT_TRUE(open_cache(console_owner(), i, true));
+    ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true));
     if (cache_file_exists(s.cache_code, u"dis")) saw_archived = true;
     if (cache_file_exists(s.cache_code, u"fit")) saw_found = true;
     if (read_favourite_points(kNoOwner, s.cache_code) > 0) {
@@ -201,7 +202,7 @@ TEST_F(DownloadTest, DownloadAllStoresEveryRecordWithImagesAndMaps) {
   ASSERT_GE(cache_list.cache_count, 40);
   cache_list.cache_count = 40;
   download_options = {false, false, false, false};
-  ASSERT_TRUE(start_download_all(console_owner()));
+  ASSERT_TRUE(start_download_all());
   while (download_running()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   finish_download_all();
   EXPECT_EQ(download_counters.caches_downloaded, 40);
@@ -228,7 +229,7 @@ TEST_F(DownloadTest, DownloadAllStoresEveryRecordWithImagesAndMaps) {
   site_->clear_requests();
   set_single_open_options();
   download_options.skip_description_images = download_options.skip_log_images = false;
-  ASSERT_TRUE(open_cache(console_owner(), 0, true));
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), 0, true));
   EXPECT_EQ(requests_under("/seek/cache_details.aspx"), 1);
   EXPECT_EQ(requests_under("/media/"), 0);
   EXPECT_EQ(requests_under("/staticmap"), 0);
@@ -237,7 +238,7 @@ TEST_F(DownloadTest, DownloadAllStoresEveryRecordWithImagesAndMaps) {
   // With "skip cached caches" a second run fetches nothing.
   site_->clear_requests();
   download_options.skip_cached_caches = true;
-  ASSERT_TRUE(start_download_all(console_owner()));
+  ASSERT_TRUE(start_download_all());
   while (download_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   finish_download_all();
   EXPECT_EQ(download_counters.caches_downloaded, 0);
@@ -249,7 +250,7 @@ TEST_F(DownloadTest, AbortKeepsWhatWasDownloaded) {
   cache_list.summaries[1].guid.clear();  // from a GPX file: passed over
   site_->set_fault("/seek/cache_details.aspx", "slow=300");
   download_options = {false, true, true, true};
-  ASSERT_TRUE(start_download_all(console_owner()));
+  ASSERT_TRUE(start_download_all());
   while (download_counters.current_index < 3 && download_running())
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   request_download_abort();
@@ -278,14 +279,14 @@ TEST_F(DownloadTest, BrokenImagesLeaveNoFileAndBrokenMapsAreFetchedAgain) {
   ASSERT_TRUE(write_file_atomic(data_.upath() + u"/" + utf8_to_u16(map), half));
   site_->set_fault("/media/GC3VWRT/photo1.jpg", "close");
   site_->set_fault("/media/GC3VWRT/sketch.gif", "404");
-  ASSERT_TRUE(open_cache(console_owner(), i, true));
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true));
   EXPECT_EQ(requests_under("/staticmap"), 1);
   EXPECT_EQ(requests_under("/media/"), 0);
   EXPECT_EQ(image_file_size(data_.upath() + u"/" + utf8_to_u16(map)), (ImageSize{640, 640}));
 
   download_options = {false, false, false, false};
   reset_download_counters();
-  ASSERT_TRUE(open_cache(console_owner(), i, true));
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true));
   EXPECT_FALSE(file("Cache_DB/GC3VWRT/photo1.jpg"));
   EXPECT_FALSE(file("Cache_DB/GC3VWRT/sketch.gif"));
   EXPECT_TRUE(file("Cache_DB/GC3VWRT/detail.png") || file("Cache_DB/GC3VWRT/teaser.png"));
@@ -298,7 +299,7 @@ TEST_F(DownloadTest, HostileAddressesStayInTheirFolder) {
     if (cache_list.summaries[static_cast<std::size_t>(k)].cache_title == u"Maple Tower") i = k;  // fixture cache 5
   if (i < 0) GTEST_SKIP() << "fixture cache 5 is not in the list";
   download_options = {false, false, false, false};
-  ASSERT_TRUE(open_cache(console_owner(), i, true));
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true));
   std::u16string folder = data_.upath() + u"/Cache_DB/" + current_cache.cache_code;
   EXPECT_TRUE(path_is_file(folder + u"/_"));  // ".." named "_"
   EXPECT_TRUE(path_is_file(folder + u"/a_b_c.png"));
@@ -308,14 +309,14 @@ TEST_F(DownloadTest, HostileAddressesStayInTheirFolder) {
 
 TEST_F(DownloadTest, ProfileOverviews) {
   std::u16string doc;
-  ASSERT_TRUE(profile_overview(console_owner(), false, false, doc));
+  ASSERT_TRUE(profile_overview(test::site_for(console_owner()), false, false, doc));
   std::u16string base = utf8_to_u16(site_->https_url());
   EXPECT_NE(doc.find(u"<hr><table "), std::u16string::npos);
   EXPECT_NE(doc.find(u"<a href=\"" + base + u"/seek/cache_details.aspx"), std::u16string::npos);
   EXPECT_NE(doc.find(u"<img src=\"" + base + u"/images/WptTypes/"), std::u16string::npos);
   EXPECT_TRUE(file("WptTypes/2.gif"));
   EXPECT_TRUE(file("HTTP_Log/19_CacheOverview.html"));
-  ASSERT_TRUE(profile_overview(console_owner(), false, true, doc));
+  ASSERT_TRUE(profile_overview(test::site_for(console_owner()), false, true, doc));
   EXPECT_NE(doc.find(u"<a href=\"" + base + u"/track/details.aspx"), std::u16string::npos);
   EXPECT_NE(doc.find(u"List of items owned<br>"), std::u16string::npos);
 
@@ -323,29 +324,29 @@ TEST_F(DownloadTest, ProfileOverviews) {
   site_->clear_requests();
   settings.REG_OFFLINE_MODE = 1;
   std::u16string stored;
-  ASSERT_TRUE(profile_overview(console_owner(), true, false, stored));
+  ASSERT_TRUE(profile_overview(test::site_for(console_owner()), true, false, stored));
   EXPECT_TRUE(site_->requests().empty());
   EXPECT_NE(stored.find(u"/seek/cache_details.aspx"), std::u16string::npos);
   ASSERT_TRUE(remove_file(data_.upath() + u"/HTTP_Log/20_TrackableOverview.html"));
-  EXPECT_FALSE(profile_overview(console_owner(), true, true, stored));
+  EXPECT_FALSE(profile_overview(test::site_for(console_owner()), true, true, stored));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1190});
 }
 
 TEST_F(DownloadTest, ReparseGivesTheSameRecordAsTheDownload) {
   search();
   int i = entry_of(u"GC3VWRT");
-  ASSERT_TRUE(open_cache(console_owner(), i, true));
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true));
   std::string downloaded = record_text(u"GC3VWRT");
   ASSERT_FALSE(downloaded.empty());
   std::u16string stored = data_.upath() + u"/HTTP_Log/09_CacheDetail.html";
   ASSERT_TRUE(remove_file(data_.upath() + u"/Cache_DB/GC3VWRT/GC3VWRT.xml"));
   site_->clear_requests();
-  ASSERT_TRUE(reparse_stored_page(console_owner(), stored, u"GC3VWRT"));
+  ASSERT_TRUE(reparse_stored_page(test::site_for(console_owner()), stored, u"GC3VWRT"));
   EXPECT_TRUE(site_->requests().empty());
   EXPECT_EQ(record_text(u"GC3VWRT"), downloaded);
   // A page of another cache than the one named is refused and not stored.
   sink_.clear();
-  EXPECT_FALSE(reparse_stored_page(console_owner(), stored, u"GCOTHER"));
+  EXPECT_FALSE(reparse_stored_page(test::site_for(console_owner()), stored, u"GCOTHER"));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
 
   // A page whose code is 5,000 characters long is no listing: refused before
@@ -359,9 +360,20 @@ TEST_F(DownloadTest, ReparseGivesTheSameRecordAsTheDownload) {
   ASSERT_TRUE(write_file_atomic(long_code, page));
   const auto folders = list_folder(data_.upath() + u"/Cache_DB", true);
   sink_.clear();
-  EXPECT_FALSE(reparse_stored_page(console_owner(), long_code, u""));
+  EXPECT_FALSE(reparse_stored_page(test::site_for(console_owner()), long_code, u""));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
   EXPECT_EQ(list_folder(data_.upath() + u"/Cache_DB", true), folders);
+
+  // A page as large as a download refuses is refused the same way, and the
+  // stored record stays as it was (not a reading of the page cut short).
+  std::string big = test::read_text_file(u16_to_utf8(stored));
+  big.insert(big.find("class=\"GCCode\""), std::string(500000, ' '));
+  std::u16string big_page = data_.upath() + u"/big.html";
+  ASSERT_TRUE(write_file_atomic(big_page, big));
+  sink_.clear();
+  EXPECT_FALSE(reparse_stored_page(test::site_for(console_owner()), big_page, u"GC3VWRT"));
+  EXPECT_EQ(sink_.numbers(), std::vector<int>{1083});
+  EXPECT_EQ(record_text(u"GC3VWRT"), downloaded);
 }
 
 // tovik-cli download and reparse as a user runs them.

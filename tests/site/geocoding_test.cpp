@@ -11,6 +11,7 @@
 #include "site/search.hpp"
 #include "store/cache_list.hpp"
 #include "support/site_client.hpp"
+#include "support/site_session.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -84,21 +85,18 @@ TEST(GeocodingReader, RepliesBecomePlacesOrTheirMessage) {
   for (auto& c : cases) {
     RecordingSink sink;
     geocoding_results.count = 7;
-    EXPECT_EQ(read_geocoding_reply(&sink, c.reply), c.ok) << c.what;
+    Message problem = read_geocoding_reply(c.reply);
+    EXPECT_EQ(geocoding_results.count > 0, c.ok) << c.what;
     EXPECT_EQ(geocoding_results.count, c.count) << c.what;
-    if (c.message == 0) {
-      EXPECT_TRUE(sink.messages().empty()) << c.what;
-    } else {
-      ASSERT_EQ(sink.numbers(), std::vector<int>{c.message}) << c.what;
-      EXPECT_NE(sink.messages()[0].text.find(c.argument), std::u16string::npos) << c.what;
-    }
+    EXPECT_TRUE(sink.messages().empty()) << "the reader shows nothing: " << c.what;
+    EXPECT_EQ(problem.number, c.message) << c.what;
+    EXPECT_NE(problem.text().find(c.argument), std::u16string::npos) << c.what;
   }
-  ASSERT_TRUE(
-      read_geocoding_reply(kNoOwner, reply_with(u"200", placemark(u"Sumida &amp; Co", u"139.82838,35.69396,0"))));
+  ASSERT_FALSE(read_geocoding_reply(reply_with(u"200", placemark(u"Sumida &amp; Co", u"139.82838,35.69396,0"))));
   EXPECT_EQ(geocoding_results.addresses[0], u"Sumida & Co");
   EXPECT_EQ(search_state.origins[0].latitude, u"35.69396");
   EXPECT_EQ(search_state.origins[0].longitude, u"139.82838");
-  ASSERT_TRUE(read_geocoding_reply(kNoOwner, cases[10].reply));
+  ASSERT_FALSE(read_geocoding_reply(cases[10].reply));
   EXPECT_EQ(geocoding_results.addresses[0], u"K\u00F6ln <Dom>");
   EXPECT_EQ(search_state.origins[0].longitude, u"6.95");
 }
@@ -106,10 +104,9 @@ TEST(GeocodingReader, RepliesBecomePlacesOrTheirMessage) {
 TEST(GeocodingReader, TenPlacesAtMost) {
   std::u16string marks;
   for (int i = 0; i < 11; ++i) marks += placemark(u"P" + format_int16(i), u"139.5," + format_int16(i) + u",0");
-  RecordingSink sink;
-  ASSERT_TRUE(read_geocoding_reply(&sink, reply_with(u"200", marks)));
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1124});
-  EXPECT_NE(sink.messages()[0].text.find(u"[MAX:10]"), std::u16string::npos);
+  Message problem = read_geocoding_reply(reply_with(u"200", marks));
+  EXPECT_EQ(problem.number, 1124);
+  EXPECT_NE(problem.text().find(u"[MAX:10]"), std::u16string::npos);
   EXPECT_EQ(geocoding_results.count, 10);
   EXPECT_EQ(geocoding_results.addresses[9], u"P9");
   EXPECT_EQ(search_state.origins[9].latitude, u"9");
@@ -128,10 +125,10 @@ TEST(GeocodingRequest, TemplateTakesTheQueryLiterallyAndOnce) {
   set_install_setting("geocoding.key", "K3Y");
   RecordingSink sink;
   std::u16string url;
-  ASSERT_TRUE(build_geocoding_url(&sink, u"https://g.example/geo?q=%s&x=%d%n%20", u"Tokyo", url));
+  ASSERT_TRUE(build_geocoding_url(test::site_for(&sink), u"https://g.example/geo?q=%s&x=%d%n%20", u"Tokyo", url));
   EXPECT_EQ(url, u"https://g.example/geo?q=%54%6F%6B%79%6F&x=%d%n%20&key=K3Y");
-  EXPECT_FALSE(build_geocoding_url(&sink, u"https://g.example/geo?q=", u"Tokyo", url));
-  EXPECT_FALSE(build_geocoding_url(&sink, u"https://g.example/geo?q=%s&r=%s", u"Tokyo", url));
+  EXPECT_FALSE(build_geocoding_url(test::site_for(&sink), u"https://g.example/geo?q=", u"Tokyo", url));
+  EXPECT_FALSE(build_geocoding_url(test::site_for(&sink), u"https://g.example/geo?q=%s&r=%s", u"Tokyo", url));
   EXPECT_EQ(sink.numbers(), (std::vector<int>{1122, 1122}));
   // Without a key of its own the service uses the static map service's.
   set_install_setting("geocoding.key", "");
@@ -158,7 +155,7 @@ TEST_F(GeocodingOnline, LooksUpAPlaceAndKeepsTheKeyToTheRequest) {
   set_install_setting("geocoding.key", "S3CRET-KEY");
   settings = Settings();  // the templates of the site's address
   RecordingSink sink;
-  ASSERT_TRUE(geocode(&sink, u"136-0072"));
+  ASSERT_TRUE(geocode(test::site_for(&sink), u"136-0072"));
   EXPECT_TRUE(sink.messages().empty());
   ASSERT_EQ(geocoding_results.count, 1);
   EXPECT_EQ(geocoding_results.addresses[0], u"136-0072, Sumida, Tokyo 131-0045, Japan");
@@ -187,7 +184,7 @@ TEST_F(GeocodingOnline, ServiceRepliesOfEveryKind) {
   };
   for (auto& c : cases) {
     RecordingSink sink;
-    EXPECT_EQ(geocode(&sink, c.query), c.ok) << u16_to_utf8(c.query);
+    EXPECT_EQ(geocode(test::site_for(&sink), c.query), c.ok) << u16_to_utf8(c.query);
     EXPECT_EQ(sink.numbers(), c.messages) << u16_to_utf8(c.query);
     EXPECT_EQ(geocoding_results.count, c.count) << u16_to_utf8(c.query);
   }
@@ -195,15 +192,15 @@ TEST_F(GeocodingOnline, ServiceRepliesOfEveryKind) {
   // A service that fails at the transport level shows the transport's message.
   site_->set_fault("/maps/geo", "500");
   RecordingSink sink;
-  EXPECT_FALSE(geocode(&sink, u"Tokyo"));
+  EXPECT_FALSE(geocode(test::site_for(&sink), u"Tokyo"));
   EXPECT_EQ(sink.numbers().size(), 1u);
 }
 
 TEST_F(GeocodingOnline, AddressSearchFindsTheCachesAroundThePlace) {
   settings.REG_GEOCODING_URL = utf8_to_u16(install_setting("geocoding.url")) + u"/maps/geo?output=xml&q=%s";
   RecordingSink sink;
-  ASSERT_TRUE(geocode(&sink, u"Sumida"));
-  ASSERT_TRUE(search_near(&sink, 0, 0));
+  ASSERT_TRUE(geocode(test::site_for(&sink), u"Sumida"));
+  ASSERT_TRUE(search_near(test::site_for(&sink), 0, 0, 0));
   EXPECT_GT(cache_list.cache_count, 0);
   EXPECT_EQ(cache_list.summaries[0].cache_code, u"GC3VWRT");
 }

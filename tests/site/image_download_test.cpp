@@ -24,6 +24,7 @@
 #include "store/cache_record.hpp"
 #include "store/tagged_record.hpp"
 #include "support/site_client.hpp"
+#include "support/site_session.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -53,10 +54,11 @@ class ImageDownloadTest : public test::SiteClientTest {
   }
   // Downloads the images of a text into GC3VWRT's folder on a new handle.
   void fetch(std::u16string_view text) {
-    establish_connection(kNoOwner);
-    InternetHandle internet = open_internet(console_owner());
+    SiteSession site(console_owner());
+    establish_connection(site);
+    InternetHandle internet = open_internet(site);
     ASSERT_TRUE(internet);
-    download_images(internet.get(), text, false, true, u"GC3VWRT");
+    download_images(internet.get(), site.proxy, text, false, true, u"GC3VWRT");
   }
   std::string stored(std::u16string_view name) {
     std::string bytes;
@@ -69,17 +71,17 @@ class ImageDownloadTest : public test::SiteClientTest {
       if (r.path.rfind(prefix, 0) == 0) ++n;
     return n;
   }
-  void run_download_all() {
-    ASSERT_TRUE(start_download_all(console_owner()));
+  Outcome run_download_all() {
+    EXPECT_TRUE(start_download_all());
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (download_running() && std::chrono::steady_clock::now() < limit)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    finish_download_all();
+    return finish_download_all();
   }
   void search() {
     settings.REG_CACHE_DOWNLOAD_MAX = 0;
     search_state.origins[0] = {u"35.69397", u"139.82838"};
-    ASSERT_TRUE(search_near(console_owner(), 0, 3));
+    ASSERT_TRUE(search_near(test::site_for(console_owner()), 0, 3, 0));
     site_->clear_requests();
   }
 
@@ -230,14 +232,14 @@ TEST_F(ImageDownloadTest, TooManyRequestsStopsTheRunAndKeepsWhatCame) {
   std::string code = u16_to_utf8(cache_list.summaries[static_cast<std::size_t>(second)].cache_code);
   ASSERT_TRUE(site_->set_fault("/media/" + code + "/photo1.jpg", "429"));
   download_options = {false, false, false, true};
-  run_download_all();
+  Outcome outcome = run_download_all();
   EXPECT_EQ(download_counters.caches_downloaded, 2);
   EXPECT_TRUE(cache_file_exists(utf8_to_u16(code), u"xml"));
   EXPECT_EQ(download_counters.current_index, second + 1);
-  auto messages = sink_.messages();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].number, 1088);
-  EXPECT_EQ(messages[0].text,
+  EXPECT_TRUE(sink_.numbers().empty()) << "the worker shows nothing";
+  EXPECT_EQ(outcome.status, OutcomeStatus::Partial);
+  EXPECT_EQ(outcome.counts.stored, 2);
+  EXPECT_EQ(outcome.message.text(),
             u"The site asks for fewer requests; downloading stopped. [HTTP 429 photo1.jpg, retry after 120 s]");
 
   // The details page itself: nothing more is asked of the site, and a new run
@@ -247,22 +249,24 @@ TEST_F(ImageDownloadTest, TooManyRequestsStopsTheRunAndKeepsWhatCame) {
   ASSERT_TRUE(site_->set_fault("/seek/cache_details.aspx", "429"));
   site_->clear_requests();
   reset_download_counters();
-  run_download_all();
+  outcome = run_download_all();
   EXPECT_EQ(download_counters.caches_downloaded, 0);
   EXPECT_EQ(requests_under("/seek/cache_details.aspx"), 0) << "the Retry-After of the last run has not passed";
-  EXPECT_EQ(sink_.numbers(), std::vector<int>{});
+  // A run that could do nothing says why.
+  EXPECT_EQ(outcome.status, OutcomeStatus::Failed);
+  EXPECT_EQ(outcome.message.number, 1088);
 }
 
 TEST_F(ImageDownloadTest, DetailsPageAnswering429StopsTheRun) {
   search();
   cache_list.cache_count = 5;
   ASSERT_TRUE(site_->set_fault("/seek/cache_details.aspx", "429"));
-  run_download_all();
+  Outcome outcome = run_download_all();
   EXPECT_EQ(download_counters.caches_downloaded, 0);
   EXPECT_EQ(requests_under("/seek/cache_details.aspx"), 1);
-  ASSERT_EQ(sink_.numbers(), std::vector<int>{1088});
+  EXPECT_EQ(outcome.status, OutcomeStatus::Failed);
   EXPECT_EQ(
-      sink_.messages()[0].text,
+      outcome.message.text(),
       u"The site asks for fewer requests; downloading stopped. [HTTP 429 09_CacheDetail.html, retry after 120 s]");
 }
 
@@ -272,12 +276,15 @@ TEST_F(ImageDownloadTest, TheMapServiceRefusingStopsTheMapsOnly) {
   set_install_setting("download.parallel_images", "1");
   ASSERT_TRUE(site_->set_fault("/staticmap", "403"));
   download_options = {false, false, false, true};
-  run_download_all();
+  Outcome outcome = run_download_all();
   EXPECT_EQ(requests_under("/staticmap"), 1);
   EXPECT_GT(requests_under("/media/"), 3);  // the other pictures still came
   EXPECT_GT(download_counters.maps_failed, 1);
-  EXPECT_EQ(sink_.numbers(), std::vector<int>{1089});
-  EXPECT_EQ(sink_.messages()[0].text, u"The map service refused further maps; area maps stopped. [HTTP 403 staticmap]");
+  // The caches are all stored: the run is done, the stop of the maps named.
+  EXPECT_TRUE(outcome.ok());
+  ASSERT_EQ(outcome.problems.size(), 1u);
+  EXPECT_EQ(outcome.problems[0].text(),
+            u"The map service refused further maps; area maps stopped. [HTTP 403 staticmap]");
 }
 
 TEST_F(ImageDownloadTest, TheSitePaceIsKept) {
@@ -296,8 +303,8 @@ TEST_F(ImageDownloadTest, LoginServerErrorsAreNamedNotTakenForARefusal) {
   for (const char* status : {"500", "404"}) {
     sink_.clear();
     ASSERT_TRUE(site_->set_fault("/login/default.aspx", status));
-    establish_connection(console_owner());
-    EXPECT_FALSE(log_in(console_owner()));
+    establish_connection(test::site_for(console_owner()));
+    EXPECT_FALSE(log_in(test::site_for(console_owner())));
     ASSERT_EQ(sink_.numbers(), std::vector<int>{1081});
     EXPECT_EQ(sink_.messages()[0].text,
               u"Internet URL open failed. [HTTP " + utf8_to_u16(status) + u" 01_LoginAuth.html]");
@@ -306,8 +313,8 @@ TEST_F(ImageDownloadTest, LoginServerErrorsAreNamedNotTakenForARefusal) {
   site_->clear_faults();
   sink_.clear();
   settings.REG_LOGIN_PW = u"wrong";
-  establish_connection(console_owner());
-  EXPECT_FALSE(log_in(console_owner()));
+  establish_connection(test::site_for(console_owner()));
+  EXPECT_FALSE(log_in(test::site_for(console_owner())));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1052});
 }
 

@@ -15,6 +15,7 @@
 #include "store/cache_list_files.hpp"
 #include "store/cache_record.hpp"
 #include "support/site_client.hpp"
+#include "support/site_session.hpp"
 #include "support/test_support.hpp"
 #include "views/cache_db.hpp"
 
@@ -61,7 +62,7 @@ class LogPostTest : public test::SiteClientTest {
   // Fetches the form of fixture cache i and fills in a log.
   void compose(int i, int type, std::u16string comment, int y = 2026, int m = 3, int d = 14) {
     reset_log_form(0, -1);
-    ASSERT_TRUE(fetch_log_form(console_owner(), cid_of(i))) << sink_.numbers().size();
+    ASSERT_TRUE(fetch_log_form(test::site_for(console_owner()), cid_of(i))) << sink_.numbers().size();
     log_form.type = type;
     log_form.year = y;
     log_form.month = m;
@@ -155,7 +156,8 @@ TEST_F(LogPostTest, FoundItWithADroppedTrackableIsPostedAndReadBack) {
   ASSERT_EQ(log_form.inventory.size(), 2u);
   EXPECT_EQ(log_form.inventory[1].name, u"Fox & Hare");
   log_form.inventory[0].action = TrackableAction::DroppedOff;
-  EXPECT_EQ(submit_log(console_owner(), code_of(0), cid_of(0)), LogPostResult::Posted) << sink_.numbers().size();
+  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(0), cid_of(0)), LogPostResult::Posted)
+      << sink_.numbers().size();
   EXPECT_TRUE(sink_.numbers().empty());
 
   auto sent = posts();
@@ -186,7 +188,7 @@ TEST_F(LogPostTest, ACommentOf2999CharactersReachesTheSiteWhole) {
   // Every character goes escaped: some 9,000 bytes of body, beyond a form
   // body of 8,192 bytes that an HTTP library may cap.
   compose(12, log_value::WriteNote, std::u16string(kLogCommentMax, u'a'));
-  EXPECT_EQ(submit_log(console_owner(), code_of(12), cid_of(12)), LogPostResult::Posted) << sink_.numbers().size();
+  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(12), cid_of(12)), LogPostResult::Posted) << sink_.numbers().size();
   EXPECT_TRUE(sink_.numbers().empty());
   auto sent = posts();
   ASSERT_EQ(sent.size(), 1u);
@@ -215,7 +217,7 @@ TEST_F(LogPostTest, AScanOfTheStoreLeavesTheListThatALogPostRewrites) {
   // The last cache scanned is one of the list's.
   int posted = code_of(14) < code_of(15) ? 15 : 14;
   compose(posted, log_value::WriteNote, u"after the scan");
-  ASSERT_EQ(submit_log(console_owner(), code_of(posted), cid_of(posted)), LogPostResult::Posted)
+  ASSERT_EQ(submit_log(test::site_for(console_owner()), code_of(posted), cid_of(posted)), LogPostResult::Posted)
       << sink_.numbers().size();
   ASSERT_TRUE(read_cache_list(console_owner(), previous_list_path(), true, true));
   ASSERT_EQ(cache_list.cache_count, 2);
@@ -225,7 +227,8 @@ TEST_F(LogPostTest, AScanOfTheStoreLeavesTheListThatALogPostRewrites) {
 
 TEST_F(LogPostTest, MaintenanceIsPostedThenConfirmed) {
   compose(6, log_value::NeedsMaintenance, u"Log book is wet.");
-  EXPECT_EQ(submit_log(console_owner(), code_of(6), cid_of(6)), LogPostResult::Posted) << sink_.numbers().size();
+  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(6), cid_of(6)), LogPostResult::Posted)
+      << sink_.numbers().size();
   auto sent = posts();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(field(sent[0].body, kP + "LogButton"), "Submit+Log+Entry");
@@ -251,7 +254,7 @@ TEST_F(LogPostTest, RefusalsOfTheSiteEndWith1154AndPostOnce) {
     site_->clear_requests();
     sink_.clear();
     compose(4, c.type, c.comment, c.y, c.m, c.d);
-    EXPECT_EQ(submit_log(console_owner(), code_of(4), cid_of(4)), LogPostResult::Failed) << c.type;
+    EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(4), cid_of(4)), LogPostResult::Failed) << c.type;
     EXPECT_EQ(sink_.numbers(), (std::vector<int>{1154})) << c.type;
     EXPECT_EQ(posts().size(), 1u);
   }
@@ -261,7 +264,7 @@ TEST_F(LogPostTest, RefusalsOfTheSiteEndWith1154AndPostOnce) {
 TEST_F(LogPostTest, AnUnansweredPostIsNeverSentAgain) {
   compose(8, log_value::WriteNote, u"note");
   ASSERT_TRUE(site_->set_fault("POST /seek/log.aspx", "close"));
-  EXPECT_EQ(submit_log(console_owner(), code_of(8), cid_of(8)), LogPostResult::Uncertain);
+  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(8), cid_of(8)), LogPostResult::Uncertain);
   auto numbers = sink_.numbers();
   ASSERT_FALSE(numbers.empty());
   EXPECT_EQ(numbers.back(), 1155);
@@ -273,19 +276,19 @@ TEST_F(LogPostTest, AnUnansweredPostIsNeverSentAgain) {
 TEST_F(LogPostTest, AFailedReReadIsAWarningAfterASuccessfulPost) {
   compose(10, log_value::WriteNote, u"a note");
   ASSERT_TRUE(site_->set_fault("/seek/cache_details.aspx", "500"));
-  EXPECT_EQ(submit_log(console_owner(), code_of(10), cid_of(10)), LogPostResult::PostedStale);
+  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(10), cid_of(10)), LogPostResult::PostedStale);
   EXPECT_EQ(sink_.numbers(), (std::vector<int>{1130}));
   EXPECT_EQ(posts().size(), 1u);
 }
 
 TEST_F(LogPostTest, AFormOfUnknownTypesIsRefused) {
   reset_log_form(0, -1);
-  EXPECT_FALSE(fetch_log_form(console_owner(), cid_of(11)));
+  EXPECT_FALSE(fetch_log_form(test::site_for(console_owner()), cid_of(11)));
   EXPECT_EQ(sink_.numbers(), (std::vector<int>{1130}));
   sink_.clear();
   // An id that is not a number never goes into an address.
   site_->clear_requests();
-  EXPECT_FALSE(fetch_log_form(console_owner(), u"1850000&x=1"));
+  EXPECT_FALSE(fetch_log_form(test::site_for(console_owner()), u"1850000&x=1"));
   EXPECT_TRUE(site_->requests().empty());
 }
 

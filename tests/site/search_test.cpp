@@ -20,6 +20,7 @@
 #include "store/cache_record.hpp"
 #include "support/fake_site_runner.hpp"
 #include "support/site_client.hpp"
+#include "support/site_session.hpp"
 #include "support/test_support.hpp"
 
 namespace tovik {
@@ -106,14 +107,14 @@ TEST(HiddenFields, CaptureAndEscape) {
   };
   for (auto& c : cases) {
     std::string out = "untouched";
-    EXPECT_EQ(capture_hidden_field(kNoOwner, c.page, c.name, out), c.found) << c.page;
+    EXPECT_EQ(capture_hidden_field(test::site_for(kNoOwner), c.page, c.name, out), c.found) << c.page;
     EXPECT_EQ(out, c.found ? c.value : "untouched");
   }
   RecordingSink sink;
   std::string huge = "<input type=\"hidden\" name=\"__VIEWSTATE\" id=\"__VIEWSTATE\" value=\"" +
                      std::string(20000, '/') + "\" />";  // 60,000 bytes once escaped
   std::string out;
-  EXPECT_FALSE(capture_hidden_field(console_owner(), huge, "__VIEWSTATE", out));
+  EXPECT_FALSE(capture_hidden_field(test::site_for(console_owner()), huge, "__VIEWSTATE", out));
   EXPECT_EQ(sink.numbers(), std::vector<int>{1140});
 }
 
@@ -150,7 +151,7 @@ class SiteSearchTest : public test::SiteClientTest {
 TEST_F(SiteSearchTest, CoordinateSearchOverTwoPagesWithTheLocFile) {
   settings.REG_CACHE_DOWNLOAD_MAX = 1;
   search_state.origins[0] = {u"35.69397", u"139.82838"};
-  ASSERT_TRUE(search_near(console_owner(), 0, 3))
+  ASSERT_TRUE(search_near(test::site_for(console_owner()), 0, 3, 0))
       << u16_to_utf8(sink_.messages().empty() ? u"" : sink_.messages()[0].text);
   EXPECT_TRUE(sink_.messages().empty());
   ASSERT_EQ(cache_list.cache_count, 40);
@@ -199,7 +200,7 @@ TEST_F(SiteSearchTest, LoginSendsEveryCharacterEncodedAndIsSkippedWhenStillValid
   // A fresh session: the login page shows the form, so the account is posted.
   settings.REG_LOGIN_ID = u"tovik-demo";
   settings.REG_LOGIN_PW = u"wrong pass";
-  EXPECT_FALSE(log_in(console_owner()));
+  EXPECT_FALSE(log_in(test::site_for(console_owner())));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1052});
   auto requests = site_->requests();
   ASSERT_FALSE(requests.empty());
@@ -214,11 +215,11 @@ TEST_F(SiteSearchTest, LoginSendsEveryCharacterEncodedAndIsSkippedWhenStillValid
               std::string::npos);
 
   settings.REG_LOGIN_PW = u"demo-pass-42";
-  EXPECT_TRUE(log_in(console_owner()));
+  EXPECT_TRUE(log_in(test::site_for(console_owner())));
   site_->clear_requests();
   remove_file(data_.upath() + u"/HTTP_Log/02_LoginResult.html");
   // The cookie of that login is still good: no second post.
-  EXPECT_TRUE(log_in(console_owner()));
+  EXPECT_TRUE(log_in(test::site_for(console_owner())));
   requests = site_->requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "GET");
@@ -226,13 +227,11 @@ TEST_F(SiteSearchTest, LoginSendsEveryCharacterEncodedAndIsSkippedWhenStillValid
 }
 
 TEST_F(SiteSearchTest, CodeNameOwnerAndFinderSearches) {
-  settings.REG_MAIN_TXT[1] = u"GC3VWRT";
-  ASSERT_TRUE(search_by_code(console_owner(), 1));
+  ASSERT_TRUE(search_by_code(test::site_for(console_owner()), u"GC3VWRT", 1, 0));
   EXPECT_EQ(cache_list.summaries[0].cache_code, u"GC3VWRT");
   EXPECT_EQ(search_state.origins[0].latitude, u"35.69488");
 
-  settings.REG_MAIN_TXT[4] = u"lantern";
-  ASSERT_TRUE(search_by_form(console_owner(), 4));
+  ASSERT_TRUE(search_by_form(test::site_for(console_owner()), 4, u"lantern", 0));
   ASSERT_GT(cache_list.cache_count, 0);
   for (int i = 0; i < cache_list.cache_count; ++i)
     EXPECT_NE(u16_to_utf8(cache_list.summaries[static_cast<std::size_t>(i)].cache_title).find("Lantern"),
@@ -242,14 +241,12 @@ TEST_F(SiteSearchTest, CodeNameOwnerAndFinderSearches) {
             std::string::npos)
       << post.body;
 
-  settings.REG_MAIN_TXT[5] = u"river&rock";
-  ASSERT_TRUE(search_by_form(console_owner(), 5));
+  ASSERT_TRUE(search_by_form(test::site_for(console_owner()), 5, u"river&rock", 0));
   ASSERT_GT(cache_list.cache_count, 0);
   EXPECT_EQ(cache_list.summaries[0].byWhom, u"river&rock");
 
-  settings.REG_MAIN_TXT[6] = u"mossfinder";
   settings.REG_SEARCH_EXCLUDE[6] = 1;
-  ASSERT_TRUE(search_by_form(console_owner(), 6));
+  ASSERT_TRUE(search_by_form(test::site_for(console_owner()), 6, u"mossfinder", 0));
   EXPECT_GT(cache_list.cache_count, 0);
   EXPECT_NE(form_post().body.find("&ctl00%24ContentBody%24ChkExclude=true"), std::string::npos);
   EXPECT_TRUE(sink_.messages().empty());
@@ -257,9 +254,8 @@ TEST_F(SiteSearchTest, CodeNameOwnerAndFinderSearches) {
 
 TEST_F(SiteSearchTest, SplitViewStateGoesBackInBothParts) {
   settings.REG_LOGIN_ID = u"tovik-split";  // its pages split the view state
-  settings.REG_MAIN_TXT[4] = u"e";
   settings.REG_CACHE_DOWNLOAD_MAX = 2;
-  ASSERT_TRUE(search_by_form(console_owner(), 4))
+  ASSERT_TRUE(search_by_form(test::site_for(console_owner()), 4, u"e", 0))
       << (sink_.messages().empty() ? "" : u16_to_utf8(sink_.messages()[0].text));
   EXPECT_EQ(cache_list.cache_count, 60);
   EXPECT_NE(form_post().body.find("&__VIEWSTATEFIELDCOUNT=2&__VIEWSTATE1="), std::string::npos);
@@ -267,7 +263,7 @@ TEST_F(SiteSearchTest, SplitViewStateGoesBackInBothParts) {
 
 TEST_F(SiteSearchTest, SpecialAnswersGiveTheirMessageAndKeepThePreviousList) {
   search_state.origins[0] = {u"35.69397", u"139.82838"};
-  ASSERT_TRUE(search_near(console_owner(), 0, 3));
+  ASSERT_TRUE(search_near(test::site_for(console_owner()), 0, 3, 0));
   std::string before = previous_list();
   ASSERT_FALSE(before.empty());
   struct Case {
@@ -275,35 +271,15 @@ TEST_F(SiteSearchTest, SpecialAnswersGiveTheirMessageAndKeepThePreviousList) {
     std::function<bool()> run;
     int message;
   } cases[] = {
-      {"unpublished",
-       [] {
-         settings.REG_MAIN_TXT[1] = u"GC7UNPB";
-         return search_by_code(console_owner(), 1);
-       },
-       1131},
-      {"unknown code",
-       [] {
-         settings.REG_MAIN_TXT[1] = u"GCNONE1";
-         return search_by_code(console_owner(), 1);
-       },
-       1130},
-      {"unknown owner",
-       [] {
-         settings.REG_MAIN_TXT[5] = u"nobody-here";
-         return search_by_form(console_owner(), 5);
-       },
-       1132},
-      {"unknown finder",
-       [] {
-         settings.REG_MAIN_TXT[6] = u"nobody-here";
-         return search_by_form(console_owner(), 6);
-       },
-       1132},
+      {"unpublished", [] { return search_by_code(test::site_for(console_owner()), u"GC7UNPB", 1, 0); }, 1131},
+      {"unknown code", [] { return search_by_code(test::site_for(console_owner()), u"GCNONE1", 1, 0); }, 1130},
+      {"unknown owner", [] { return search_by_form(test::site_for(console_owner()), 5, u"nobody-here", 0); }, 1132},
+      {"unknown finder", [] { return search_by_form(test::site_for(console_owner()), 6, u"nobody-here", 0); }, 1132},
       {"licence",
        [] {
          clear_http_cookies();
          settings.REG_LOGIN_ID = u"tovik-nolicence";
-         bool ok = search_near(console_owner(), 0, 3);
+         bool ok = search_near(test::site_for(console_owner()), 0, 3, 0);
          settings.REG_LOGIN_ID = u"tovik-demo";
          clear_http_cookies();
          return ok;
@@ -312,7 +288,7 @@ TEST_F(SiteSearchTest, SpecialAnswersGiveTheirMessageAndKeepThePreviousList) {
       {"bad origin",
        [] {
          search_state.origins[1] = {u"35.6&x=1", u"139"};
-         return search_near(console_owner(), 1, 3);
+         return search_near(test::site_for(console_owner()), 1, 3, 0);
        },
        1130},
   };
@@ -326,25 +302,64 @@ TEST_F(SiteSearchTest, SpecialAnswersGiveTheirMessageAndKeepThePreviousList) {
   }
 }
 
+// A search request carries its text and its type filter: the settings are
+// neither read for them nor written.
+TEST_F(SiteSearchTest, ARequestCarriesItsTextAndFilter) {
+  settings.REG_MAIN_TXT[1] = u"kept";
+  settings.REG_MAIN_LST = 5;
+  SearchRequest request;
+  request.mode = SearchMode::Code;
+  request.text = u"GC3VWRT";
+  request.type_filter = 2;
+  SiteSession site;
+  Outcome outcome = run_search(site, request);
+  ASSERT_TRUE(outcome.ok()) << u16_to_utf8(outcome.message.text());
+  EXPECT_EQ(outcome.counts.stored, cache_list.cache_count);
+  EXPECT_EQ(cache_list.list_title, u"GC3VWRT");
+  EXPECT_EQ(settings.REG_MAIN_TXT[1], u"kept");
+  bool filtered = false;
+  for (auto& r : site_->requests())
+    filtered = filtered || r.path.find("tx=" + u16_to_utf8(type_filter_identifier(2))) != std::string::npos;
+  EXPECT_TRUE(filtered);
+}
+
+// Without a window the question goes to the operation's answers, nothing is
+// shown, and the search fails with the question as its message.
+TEST_F(SiteSearchTest, TheLicenceQuestionGoesToTheAnswersOfTheOperation) {
+  search_state.origins[0] = {u"35.69397", u"139.82838"};
+  clear_http_cookies();
+  settings.REG_LOGIN_ID = u"tovik-nolicence";
+  SiteSession site;
+  FixedAnswers answers(false);
+  site.questions = &answers;
+  EXPECT_FALSE(search_near(site, 0, 3, 0));
+  settings.REG_LOGIN_ID = u"tovik-demo";
+  clear_http_cookies();
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(answers.asked[0].number, 1134);
+  EXPECT_EQ(site.failure.number, 1134);
+  EXPECT_TRUE(sink_.numbers().empty());
+}
+
 TEST_F(SiteSearchTest, MemberOnlyCachesAreDroppedAndAFullListRefusesMorePages) {
   search_state.origins[0] = {u"35.69397", u"139.82838"};
   settings.REG_CACHE_LIST_MAX = 100;
   ASSERT_TRUE(allocate_cache_list(100));
   settings.REG_CACHE_DOWNLOAD_MAX = 4;
-  ASSERT_TRUE(search_near(console_owner(), 0, 3));
+  ASSERT_TRUE(search_near(test::site_for(console_owner()), 0, 3, 0));
   EXPECT_EQ(cache_list.cache_count, 100);
   int member_only = 0;
   for (int i = 0; i < 100; ++i) member_only += cache_list.summaries[static_cast<std::size_t>(i)].member_only;
   EXPECT_GT(member_only, 0);
   // The list is full: no more pages, and turning one anyway is refused.
   EXPECT_FALSE(more_result_pages());
-  EXPECT_FALSE(next_result_page(console_owner()));
+  EXPECT_FALSE(next_result_page(test::site_for(console_owner())));
   EXPECT_EQ(sink_.numbers().back(), 1133);
 
   // Dropped rows take no slot: the same five pages give that many fewer entries.
   sink_.clear();
   settings.REG_SEARCH_EXCLUDE_MEMBER_ONLY = 1;
-  ASSERT_TRUE(search_near(console_owner(), 0, 3));
+  ASSERT_TRUE(search_near(test::site_for(console_owner()), 0, 3, 0));
   EXPECT_EQ(cache_list.cache_count, 100 - member_only);
   for (int i = 0; i < cache_list.cache_count; ++i)
     EXPECT_EQ(cache_list.summaries[static_cast<std::size_t>(i)].member_only, 0);
@@ -423,7 +438,7 @@ TEST_F(LongListSearch, PastTheTenthPage) {
   RecordingSink sink;
   SearchRequest request;
   request.origin = SearchOrigin{u"35.69397", u"139.82838"};
-  EXPECT_TRUE(run_search(console_owner(), request))
+  EXPECT_TRUE(run_search(test::site_for(console_owner()), request).ok())
       << u16_to_utf8(sink.messages().empty() ? u"" : sink.messages()[0].text);
   EXPECT_EQ(cache_list.cache_count, 300);
   EXPECT_EQ(cache_list.paging.pages_turned, 14);
@@ -436,7 +451,7 @@ TEST_F(LongListSearch, PastTheTenthPage) {
   EXPECT_EQ(group_turns, 1);
   // One more page from the list view, then the last.
   EXPECT_TRUE(more_result_pages());
-  EXPECT_TRUE(next_result_page(console_owner()));
+  EXPECT_TRUE(next_result_page(test::site_for(console_owner())));
   EXPECT_EQ(cache_list.cache_count, 320);
   EXPECT_FALSE(more_result_pages());
 }

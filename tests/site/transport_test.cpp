@@ -51,16 +51,17 @@ class TransportTest : public ::testing::Test {
   }
 
   void reopen() {
-    ASSERT_TRUE(establish_connection(console_owner()));
-    internet_ = open_internet(console_owner());
+    session_ = SiteSession(console_owner());
+    ASSERT_TRUE(establish_connection(session_));
+    internet_ = open_internet(session_);
     ASSERT_TRUE(internet_);
   }
 
   bool get(const std::string& url, const std::string& name = "page.html", bool count = false) {
-    return fetch_url(console_owner(), internet_.get(), utf8_to_u16(url), kHttpLogFolder, utf8_to_u16(name), count);
+    return fetch_url(session_, internet_.get(), utf8_to_u16(url), kHttpLogFolder, utf8_to_u16(name), count);
   }
   bool post(const std::string& path, std::string_view body, const std::string& name = "post.html") {
-    return post_form(console_owner(), internet_.get(), utf8_to_u16(path), body, utf8_to_u16(name));
+    return post_form(session_, internet_.get(), utf8_to_u16(path), body, utf8_to_u16(name));
   }
   std::string log_file(const std::string& name) const { return data_.path() + "/HTTP_Log/" + name; }
   std::string stored(const std::string& name) const { return test::read_text_file(log_file(name)); }
@@ -76,6 +77,7 @@ class TransportTest : public ::testing::Test {
   static FakeSite* site_;
   test::TempDir data_;
   test::RecordingSink sink_;
+  SiteSession session_;
   InternetHandle internet_;
 };
 
@@ -85,8 +87,8 @@ TEST_F(TransportTest, GetStoresTheBodyInTheFileAndBothBuffers) {
   ASSERT_TRUE(get(site_->https_url() + "/utf8", "01_Page.html", true));
   std::string body = stored("01_Page.html");
   EXPECT_NE(body.find("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z"), std::string::npos);
-  EXPECT_EQ(page_bytes_view(), body);
-  EXPECT_NE(page_text_view().find(u"a\u00E9\u20AC\U0001F600z"), std::u16string_view::npos);
+  EXPECT_EQ(session_.page_bytes, body);
+  EXPECT_NE(session_.page_text.find(u"a\u00E9\u20AC\U0001F600z"), std::u16string_view::npos);
   EXPECT_EQ(downloaded_bytes.load(), static_cast<double>(body.size()));
   EXPECT_TRUE(sink_.numbers().empty());
 
@@ -209,8 +211,8 @@ TEST_F(TransportTest, ChunksKeepOnlyTheBytesBeforeTheirFirstNul) {
   // NUL bytes at 5 (first chunk) and 4,200 (second chunk): 5 + 104 + 1,808 kept.
   ASSERT_TRUE(get(site_->https_url() + "/bytes?n=10000&nul=5,4200", "a.bin", true));
   EXPECT_EQ(stored("a.bin").size(), 1917u);
-  EXPECT_EQ(page_bytes_view().size(), 1917u);
-  EXPECT_EQ(page_text_view().size(), 1917u);
+  EXPECT_EQ(session_.page_bytes.size(), 1917u);
+  EXPECT_EQ(session_.page_text.size(), 1917u);
   EXPECT_EQ(downloaded_bytes.load(), 10000.0) << "every byte received is counted";
   // Dropped bytes still count toward the limit.
   EXPECT_FALSE(get(site_->https_url() + "/bytes?n=500000&nul=0,4096,8192", "b.bin"));
@@ -223,7 +225,7 @@ TEST_F(TransportTest, OnlyCountedFetchesAddToTheDownloadTotal) {
   ASSERT_TRUE(get(site_->https_url() + "/bytes?n=3000", "a", true));
   ASSERT_TRUE(get(site_->https_url() + "/bytes?n=5000", "a", true));
   EXPECT_EQ(downloaded_bytes.load(), 8000.0);
-  ASSERT_TRUE(post("/bytes", "x=1", "p"));
+  ASSERT_TRUE(post("/echo", "x=1", "p"));
   EXPECT_EQ(downloaded_bytes.load(), 8000.0);
 }
 
@@ -255,10 +257,9 @@ TEST_F(TransportTest, PostSendsTheFormToTheSecureAddress) {
   EXPECT_EQ(requests[0].header("Host"), site_->https_url().substr(8));
   EXPECT_TRUE(exists("02_LoginResult.html")) << "a 404 page is stored too";
 
-  // The body ends at its terminator, as form_body is built.
+  // The body ends at its first NUL byte.
   site_->clear_requests();
-  std::snprintf(form_body, kFormBodyCapacity, "a=1&b=2");
-  ASSERT_TRUE(post("/echo", std::string_view(form_body, 12), "c.html"));
+  ASSERT_TRUE(post("/echo", std::string_view("a=1&b=2\0\0\0\0\0", 12), "c.html"));
   EXPECT_EQ(site_->requests().at(0).body, "a=1&b=2");
 }
 
@@ -302,7 +303,7 @@ TEST_F(TransportTest, ProxyRetryOnGetOnly) {
   set_install_setting("network.proxy_user", "puser");
   set_install_setting("network.proxy_password", "ppass");
   reopen();
-  EXPECT_EQ(u16_to_utf8(proxy_server), site_->http_url());
+  EXPECT_EQ(u16_to_utf8(session_.proxy.server), site_->http_url());
   ASSERT_TRUE(site_->set_fault("/p", "407"));
   ASSERT_TRUE(get(site_->http_url() + "/p", "a.html"));
   auto requests = site_->requests();
@@ -327,7 +328,10 @@ TEST_F(TransportTest, NoProxyNoRetry) {
   reopen();
   ASSERT_TRUE(site_->set_fault("/p", "407"));
   ASSERT_TRUE(get(site_->https_url() + "/p", "a.html"));
-  ASSERT_TRUE(post("/p", "a=1", "b.html"));
+  // A form the site refused is a failure with its status; its page is kept.
+  EXPECT_FALSE(post("/p", "a=1", "b.html"));
+  EXPECT_EQ(only_message(), "1081 Internet URL open failed. [HTTP 407 b.html]");
+  EXPECT_NE(stored("b.html").find("Proxy Authentication Required"), std::string::npos);
   auto requests = site_->requests();
   ASSERT_EQ(requests.size(), 2u);
   for (auto& r : requests) EXPECT_FALSE(r.has_header("Proxy-Authorization"));
@@ -337,18 +341,19 @@ TEST_F(TransportTest, EstablishConnectionStartsFromEmptyProxyValues) {
   set_install_setting("network.proxy", "http://proxy.invalid:3128");
   set_install_setting("network.proxy_user", std::string(40, 'u'));
   set_install_setting("network.proxy_password", "secret");
-  ASSERT_TRUE(establish_connection(console_owner()));
-  EXPECT_EQ(proxy_server, u"http://proxy.invalid:3128");
-  EXPECT_EQ(proxy_user.size(), 31u);
-  EXPECT_EQ(proxy_password, u"secret");
+  SiteSession site;
+  ASSERT_TRUE(establish_connection(site));
+  EXPECT_EQ(site.proxy.server, u"http://proxy.invalid:3128");
+  EXPECT_EQ(site.proxy.user.size(), 31u);
+  EXPECT_EQ(site.proxy.password, u"secret");
 
   set_install_setting("network.proxy", "");
   ::setenv("https_proxy", "http://env-proxy.invalid:8080", 1);
-  ASSERT_TRUE(establish_connection(console_owner()));
+  ASSERT_TRUE(establish_connection(site));
   ::unsetenv("https_proxy");
-  EXPECT_EQ(proxy_server, u"http://env-proxy.invalid:8080");
-  EXPECT_TRUE(proxy_user.empty());
-  EXPECT_TRUE(proxy_password.empty());
+  EXPECT_EQ(site.proxy.server, u"http://env-proxy.invalid:8080");
+  EXPECT_TRUE(site.proxy.user.empty());
+  EXPECT_TRUE(site.proxy.password.empty());
 }
 
 TEST_F(TransportTest, FolderAndFileFailures) {
@@ -368,10 +373,13 @@ TEST_F(TransportTest, FolderAndFileFailures) {
 
 TEST_F(TransportTest, WithoutAnOwnerFailuresAreSilent) {
   ASSERT_TRUE(site_->set_fault("/f", "empty"));
+  SiteSession quiet;
   EXPECT_FALSE(
-      fetch_url(kNoOwner, internet_.get(), utf8_to_u16(site_->https_url() + "/f"), kHttpLogFolder, u"a.html", true));
-  EXPECT_FALSE(fetch_url(kNoOwner, internet_.get(), u"http://127.0.0.1:1/", kHttpLogFolder, u"a.html", true));
+      fetch_url(quiet, internet_.get(), utf8_to_u16(site_->https_url() + "/f"), kHttpLogFolder, u"a.html", true));
+  EXPECT_FALSE(fetch_url(quiet, internet_.get(), u"http://127.0.0.1:1/", kHttpLogFolder, u"a.html", true));
   EXPECT_TRUE(sink_.numbers().empty());
+  // The first failure is kept for the caller to report.
+  EXPECT_EQ(quiet.failure.number, 1082);
 }
 
 // tovik-cli fetch, the handle scripts use.
@@ -417,15 +425,16 @@ namespace {
 class RequestLog : public test::SiteClientTest {};
 
 TEST_F(RequestLog, KeepsTextAndEveryByte) {
-  ASSERT_TRUE(establish_connection(console_owner()));
-  InternetHandle internet = open_internet(console_owner());
+  SiteSession site;
+  ASSERT_TRUE(establish_connection(site));
+  InternetHandle internet = open_internet(site);
   ASSERT_TRUE(internet);
   const std::string text = "note=Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC \xE2\x98\x95";
   const std::string bytes =
       "raw=\xFF\xFE\x80"
       "end";
-  post_form(kNoOwner, internet.get(), u"/seek/nearest.aspx", text, u"a.html");
-  post_form(kNoOwner, internet.get(), u"/seek/nearest.aspx", bytes, u"b.html");
+  post_form(site, internet.get(), u"/seek/nearest.aspx", text, u"a.html");
+  post_form(site, internet.get(), u"/seek/nearest.aspx", bytes, u"b.html");
   std::string log = test::read_text_file(site_->state_dir() + "/requests.jsonl");
   EXPECT_NE(log.find("\"body\":\"" + text + "\""), std::string::npos) << log;
   std::vector<std::string> bodies;

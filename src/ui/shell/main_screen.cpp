@@ -32,6 +32,7 @@
 #include "ui/views/html_view.hpp"
 #include "ui/views/settings_dialogs.hpp"
 #include "ui/views/store_tool_windows.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -246,11 +247,13 @@ void MainScreen::show_about() {
 void MainScreen::show_overview(bool trackables) {
   // The stored copy when there is one, else fetched (refused offline).
   std::u16string document;
+  WindowSite site(this);
   bool ok;
   {
     WaitCursor wait;
-    ok = profile_overview(this, true, trackables, document);
+    ok = profile_overview(site.session, true, trackables, document);
   }
+  site.report(ok);
   if (ok && frame()) {
     HtmlOptions options;
     options.overview_mode = 1;

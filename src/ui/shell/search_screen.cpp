@@ -25,6 +25,7 @@
 #include "store/cache_list.hpp"
 #include "ui/trackables/trackable_detail_view.hpp"
 #include "ui/views/cache_list_view.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -441,7 +442,9 @@ bool SearchScreen::run_search() {
   request.choose_place = [this] {
     show_geocoding_results(device_frame(), [this](DeviceFrame* f, int index) { search_from_place(f, index); });
   };
-  if (!tovik::run_search(this, request)) return false;
+  request.type_filter = static_cast<int>(settings.REG_MAIN_LST);
+  WindowSite site(this);
+  if (!site.report(tovik::run_search(site.session, request))) return false;
   if (results_opener()) results_opener()(device_frame());
   return true;
 }
@@ -457,11 +460,14 @@ void SearchScreen::search_from_place(DeviceFrame* frame, int index) {
   request.mode = SearchMode::Geocoding;
   request.text = settings.REG_MAIN_TXT[0];
   request.place = index;
-  bool ok;
+  request.type_filter = static_cast<int>(settings.REG_MAIN_LST);
+  WindowSite site(this);
+  Outcome outcome;
   {
     WaitCursor wait;
-    ok = tovik::run_search(this, request);
+    outcome = tovik::run_search(site.session, request);
   }
+  bool ok = site.report(outcome);
   if (ok && results_opener()) results_opener()(frame ? frame : device_frame());
 }
 

@@ -13,6 +13,7 @@
 #include "views/field_notes.hpp"
 #include "ui/platform/wait_cursor.hpp"
 #include "ui/site/inventory_list.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -93,10 +94,12 @@ bool LogDialog::accept_values() {
   log_form.comment = text;
   if (log_form.mode == 1) return true;
   if (!ask_to_post()) return false;
+  WindowSite site(this);
   {
     WaitCursor wait;
-    result_ = submit_log(this, current_cache.cache_code, current_cache.log_id);
+    result_ = submit_log(site.session, current_cache.cache_code, current_cache.log_id);
   }
+  site.report(log_was_posted(result_));
   // A post that may have reached the site closes the dialog too: OK again
   // would send it a second time.
   return result_ != LogPostResult::Failed;
@@ -107,12 +110,13 @@ int open_log_dialog(DeviceFrame* frame, int mode, int field_note, const LogDialo
   if (mode == 1) {
     log_form.types = {log_value::FoundIt, log_value::DidNotFind, log_value::WriteNote, log_value::NeedsMaintenance};
   } else {
+    WindowSite site(frame);
     bool ok;
     {
       WaitCursor wait;
-      ok = fetch_log_form(frame, current_cache.log_id);
+      ok = fetch_log_form(site.session, current_cache.log_id);
     }
-    if (!ok) return kDialogCancelled;
+    if (!site.report(ok)) return kDialogCancelled;
   }
   return (new LogDialog(start))->exec(frame);
 }

@@ -20,6 +20,7 @@
 #include "views/cache_documents.hpp"
 #include "views/cache_sort.hpp"
 #include "views/html_links.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -73,7 +74,8 @@ TrackableDetailView::TrackableDetailView(QWidget* parent) : DetailScreen(kButton
          {
            WaitCursor wait;
            BusySoftKeys busy(frame());
-           look_up_trackable(this, last_trackable_lookup.by_guid, last_trackable_lookup.key, true);
+           WindowSite site(this);
+           site.report(look_up_trackable(site.session, last_trackable_lookup.by_guid, last_trackable_lookup.key, true));
          }
          soft_keys_changed();
          update();
@@ -220,12 +222,14 @@ TrackableDetailView* open_trackable_detail_view(DeviceFrame* frame) {
 TrackableDetailView* trackable_detail_view() { return open_view; }
 
 bool look_up_and_show_trackable(DeviceFrame* frame, Owner owner, bool by_guid, std::u16string_view key, bool force) {
+  WindowSite site(owner);
   bool ok;
   {
     WaitCursor wait;
     BusySoftKeys busy(frame);
-    ok = look_up_trackable(owner, by_guid, key, force);
+    ok = look_up_trackable(site.session, by_guid, key, force);
   }
+  site.report(ok);
   if (ok && frame) open_trackable_detail_view(frame);
   return ok;
 }

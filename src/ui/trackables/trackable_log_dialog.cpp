@@ -13,6 +13,7 @@
 #include "ui/platform/busy_soft_keys.hpp"
 #include "ui/platform/tap_and_hold.hpp"
 #include "ui/platform/wait_cursor.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -52,9 +53,10 @@ bool TrackableLogDialog::accept_values() {
   e.comment = comment_edit()->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdU16String();
   if (!check_trackable_log_entry(this, e)) return false;
   if (!ask_to_post()) return false;
+  WindowSite site(this);
   WaitCursor wait;
   BusySoftKeys busy(frame());
-  return post_trackable_log(this, current_trackable.guid);
+  return site.report(post_trackable_log(site.session, current_trackable.guid));
 }
 
 int run_trackable_log_dialog(DeviceFrame* frame) {

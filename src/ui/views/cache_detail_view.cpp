@@ -39,6 +39,7 @@
 #include "ui/views/download_dialogs.hpp"
 #include "ui/views/field_notes_list.hpp"
 #include "ui/views/html_view.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -435,7 +436,8 @@ void CacheDetailView::reload() {
   set_reload_options();
   {
     WaitCursor wait;
-    open_cache(this, entry_, true);
+    WindowSite site(this);
+    site.report(open_cache(site.session, entry_, true));
   }
   build_documents();
   update();
@@ -444,17 +446,13 @@ void CacheDetailView::reload() {
 void CacheDetailView::find_nearby() {
   cache_list.showing_favourites = cache_list.showing_saved_list = cache_list.named_list = false;
   cache_list.list_from_file = false;
-  std::u16string keep = settings.REG_MAIN_TXT[1];
-  settings.REG_MAIN_TXT[1] = current_cache.cache_code;
+  WindowSite site(this);
   bool ok;
   {
     WaitCursor wait;
-    ok = search_by_code(this, 1);
+    ok = search_by_code(site.session, current_cache.cache_code, 1, static_cast<int>(settings.REG_MAIN_LST));
   }
-  if (!ok) {
-    settings.REG_MAIN_TXT[1] = keep;
-    return;
-  }
+  if (!site.report(ok)) return;
   if (CacheListView* list = cache_list_view()) list->list_changed(0);
   close_view();
 }

@@ -32,6 +32,7 @@
 #include "ui/views/cache_list_row.hpp"
 #include "ui/views/download_dialogs.hpp"
 #include "ui/views/field_notes_list.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -338,22 +339,24 @@ void CacheListView::row_action(int row) {
   }
   if (!can_fetch_next_page()) return;
   int first = list_size();
+  WindowSite site(this);
   bool ok;
   {
     WaitCursor wait;
-    ok = next_result_page(this);
+    ok = next_result_page(site.session);
   }
-  if (ok) list_changed(first);
+  if (site.report(ok)) list_changed(first);
 }
 
 void CacheListView::open_row(int row) {
   set_single_open_options();
+  WindowSite site(this);
   bool ok;
   {
     WaitCursor wait;
-    ok = open_cache(this, row, false);
+    ok = open_cache(site.session, row, false);
   }
-  if (!ok) return;
+  if (!site.report(ok)) return;
   refresh_summary_from_record(cache_list.summaries[row]);
   list_->viewport()->update();
   soft_keys_changed();
@@ -363,12 +366,13 @@ void CacheListView::open_row(int row) {
 void CacheListView::post_log(int row) {
   if (row < 0 || row >= list_size()) return;
   set_single_open_options();
+  WindowSite site(this);
   bool ok;
   {
     WaitCursor wait;
-    ok = open_cache(this, row, false);
+    ok = open_cache(site.session, row, false);
   }
-  if (!ok) return;
+  if (!site.report(ok)) return;
   if (DeviceFrame* f = frame()) open_log_dialog(f, 0, -1);
   list_->viewport()->update();
 }
@@ -388,12 +392,14 @@ void CacheListView::find_nearby(int row) {
     request.mode = SearchMode::Coordinates;
     request.origin = SearchOrigin{c.latitude, c.longitude};
   }
-  bool ok;
+  request.type_filter = static_cast<int>(settings.REG_MAIN_LST);
+  WindowSite site(this);
+  Outcome outcome;
   {
     WaitCursor wait;
-    ok = run_search(this, request);
+    outcome = run_search(site.session, request);
   }
-  if (!ok) return;
+  if (!site.report(outcome)) return;
   cache_list.list_title = u"Find nearby";
   list_changed(0);
 }
@@ -434,13 +440,15 @@ void CacheListView::download_all() {
   DeviceFrame* f = frame();
   if (!f) return;
   if (download_all_dialog(f) != kDialogOk) return;
-  if (!start_download_all(this)) return;
+  if (!start_download_all()) return;
   download_progress_window(this);
-  finish_download_all();
+  Outcome outcome = finish_download_all();
   soft_keys_changed();
   write_cache_list(this, kHttpLogFolder, kPreviousListFile, false);
   if (MessageSink* sink = message_sink())
     sink->show(this, 110, BoxStyle::Information, download_result_text(), load_catalogue_text(110));
+  // What stopped the run, after the summary of what it stored.
+  WindowSite(this).report(outcome);
   list_->viewport()->update();
 }
 

@@ -25,6 +25,7 @@
 #include "ui/platform/wait_cursor.hpp"
 #include "ui/store/note_editor.hpp"
 #include "views/html_links.hpp"
+#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -269,7 +270,8 @@ void HtmlView::add_page_commands() {
        [this] {
          if (options_.overview_mode) {
            std::u16string fresh;
-           if (!profile_overview(this, false, options_.overview_kind == 1, fresh)) return;
+           WindowSite site(this);
+           if (!site.report(profile_overview(site.session, false, options_.overview_kind == 1, fresh))) return;
            document_ = fresh;
          }
          render();
@@ -278,7 +280,8 @@ void HtmlView::add_page_commands() {
        [this] {
          {
            WaitCursor wait;
-           download_page_images(this, document_);
+           WindowSite site(this);
+           site.report(download_page_images(site.session, document_));
          }
          render();
        }},

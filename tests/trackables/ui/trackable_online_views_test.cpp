@@ -11,10 +11,11 @@
 #include "platform/install_config.hpp"
 #include "site/download.hpp"
 #include "site/search.hpp"
-#include "ui/site/row_list.hpp"
 #include "support/fake_site_runner.hpp"
+#include "support/site_session.hpp"
 #include "trackables/trackable_lookup.hpp"
 #include "trackables/trackable_record.hpp"
+#include "ui/site/row_list.hpp"
 #include "ui/trackables/trackable_detail_view.hpp"
 #include "ui/trackables/trackable_log_dialog.hpp"
 #include "ui/trackables/trackable_select_list.hpp"
@@ -44,7 +45,7 @@ class TrackableOnlineViews : public ViewsTest {
     clear_http_cookies();
     current_trackable = TrackableRecord();
     search_state.origins[0] = {u"35.69397", u"139.82838"};
-    ASSERT_TRUE(search_near(&sink, 0, 3));
+    ASSERT_TRUE(search_near(test::site_for(&sink), 0, 3, 0));
     frame->open_view(new DeviceScreen);
   }
   void TearDown() override {
@@ -56,7 +57,7 @@ class TrackableOnlineViews : public ViewsTest {
   CacheDetailView* open_downloaded(std::u16string_view code) {
     for (int i = 0; i < cache_list.cache_count; ++i)
       if (cache_list.summaries[i].cache_code == code) {
-        if (!open_cache(&sink, i, true)) return nullptr;
+        if (!open_cache(test::site_for(&sink), i, true)) return nullptr;
         return open_cache_detail_view(frame.get(), i);
       }
     return nullptr;

@@ -14,17 +14,18 @@
 #include "platform/install_config.hpp"
 #include "site/download.hpp"
 #include "site/search.hpp"
+#include "support/fake_site_runner.hpp"
+#include "support/site_session.hpp"
 #include "ui/site/inventory_list.hpp"
 #include "ui/site/log_dialog.hpp"
 #include "ui/site/log_viewer.hpp"
 #include "ui/site/row_list.hpp"
-#include "support/fake_site_runner.hpp"
-#include "views/field_notes.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/cache_list_view.hpp"
 #include "ui/views/field_notes_list.hpp"
 #include "ui/views/html_view.hpp"
 #include "ui/views/log_pages.hpp"
+#include "views/field_notes.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;
@@ -400,7 +401,7 @@ class OnlineLogTest : public LogViewsTest {
     clear_http_cookies();
     install_log_page_opener();
     settings.REG_MAIN_TXT[1] = u"GC3VWRT";
-    ASSERT_TRUE(search_by_code(&sink, 1));
+    ASSERT_TRUE(search_by_code(test::site_for(&sink), settings.REG_MAIN_TXT[1], 1, 0));
     for (int i = 0; i < cache_list.cache_count; ++i)
       if (cache_list.summaries[i].cache_code == u"GC3VWRT") entry_ = i;
     ASSERT_GE(entry_, 0);
@@ -466,7 +467,7 @@ TEST_F(OnlineLogTest, AFindWithADroppedTrackableFromTheDetailView) {
 namespace {
 
 TEST_F(OnlineLogTest, AFieldNoteBecomesARealLog) {
-  ASSERT_TRUE(open_cache(&sink, entry_, false));
+  ASSERT_TRUE(open_cache(test::site_for(&sink), entry_, false));
   ASSERT_TRUE(add_field_note(&sink, u"GC3VWRT", {3, 2026, 3, 1, u"Muggles everywhere\nwill come back"}));
   FieldNotesList* list = open_field_notes_list(frame.get(), u"GC3VWRT");
   list->list()->select_row(0);

@@ -9,15 +9,16 @@
 #include "platform/fs.hpp"
 #include "platform/http_client.hpp"
 #include "platform/install_config.hpp"
-#include "ui/platform/dialog_base.hpp"
 #include "site/download.hpp"
 #include "site/images.hpp"
 #include "site/search.hpp"
 #include "support/fake_site_runner.hpp"
-#include "views/html_links.hpp"
+#include "support/site_session.hpp"
+#include "ui/platform/dialog_base.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/cache_list_view.hpp"
 #include "ui/views/html_view.hpp"
+#include "views/html_links.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;
@@ -43,7 +44,7 @@ class OnlineViewsTest : public test::ViewsTest {
     settings.REG_LOGIN_PW = u"demo-pass-42";
     clear_http_cookies();
     search_state.origins[0] = {u"35.69397", u"139.82838"};
-    ASSERT_TRUE(search_near(&sink, 0, 3));
+    ASSERT_TRUE(search_near(test::site_for(&sink), 0, 3, 0));
     ASSERT_GT(cache_list.cache_count, 2);
   }
   void TearDown() override {
@@ -131,4 +132,37 @@ TEST_F(OnlineViewsTest, FindNearbySearchesAroundTheChosenCache) {
             r.body.find(u16_to_utf8(code)) != std::string::npos;
   EXPECT_TRUE(asked) << u16_to_utf8(code);
   EXPECT_TRUE(sink.numbers().empty());
+}
+
+// A failed operation of a window: the operation shows nothing, the window
+// shows its message once it has ended.
+TEST_F(OnlineViewsTest, AnErrorPageIsShownOnceByItsStatusAndOpensNothing) {
+  CacheListView* list = open_cache_list_view(frame.get(), false, false);
+  ASSERT_TRUE(site_->set_fault("/seek/cache_details.aspx", "500"));
+  sink.clear();
+  list->select_row(0);
+  QTest::keyClick(list->list(), Qt::Key_Return);
+  site_->clear_faults();
+  EXPECT_EQ(frame->top_view(), list);
+  ASSERT_EQ(sink.numbers(), std::vector<int>{1081});
+  EXPECT_EQ(sink.messages()[0].text, u"Internet URL open failed. [HTTP 500 09_CacheDetail.html]");
+}
+
+TEST_F(OnlineViewsTest, ADownloadAllThatStopsShowsWhatItStoredThenWhy) {
+  CacheListView* list = open_cache_list_view(frame.get(), false, false);
+  ASSERT_TRUE(site_->set_fault("/seek/cache_details.aspx", "500@2"));
+  sink.clear();
+  QTimer::singleShot(0, [this] {
+    auto* dialog = qobject_cast<DialogBase*>(frame->top_view());
+    ASSERT_TRUE(dialog);
+    dialog->findChild<QLineEdit*>("title")->setText("Stopped");
+    EXPECT_TRUE(dialog->accept());
+  });
+  list->on_command(list_cmd::DownloadAll);
+  site_->clear_faults();
+  EXPECT_EQ(download_counters.caches_downloaded, 2);
+  ASSERT_EQ(sink.numbers(), (std::vector<int>{110, 1081}));
+  EXPECT_EQ(sink.messages()[0].text.rfind(u"2 cache(s) / ", 0), 0u);
+  EXPECT_EQ(sink.messages()[1].style, BoxStyle::Warning);
+  EXPECT_EQ(sink.messages()[1].text, u"Internet URL open failed. [HTTP 500 09_CacheDetail.html]");
 }
