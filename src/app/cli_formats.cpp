@@ -66,20 +66,6 @@ void print_progress() {
   progress(text);
 }
 
-// The distance and direction columns of an imported list: from the GPS fix,
-// else from the search screen's origin.
-void measure_from_current_position() {
-  ReferencePoint ref = gps_reference();
-  if (!ref.known()) {
-    const SearchOrigin& o = search_state.origins[0];
-    auto lat = parse_double(o.latitude), lon = parse_double(o.longitude);
-    if (lat && lon) ref = {*lat, *lon};
-  }
-  // With no position at all the entries keep the import's "0.0mi".
-  if (!ref.known()) return;
-  measure_list(ref);
-  apply_measurements();
-}
 
 // import gpx FILE
 Outcome import_gpx(Context& ctx) {

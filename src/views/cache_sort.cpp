@@ -11,6 +11,7 @@
 #include "store/cache_list_files.hpp"
 #include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
+#include "site/search.hpp"
 
 namespace tovik {
 
@@ -111,6 +112,18 @@ void apply_measurements() {
     s.compass = k.bearing;
     s.compass_str = std::u16string(sector_text(k.bearing));
   }
+}
+
+void measure_from_current_position() {
+  ReferencePoint ref = gps_reference();
+  if (!ref.known()) {
+    const SearchOrigin& o = search_state.origins[0];
+    auto lat = parse_double(o.latitude), lon = parse_double(o.longitude);
+    if (lat && lon) ref = {*lat, *lon};
+  }
+  if (!ref.known()) return;
+  measure_list(ref);
+  apply_measurements();
 }
 
 bool sort_list_by_distance(Owner owner, const ReferencePoint& ref) {

@@ -43,6 +43,10 @@ ReferencePoint entry_position(const CacheSummary& summary);
 void measure_list(const ReferencePoint& ref);
 // Writes distance, compass and compass_str of each summary from its key.
 void apply_measurements();
+// The distance and direction columns of the list (an imported one) from the
+// GPS fix, else from the search screen's first origin; with neither the
+// entries keep what they show.
+void measure_from_current_position();
 
 // The sorts: keys measured, sorted, and the order persisted (the list file
 // rewritten and read back, the saved list updated). False after a message

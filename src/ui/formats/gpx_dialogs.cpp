@@ -78,20 +78,6 @@ ProgressSource gpx_import_progress_source() {
   return source;
 }
 
-// The distance and direction columns of an imported list: from the GPS fix,
-// else from the search screen's origin.
-static void measure_from_current_position() {
-  ReferencePoint ref = gps_reference();
-  if (!ref.known()) {
-    const SearchOrigin& o = search_state.origins[0];
-    auto lat = parse_double(o.latitude), lon = parse_double(o.longitude);
-    if (lat && lon) ref = {*lat, *lon};
-  }
-  // With no position at all the entries keep the import's "0.0mi".
-  if (!ref.known()) return;
-  measure_list(ref);
-  apply_measurements();
-}
 
 void gpx_import_progress_window(QWidget* owner) { run_progress_window(owner, gpx_import_progress_source()); }
 
