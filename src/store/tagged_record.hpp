@@ -44,8 +44,7 @@ void append_field(std::u16string& out, std::u16string_view name, long long value
 
 // One row of a field table of the tagged format: a text member of T with its
 // capacity, or a number member. The cache record, its logs and inventory, the
-// list blocks and the trackable record and its logs each have one table; the
-// tags of a table are all different.
+// list blocks and the trackable record and its logs each have one table.
 template <typename T>
 struct TaggedField {
   std::u16string_view tag;
@@ -131,6 +130,9 @@ void read_fields(std::u16string_view text, T& record, std::span<const TaggedFiel
   }
   for (std::size_t i = 0; i < count; ++i) {
     const auto& f = fields[i];
+    // A tag the table lists twice was found for its first row.
+    for (std::size_t j = 0; j < i && first[i] == npos; ++j)
+      if (fields[j].tag == f.tag) first[i] = first[j];
     std::size_t begin = first[i] == npos ? npos : first[i] + f.tag.size() + 6;
     std::size_t end = begin == npos ? npos : find_closing_tag(text, f.tag, begin);
     if (end == npos) {

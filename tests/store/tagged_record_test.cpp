@@ -79,6 +79,20 @@ TEST(TaggedRecordRead, OnePassGivesWhatTheFieldByFieldReadGives) {
   }
 }
 
+TEST(TaggedRecordRead, ATagListedTwiceFillsBothRows) {
+  struct Pair {
+    std::u16string a, b;
+    int n = 0;
+  };
+  const TaggedField<Pair> table[] = {{u"x", &Pair::a, nullptr, 10}, {u"y", nullptr, &Pair::n, 0}, {u"x", &Pair::b, nullptr, 4}};
+  Pair p;
+  read_fields(std::u16string_view(u"<Tvk_y>3</Tvk_y><Tvk_x>hello world</Tvk_x><Tvk_x>again</Tvk_x>"), p,
+              std::span<const TaggedField<Pair>>(table), 256);
+  EXPECT_EQ(p.a, u"hello wor");
+  EXPECT_EQ(p.b, u"hel");
+  EXPECT_EQ(p.n, 3);
+}
+
 TEST(TaggedRecordWrite, OnlyTextThatCouldForgeATagIsEscaped) {
   const std::vector<std::pair<std::u16string, std::u16string>> cases = {
       {u"plain <b>text</b> & more", u"plain <b>text</b> & more"},
