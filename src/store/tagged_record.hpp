@@ -93,6 +93,23 @@ void assign_field_value(std::u16string& destination, std::u16string_view value, 
                         std::size_t capacity);
 int parse_int_value(std::u16string_view value);
 
+// Whether no tag is listed twice in the table (a constant array: the answer is
+// kept for the table last asked about).
+template <typename T>
+bool tags_are_distinct(std::span<const TaggedField<T>> fields) {
+  thread_local const TaggedField<T>* table = nullptr;
+  thread_local std::size_t size = 0;
+  thread_local bool distinct = true;
+  if (fields.data() != table || fields.size() != size) {
+    table = fields.data();
+    size = fields.size();
+    distinct = true;
+    for (std::size_t i = 0; i < size && distinct; ++i)
+      for (std::size_t j = i + 1; j < size && distinct; ++j) distinct = fields[i].tag != fields[j].tag;
+  }
+  return distinct;
+}
+
 // Reads each field of the table from the text (a missing one: "" or 0), each
 // by the first occurrence of its opening text as read_text_field does. One
 // forward pass over the openings finds them all: a table's fields are met in
@@ -104,7 +121,7 @@ void read_fields(std::u16string_view text, T& record, std::span<const TaggedFiel
   constexpr std::size_t kMaxFields = 128;
   std::size_t first[kMaxFields];
   const std::size_t count = fields.size();
-  if (count > kMaxFields) {
+  if (count > kMaxFields || !tags_are_distinct(fields)) {
     for (const auto& f : fields) {
       if (f.number)
         record.*f.number = read_int_field(text, f.tag);
@@ -130,9 +147,6 @@ void read_fields(std::u16string_view text, T& record, std::span<const TaggedFiel
   }
   for (std::size_t i = 0; i < count; ++i) {
     const auto& f = fields[i];
-    // A tag the table lists twice was found for its first row.
-    for (std::size_t j = 0; j < i && first[i] == npos; ++j)
-      if (fields[j].tag == f.tag) first[i] = first[j];
     std::size_t begin = first[i] == npos ? npos : first[i] + f.tag.size() + 6;
     std::size_t end = begin == npos ? npos : find_closing_tag(text, f.tag, begin);
     if (end == npos) {

@@ -38,8 +38,10 @@ void expect_same_fields(const CacheSummary& a, const CacheSummary& b, const std:
 CacheSummary full_summary() {
   CacheSummary s;
   for (const auto& f : summary_fields()) {
-    if (f.number) s.*f.number = -17;
-    else s.*f.text = u"v-" + std::u16string(f.tag);
+    if (f.number)
+      s.*f.number = -17;
+    else
+      s.*f.text = u"v-" + std::u16string(f.tag);
   }
   return s;
 }
@@ -56,8 +58,9 @@ TEST(TaggedRecordRead, OnePassGivesWhatTheFieldByFieldReadGives) {
       {"reversed", reversed},
       {"empty", u""},
       {"repeated: the first wins", u"<Tvk_guid>one</Tvk_guid><Tvk_cid>9</Tvk_cid><Tvk_guid>two</Tvk_guid>"},
-      {"a longer name first", u"<Tvk_compass_str>N</Tvk_compass_str><Tvk_compass>3</Tvk_compass>"
-                              u"<Tvk_placed_new>1</Tvk_placed_new><Tvk_placed>x</Tvk_placed>"},
+      {"a longer name first",
+       u"<Tvk_compass_str>N</Tvk_compass_str><Tvk_compass>3</Tvk_compass>"
+       u"<Tvk_placed_new>1</Tvk_placed_new><Tvk_placed>x</Tvk_placed>"},
       {"closing before opening", u"</Tvk_region><Tvk_region>R</Tvk_region>"},
       {"opening never closed", u"<Tvk_region>R<Tvk_cid>4</Tvk_cid>"},
       {"closing of another field ends nothing", u"<Tvk_region>a</Tvk_cid>b</Tvk_region><Tvk_cid>5</Tvk_cid>"},
@@ -65,8 +68,9 @@ TEST(TaggedRecordRead, OnePassGivesWhatTheFieldByFieldReadGives) {
       {"broken openings", u"<Tvk_<Tvk_guid>g</Tvk_guid><Tvk_cid <Tvk_cid>c</Tvk_cid><<Tvk_terrain>t</Tvk_terrain>"},
       {"opening at the very end", u"<Tvk_cid>1</Tvk_cid><Tvk_guid>"},
       {"name cut at the end", u"<Tvk_gui"},
-      {"numbers", u"<Tvk_compass> -12x</Tvk_compass><Tvk_myCache>99999999999</Tvk_myCache>"
-                  u"<Tvk_cache_size>+7</Tvk_cache_size><Tvk_member_only>-99999999999</Tvk_member_only>"},
+      {"numbers",
+       u"<Tvk_compass> -12x</Tvk_compass><Tvk_myCache>99999999999</Tvk_myCache>"
+       u"<Tvk_cache_size>+7</Tvk_cache_size><Tvk_member_only>-99999999999</Tvk_member_only>"},
       {"long values", u"<Tvk_cache_title>" + std::u16string(600, u't') + u"</Tvk_cache_title><Tvk_cache_code>" +
                           std::u16string(300, u'c') + u"</Tvk_cache_code>"},
   };
@@ -84,7 +88,8 @@ TEST(TaggedRecordRead, ATagListedTwiceFillsBothRows) {
     std::u16string a, b;
     int n = 0;
   };
-  const TaggedField<Pair> table[] = {{u"x", &Pair::a, nullptr, 10}, {u"y", nullptr, &Pair::n, 0}, {u"x", &Pair::b, nullptr, 4}};
+  static constexpr TaggedField<Pair> table[] = {
+      {u"x", &Pair::a, nullptr, 10}, {u"y", nullptr, &Pair::n, 0}, {u"x", &Pair::b, nullptr, 4}};
   Pair p;
   read_fields(std::u16string_view(u"<Tvk_y>3</Tvk_y><Tvk_x>hello world</Tvk_x><Tvk_x>again</Tvk_x>"), p,
               std::span<const TaggedField<Pair>>(table), 256);
@@ -116,8 +121,9 @@ TEST(TaggedRecordWrite, OnlyTextThatCouldForgeATagIsEscaped) {
   }
   std::u16string numbers;
   for (long long n : {0LL, -5LL, 2147483647LL, -9223372036854775807LL - 1}) append_field(numbers, u"n", n);
-  EXPECT_EQ(numbers, u"<Tvk_n>0</Tvk_n><Tvk_n>-5</Tvk_n><Tvk_n>2147483647</Tvk_n>"
-                     u"<Tvk_n>-9223372036854775808</Tvk_n>");
+  EXPECT_EQ(numbers,
+            u"<Tvk_n>0</Tvk_n><Tvk_n>-5</Tvk_n><Tvk_n>2147483647</Tvk_n>"
+            u"<Tvk_n>-9223372036854775808</Tvk_n>");
 }
 
 TEST(TaggedRecordBytes, StoredBytesAreLittleEndianUnits) {
