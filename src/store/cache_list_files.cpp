@@ -44,9 +44,35 @@ std::u16string list_target_path() { return cache_list.showing_favourites ? favou
 
 std::u16string_view list_target_folder() { return cache_list.showing_favourites ? kCacheListFolder : kHttpLogFolder; }
 
-bool write_list_text(Owner owner, const std::u16string& path, std::u16string_view folder, const std::u16string& text) {
+// A whole list is composed in one text and stored through one byte buffer,
+// both kept from one write or read to the next: a sort of a full list writes
+// and reads back a few megabytes each time.
+struct ListBuffers {
+  std::u16string text;
+  std::string bytes;
+};
+
+ListBuffers& list_buffers() {
+  thread_local ListBuffers buffers;
+  return buffers;
+}
+
+std::u16string& list_text_buffer() {
+  std::u16string& text = list_buffers().text;
+  text.clear();
+  return text;
+}
+
+void append_list_block(std::u16string& out, const CacheSummary& s, int n) {
+  append_block(out, u"cache_list", n, s, summary_fields());
+  out += u"\r\n";
+}
+
+bool write_list_text(Owner owner, const std::u16string& path, std::u16string_view folder, std::u16string_view text) {
   if (!create_data_folder(owner, folder)) return false;
-  if (!write_file_atomic(path, to_store_bytes(text))) return fail(owner, 1013, path);
+  std::string& bytes = list_buffers().bytes;
+  to_store_bytes(text, bytes);
+  if (!write_file_atomic(path, bytes)) return fail(owner, 1013, path);
   return true;
 }
 
@@ -76,8 +102,7 @@ void refresh_summary_from_record(CacheSummary& s) {
 
 std::u16string compose_list_block(const CacheSummary& s, int n) {
   std::u16string out;
-  append_block(out, u"cache_list", n, s, summary_fields());
-  out += u"\r\n";
+  append_list_block(out, s, n);
   return out;
 }
 
@@ -102,26 +127,27 @@ void clear_cache_list(bool reset_paging) {
 
 bool write_cache_list(Owner owner, std::u16string_view folder, std::u16string_view file, bool in_sort_order) {
   std::u16string path = data_file_path(folder, file);
-  std::u16string text;
+  std::u16string& text = list_text_buffer();
   int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
   int n = 0;
   for (int k = 0; k < count; ++k) {
     int entry = in_sort_order ? cache_list.sort_keys[k].entry : k;
     if (entry < 0 || entry >= count) continue;  // a stale key names no entry
-    text += compose_list_block(cache_list.summaries[entry], ++n);
+    append_list_block(text, cache_list.summaries[entry], ++n);
   }
   return write_list_text(owner, path, folder, text);
 }
 
 bool read_cache_list(Owner owner, std::u16string_view path, bool report_empty, bool reset_paging) {
   clear_cache_list(reset_paging);
-  std::string bytes;
-  switch (read_file(path, bytes)) {
+  ListBuffers& buffers = list_buffers();
+  switch (read_file(path, buffers.bytes)) {
     case ReadResult::NotFound: return fail(owner, 1010, path);
     case ReadResult::Failed: return fail(owner, 1012, path);
     case ReadResult::Ok: break;
   }
-  std::u16string text = from_store_bytes(bytes);
+  from_store_bytes(buffers.bytes, buffers.text);
+  std::u16string_view text = buffers.text;
   std::size_t limit = cache_list.capacity();
   std::size_t i = 0, from = 0;
   while (i < limit) {
@@ -129,7 +155,7 @@ bool read_cache_list(Owner owner, std::u16string_view path, bool report_empty, b
     if (!block) break;
     // A block longer than the work buffer is read from its first part.
     std::u16string_view content =
-        std::u16string_view(text).substr(block->begin, std::min(block->end - block->begin, kListBlockCapacity - 1));
+        text.substr(block->begin, std::min(block->end - block->begin, kListBlockCapacity - 1));
     parse_list_block(content, cache_list.summaries[i++]);
     from = block->next;
   }
@@ -182,11 +208,11 @@ bool save_current_list_as(Owner owner, std::u16string_view title) {
 
 bool remove_marked_entries(Owner owner) {
   std::u16string path = list_target_path();
-  std::u16string text;
+  std::u16string& text = list_text_buffer();
   int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
   int n = 0;
   for (int k = 0; k < count; ++k)
-    if (cache_list.summaries[k].marked != 1) text += compose_list_block(cache_list.summaries[k], ++n);
+    if (cache_list.summaries[k].marked != 1) append_list_block(text, cache_list.summaries[k], ++n);
   if (!write_list_text(owner, path, list_target_folder(), text)) return false;
   if (!path_is_file(path)) return fail(owner, 1136, path);
   read_cache_list(owner, path, false, cache_list.list_from_file);

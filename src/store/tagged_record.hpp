@@ -4,6 +4,7 @@
 // opening text up to the next closing text, cut to capacity.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -71,24 +72,93 @@ void append_fields(std::u16string& out, const T& record, std::span<const TaggedF
 template <typename T>
 void append_block(std::u16string& out, std::u16string_view group, int n, const T& record,
                   std::span<const TaggedField<T>> fields) {
-  out += open_tag(group);
-  out += u"\r\n\t";
+  out += u"<Tvk_";
+  out += group;
+  out += u">\r\n\t";
   append_field(out, u"idx", static_cast<long long>(n));
   out += u"\r\n";
   append_fields(out, record, fields, u"\t", u"\r\n");
-  out += close_tag(group);
-  out += u"\r\n";
+  out += u"</Tvk_";
+  out += group;
+  out += u">\r\n";
 }
 
-// Reads each field of the table from the text (a missing one: "" or 0).
+// The pieces of one read: whether "<Tvk_NAME>" starts at `at`; the first
+// "</Tvk_NAME>" at or after `from` (npos when none); a value cut to the
+// extraction capacity and then to the field's capacity; a number read the way
+// read_int_field reads it.
+bool opening_tag_at(std::u16string_view text, std::size_t at, std::u16string_view name);
+std::size_t find_closing_tag(std::u16string_view text, std::u16string_view name, std::size_t from);
+void assign_field_value(std::u16string& destination, std::u16string_view value, std::size_t extraction_capacity,
+                        std::size_t capacity);
+int parse_int_value(std::u16string_view value);
+
+// Whether no tag is listed twice in the table (a constant array: the answer is
+// kept for the table last asked about).
+template <typename T>
+bool tags_are_distinct(std::span<const TaggedField<T>> fields) {
+  thread_local const TaggedField<T>* table = nullptr;
+  thread_local std::size_t size = 0;
+  thread_local bool distinct = true;
+  if (fields.data() != table || fields.size() != size) {
+    table = fields.data();
+    size = fields.size();
+    distinct = true;
+    for (std::size_t i = 0; i < size && distinct; ++i)
+      for (std::size_t j = i + 1; j < size && distinct; ++j) distinct = fields[i].tag != fields[j].tag;
+  }
+  return distinct;
+}
+
+// Reads each field of the table from the text (a missing one: "" or 0), each
+// by the first occurrence of its opening text as read_text_field does. One
+// forward pass over the openings finds them all: a table's fields are met in
+// its order in every file the store writes, and in any other order too.
 template <typename T>
 void read_fields(std::u16string_view text, T& record, std::span<const TaggedField<T>> fields,
                  std::size_t extraction_capacity) {
-  for (const auto& f : fields) {
-    if (f.number)
-      record.*f.number = read_int_field(text, f.tag);
-    else
-      record.*f.text = read_text_field(text, f.tag, extraction_capacity, f.capacity);
+  constexpr std::size_t npos = std::u16string_view::npos;
+  constexpr std::size_t kMaxFields = 128;
+  std::size_t first[kMaxFields];
+  const std::size_t count = fields.size();
+  if (count > kMaxFields || !tags_are_distinct(fields)) {
+    for (const auto& f : fields) {
+      if (f.number)
+        record.*f.number = read_int_field(text, f.tag);
+      else
+        record.*f.text = read_text_field(text, f.tag, extraction_capacity, f.capacity);
+    }
+    return;
+  }
+  std::fill(first, first + count, npos);
+  std::size_t left = count, expected = 0;
+  for (std::size_t p = find_text(text, u"<Tvk_"); left > 0 && p != npos; p = find_text(text, u"<Tvk_", p + 5)) {
+    std::size_t hit = npos;
+    if (expected < count && first[expected] == npos && opening_tag_at(text, p, fields[expected].tag)) {
+      hit = expected;
+    } else {
+      for (std::size_t i = 0; i < count && hit == npos; ++i)
+        if (first[i] == npos && opening_tag_at(text, p, fields[i].tag)) hit = i;
+    }
+    if (hit == npos) continue;
+    first[hit] = p;
+    --left;
+    expected = hit + 1;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& f = fields[i];
+    std::size_t begin = first[i] == npos ? npos : first[i] + f.tag.size() + 6;
+    std::size_t end = begin == npos ? npos : find_closing_tag(text, f.tag, begin);
+    if (end == npos) {
+      if (f.number)
+        record.*f.number = 0;
+      else
+        (record.*f.text).clear();
+    } else if (f.number) {
+      record.*f.number = parse_int_value(text.substr(begin, end - begin));
+    } else {
+      assign_field_value(record.*f.text, text.substr(begin, end - begin), extraction_capacity, f.capacity);
+    }
   }
 }
 
@@ -108,9 +178,11 @@ int read_blocks(std::u16string_view text, std::u16string_view group, std::span<T
 }
 
 // UTF-16LE bytes without a byte order mark, and back (an odd last byte is
-// dropped).
+// dropped). The second forms reuse the destination's storage.
 std::string to_store_bytes(std::u16string_view text);
+void to_store_bytes(std::u16string_view text, std::string& bytes);
 std::u16string from_store_bytes(std::string_view bytes);
+void from_store_bytes(std::string_view bytes, std::u16string& text);
 
 // Whether bytes read from a record file are a record: UTF-16LE text that
 // begins with a field's opening text "<Tvk_" (as every record the store
