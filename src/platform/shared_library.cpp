@@ -27,6 +27,4 @@ void* shared_library_function(const char* soname, const char* name) {
   return handle ? dlsym(handle, name) : nullptr;
 }
 
-bool shared_library_available(const char* soname) { return library(soname) != nullptr; }
-
 }  // namespace tovik

@@ -11,7 +11,4 @@ namespace tovik {
 // Safe to call from any thread.
 void* shared_library_function(const char* soname, const char* name);
 
-// Whether the library can be opened (for messages that name a missing one).
-bool shared_library_available(const char* soname);
-
 }  // namespace tovik

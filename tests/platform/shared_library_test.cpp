@@ -17,10 +17,8 @@ using test::TempDir;
 using test::run_program;
 
 TEST(SharedLibrary, FindsFunctionsAndReportsWhatIsMissing) {
-  EXPECT_TRUE(shared_library_available("libc.so.6"));
   EXPECT_NE(shared_library_function("libc.so.6", "getpid"), nullptr);
   EXPECT_EQ(shared_library_function("libc.so.6", "no_such_function_here"), nullptr);
-  EXPECT_FALSE(shared_library_available("libtovik-no-such-library.so.1"));
   EXPECT_EQ(shared_library_function("libtovik-no-such-library.so.1", "f"), nullptr);
 }
 
