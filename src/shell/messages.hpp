@@ -5,10 +5,12 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/text.hpp"
+#include "shell/outcome.hpp"
 
 namespace tovik {
 
@@ -67,7 +69,15 @@ inline bool ask(Owner owner, int number, std::u16string_view object) {
   return show_message(owner, number, BoxStyle::Question, u"[%s]", {object}) == BoxResult::Yes;
 }
 
-struct Outcome;
+// Shows a failed step's message as a warning to the owner; says whether the
+// step went well.
+bool report(Owner owner, const Step& step);
+template <class T>
+std::optional<T> report(Owner owner, Checked<T> checked) {
+  if (!report(owner, checked.step())) return std::nullopt;
+  return std::move(*std::move(checked));
+}
+
 // Shows an outcome's message (a warning when it failed, else information);
 // nothing for an outcome without one or whose message was already shown.
 BoxResult show_outcome(Owner owner, const Outcome& outcome);

@@ -70,6 +70,12 @@ OutcomeStatus status_of(const Counts& counts) {
   return counts.stored > 0 ? OutcomeStatus::Partial : OutcomeStatus::Failed;
 }
 
+bool report(Owner owner, const Step& step) {
+  if (step) return true;
+  show_message(owner, step.why().number, BoxStyle::Warning, u"%s", {std::u16string_view(step.why().argument)});
+  return false;
+}
+
 BoxResult show_outcome(Owner owner, const Outcome& outcome) {
   if (outcome.message_shown || !outcome.message) return BoxResult::Ok;
   BoxStyle style = outcome.ok() ? BoxStyle::Information : BoxStyle::Warning;

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/text.hpp"
@@ -28,6 +30,41 @@ struct Message {
   std::u16string text() const;
   explicit operator bool() const { return number != 0; }
   bool operator==(const Message&) const = default;
+};
+
+// What one step of an operation (a store write, a file read) hands back:
+// fine, or the numbered message that says why not. The step shows nothing;
+// the operation that called it reports the message or passes it on.
+class [[nodiscard]] Step {
+ public:
+  Step() = default;
+  Step(Message why) : why_(std::move(why)) {}
+  static Step refused(int number, std::u16string_view object = {}) { return Step(Message::of(number, object)); }
+  bool ok() const { return !why_; }
+  explicit operator bool() const { return ok(); }
+  const Message& why() const { return why_; }
+
+ private:
+  Message why_;
+};
+
+// A step that gives a value when it went well.
+template <class T>
+class [[nodiscard]] Checked {
+ public:
+  Checked(T value) : value_(std::move(value)) {}
+  Checked(Message why) : why_(std::move(why)) {}
+  bool ok() const { return value_.has_value(); }
+  explicit operator bool() const { return ok(); }
+  const T& operator*() const& { return *value_; }
+  T&& operator*() && { return std::move(*value_); }
+  const T* operator->() const { return &*value_; }
+  const Message& why() const { return why_; }
+  Step step() const { return ok() ? Step() : Step(why_); }
+
+ private:
+  std::optional<T> value_;
+  Message why_;
 };
 
 // What an operation counted. A count it does not know stays 0.
