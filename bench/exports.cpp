@@ -89,17 +89,19 @@ const DataRoot& fixture() {
       }
       r.log_count = 5;
       for (int k = 0; k < 5; ++k) r.logs[static_cast<std::size_t>(k)] = {2, u"12/01/2025", u"Finder", u"Found it.", 0};
-      save_cache_record(kNoOwner, kCacheDbFolder, s.cache_code);
+      if (!save_cache_record(kCacheDbFolder, s.cache_code)) return false;
       std::u16string user;
       append_waypoint_block(user, {u"My car", u"35 41.500", u"139 49.500", u"parked"});
       std::string bytes;
       for (char16_t c : user) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-      write_file_atomic(*cache_path(kNoOwner, s.cache_code, u"wpt"), bytes);
+      write_file_atomic(*cache_path(s.cache_code, u"wpt"), bytes);
     }
-    write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false);
-    return true;
+    return write_cache_list(kHttpLogFolder, kPreviousListFile, false).ok();
   }();
-  (void)made;
+  if (!made) {
+    std::fprintf(stderr, "the export fixture could not be written\n");
+    std::exit(1);
+  }
   return root;
 }
 

@@ -70,15 +70,15 @@ void fill_record() {
 void BM_SaveRecord(benchmark::State& state) {
   root();
   fill_record();
-  for (auto _ : state) benchmark::DoNotOptimize(save_cache_record(kNoOwner, kCacheDbFolder, u"GC3VWRT"));
+  for (auto _ : state) benchmark::DoNotOptimize(save_cache_record(kCacheDbFolder, u"GC3VWRT"));
 }
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMillisecond);
 
 void BM_LoadRecord(benchmark::State& state) {
   root();
   fill_record();
-  save_cache_record(kNoOwner, kCacheDbFolder, u"GC3VWRT");
-  for (auto _ : state) benchmark::DoNotOptimize(load_cache_record(kNoOwner, u"GC3VWRT"));
+  if (!save_cache_record(kCacheDbFolder, u"GC3VWRT")) state.SkipWithError("the record could not be saved");
+  for (auto _ : state) benchmark::DoNotOptimize(load_cache_record(u"GC3VWRT"));
 }
 BENCHMARK(BM_LoadRecord)->Unit(benchmark::kMillisecond);
 
@@ -101,7 +101,7 @@ void BM_StoreRecords3000(benchmark::State& state) {
     BatchedSync batch(data_root());
     for (int i = 0; i < 3000; ++i) {
       r.cache_code = u"GC" + format_int16(round) + u"X" + format_int16(100000 + i);
-      benchmark::DoNotOptimize(save_cache_record(kNoOwner, kCacheDbFolder, r.cache_code));
+      benchmark::DoNotOptimize(save_cache_record(kCacheDbFolder, r.cache_code));
     }
   }
 }
@@ -126,22 +126,22 @@ void fill_list(int n) {
 void BM_WritePreviousList3000(benchmark::State& state) {
   root();
   fill_list(3000);
-  for (auto _ : state) benchmark::DoNotOptimize(write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false));
+  for (auto _ : state) benchmark::DoNotOptimize(write_cache_list(kHttpLogFolder, kPreviousListFile, false));
 }
 BENCHMARK(BM_WritePreviousList3000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadPreviousList3000(benchmark::State& state) {
   root();
   fill_list(3000);
-  write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false);
-  for (auto _ : state) benchmark::DoNotOptimize(read_cache_list(kNoOwner, previous_list_path(), false, true));
+  if (!write_cache_list(kHttpLogFolder, kPreviousListFile, false)) state.SkipWithError("the list could not be written");
+  for (auto _ : state) benchmark::DoNotOptimize(read_cache_list(previous_list_path(), false, true));
 }
 BENCHMARK(BM_ReadPreviousList3000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteIdxFiles3000(benchmark::State& state) {
   root();
   fill_list(3000);
-  for (auto _ : state) benchmark::DoNotOptimize(save_summary_index_files(kNoOwner, true));
+  for (auto _ : state) benchmark::DoNotOptimize(save_summary_index_files(true));
 }
 BENCHMARK(BM_WriteIdxFiles3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

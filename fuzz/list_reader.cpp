@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (!write_file_atomic(previous_list_path(), bytes)) return 0;
-  read_cache_list(kNoOwner, previous_list_path(), false, true);
+  read_cache_list(previous_list_path(), false, true);
   if (cache_list.cache_count < 0 || cache_list.cache_count > 8) std::abort();
   for (int i = 0; i < cache_list.cache_count; ++i) {
     const CacheSummary& s = cache_list.summaries[i];
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cache_list.sort_keys[i].entry = i % 2;
   }
   if (!write_file_atomic(favourites_path(), bytes)) return 0;
-  add_chosen_to_favourites(kNoOwner);
+  add_chosen_to_favourites();
   std::string after;
   read_file(favourites_path(), after);
   std::u16string text;

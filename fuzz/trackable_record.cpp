@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (!write_file_atomic(root + u"/Trackable_DB/TB1.xml", bytes)) return 0;
-  if (!load_trackable_record(kNoOwner, u"TB1")) std::abort();
+  if (!load_trackable_record(u"TB1")) std::abort();
   const TrackableRecord& r = current_trackable;
   if (r.trackable_log_count < 0 || r.trackable_log_count > 10) std::abort();
   if (r.guid.size() > 255 || r.goal.size() > 4999 || r.about.size() > 4999) std::abort();

@@ -89,7 +89,7 @@ Outcome download_all(Context& ctx) {
   end_progress();
   if (!download_counters.logged_in) return outcome;
   // The entries of what was stored are kept, whatever stopped the run.
-  if (!write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false)) {
+  if (!write_cache_list(kHttpLogFolder, kPreviousListFile, false)) {
     Message m = Message::of(1013, previous_list_path());
     if (outcome.ok()) return Outcome::partial(m, outcome.counts);
     outcome.problems.push_back(m);
@@ -119,7 +119,7 @@ Outcome cmd_download(Context& ctx) {
   DownloadArgs args;
   if (auto refused = read_download_args(ctx, args)) return usage_error("download", *refused);
   Owner owner = console_owner();
-  if (!load_previous_list(owner)) return Outcome::shown_failure();
+  if (!report(owner, load_previous_list())) return Outcome::shown_failure();
   if (args.all) return download_all(ctx);
   Outcome result = Outcome::done();
   for (const std::string& code : args.codes) {
@@ -146,7 +146,7 @@ Outcome cmd_download(Context& ctx) {
     add_failed_images(result, wanted);
     result.counts.images_failed += download_counters.images_failed;
   }
-  if (!write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false)) {
+  if (!write_cache_list(kHttpLogFolder, kPreviousListFile, false)) {
     result.add_problem(Message::of(1013, previous_list_path()));
     ++result.counts.failed;
   }
@@ -158,10 +158,10 @@ Outcome cmd_reparse(Context& ctx) {
   if (ctx.args.size() != 1 || ctx.args[0].empty()) return usage_error("reparse", "one FILE");
   std::string file = ctx.args[0], code = ctx.value("--code").value_or("");
   // The list entry of the cache is refreshed as a download refreshes it.
-  bool have_list = path_exists(previous_list_path(), false) && load_previous_list(kNoOwner);
+  bool have_list = path_exists(previous_list_path(), false) && load_previous_list();
   SiteSession site;
   if (!reparse_stored_page(site, utf8_to_u16(file), utf8_to_u16(code))) return site.failed();
-  if (have_list && !write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false))
+  if (have_list && !write_cache_list(kHttpLogFolder, kPreviousListFile, false))
     return Outcome::partial(Message::of(1013, previous_list_path()), Counts{1, 0, 1, 0});
   print_saved(ctx);
   return Outcome::done(Counts{1, 0, 0, 0});

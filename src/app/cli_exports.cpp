@@ -30,7 +30,7 @@ bool load_list_for(Context& ctx, std::vector<std::string>& rest, bool& usage) {
   rest = ctx.args;
   auto title = ctx.value("--list");
   Owner owner = console_owner();
-  return title ? load_saved_list(owner, utf8_to_u16(*title)) : load_previous_list(owner);
+  return title ? report(owner, load_saved_list(utf8_to_u16(*title))) : report(owner, load_previous_list());
 }
 
 void print_places(const Context& ctx) {
@@ -115,8 +115,8 @@ Outcome export_kml(Context& ctx, const std::vector<std::string>& rest) {
 bool load_stored_cache(const std::string& code) {
   Owner owner = console_owner();
   current_cache = CacheRecord{};
-  if (!load_cache_record(owner, utf8_to_u16(code))) return fail(owner, 1015, utf8_to_u16(code));
-  load_user_waypoints(owner, utf8_to_u16(code));
+  if (!report(owner, load_cache_record(utf8_to_u16(code)))) return fail(owner, 1015, utf8_to_u16(code));
+  report(owner, load_user_waypoints(utf8_to_u16(code)));
   return true;
 }
 

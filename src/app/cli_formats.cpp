@@ -26,7 +26,7 @@ Outcome export_gpx(Context& ctx) {
   std::u16string title = utf8_to_u16(ctx.args[1]), saved = utf8_to_u16(ctx.value("--list").value_or(""));
   bool overwrite = ctx.has("--overwrite");
   Owner owner = console_owner();
-  bool loaded = saved.empty() ? load_previous_list(owner) : load_saved_list(owner, saved);
+  bool loaded = saved.empty() ? report(owner, load_previous_list()) : report(owner, load_saved_list(saved));
   if (!loaded) return Outcome::shown_failure();
   auto usual = gpx_export_path(owner, title);
   if (!usual) return Outcome::shown_failure();

@@ -172,7 +172,7 @@ Outcome cmd_log(Context& ctx) {
                          what == "drop" ? TrackableAction::DroppedOff : TrackableAction::Visited);
   }
   if (type < 0) return usage_error("log", "--type N is needed");
-  if (!load_cache_record(kNoOwner, code)) return Outcome::failed(1130, u"Cache");
+  if (!load_cache_record(code)) return Outcome::failed(1130, u"Cache");
   std::u16string comment = read_stdin();
   // As the dialog: the types and trackables of the form, a real date, a comment.
   reset_log_form(0, -1);
@@ -207,7 +207,7 @@ Outcome cmd_log(Context& ctx) {
 Outcome cmd_logs(Context& ctx) {
   if (ctx.args.size() != 1) return usage_error("logs");
   Owner owner = console_owner();
-  if (!load_cache_record(owner, utf8_to_u16(ctx.args[0]))) return fail(owner, 1130, u"Cache"), Outcome::shown_failure();
+  if (!report(owner, load_cache_record(utf8_to_u16(ctx.args[0])))) return fail(owner, 1130, u"Cache"), Outcome::shown_failure();
   int n = checked_code(current_cache.log_count, static_cast<int>(kMaxLogs));
   for (int i = 0; i < n; ++i) print_log(ctx, i, current_cache.logs[static_cast<std::size_t>(i)]);
   return Outcome::done();
@@ -262,8 +262,8 @@ Outcome cmd_mark(Context& ctx) {
   const std::string& what = ctx.args[1];
   if (what == "found" || what == "dnf") return quick_mark(owner, code, what == "found") ? Outcome::done() : Outcome::shown_failure();
   if (what == "clear") {
-    bool a = set_cache_marker(owner, code, u"fnd", false);
-    bool b = set_cache_marker(owner, code, u"dnf", false);
+    bool a = report(owner, set_cache_marker(code, u"fnd", false));
+    bool b = report(owner, set_cache_marker(code, u"dnf", false));
     return a && b ? Outcome::done() : Outcome::shown_failure();
   }
   return usage_error("mark");

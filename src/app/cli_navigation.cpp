@@ -30,11 +30,11 @@ namespace {
 
 bool load_cache(const std::string& code) {
   std::u16string c = utf8_to_u16(code);
-  auto path = cache_path(console_owner(), c, u"xml");
+  auto path = report(console_owner(), cache_path(c, u"xml"));
   if (!path) return false;
   if (!path_is_file(*path)) return fail(console_owner(), 1015, *path);
-  if (!load_cache_record(console_owner(), c)) return false;
-  load_user_waypoints(console_owner(), c);
+  if (!report(console_owner(), load_cache_record(c))) return false;
+  report(console_owner(), load_user_waypoints(c));
   return true;
 }
 
@@ -91,14 +91,14 @@ Outcome cmd_waypoints(Context& ctx) {
     if (!lon || *lon == 0.0) return bad_coordinate(a[4]);
     w.waypoint_latitude = stored_coordinate_text(*lat);
     w.waypoint_longitude = stored_coordinate_text(*lon);
-    if (!add_user_waypoint(owner, current_cache, w)) return Outcome::shown_failure();
+    if (!report(owner, add_user_waypoint(current_cache, w))) return Outcome::shown_failure();
     print_waypoints(ctx);
     return Outcome::done();
   }
   int first_user = std::clamp(current_cache.waypoint_cnt, 0, kMaxUserWaypoints);
   if (action == "delete" && a.size() == 3) {
     auto n = index_arg(a[2]);
-    if (!n || *n < first_user || !delete_user_waypoint(owner, current_cache, *n)) {
+    if (!n || *n < first_user || !report(owner, delete_user_waypoint(current_cache, *n))) {
       fail(owner, 1170, utf8_to_u16(a[2]));
       return Outcome::shown_failure();
     }
@@ -114,7 +114,7 @@ Outcome cmd_waypoints(Context& ctx) {
     int at = *from;
     while (at != *to) {
       bool up = *to < at;
-      if (!move_user_waypoint(owner, current_cache, at, up)) return Outcome::shown_failure();
+      if (!report(owner, move_user_waypoint(current_cache, at, up))) return Outcome::shown_failure();
       at += up ? -1 : 1;
     }
     print_waypoints(ctx);

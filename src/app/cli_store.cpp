@@ -87,7 +87,7 @@ Outcome show_list_file(Context& ctx, const std::u16string& path) {
     fail(console_owner(), 1136, path);
     return Outcome::shown_failure();
   }
-  if (!read_cache_list(console_owner(), path, true, true)) return Outcome::shown_failure();
+  if (!report(console_owner(), read_cache_list(path, true, true))) return Outcome::shown_failure();
   print_list(ctx);
   return Outcome::done();
 }
@@ -97,14 +97,14 @@ Outcome show_list_file(Context& ctx, const std::u16string& path) {
 Outcome cmd_show(Context& ctx) {
   if (ctx.args.size() != 1) return usage_error("show");
   std::u16string code = utf8_to_u16(ctx.args[0]);
-  auto path = cache_path(console_owner(), code, u"xml");
+  auto path = report(console_owner(), cache_path(code, u"xml"));
   if (!path) return Outcome::shown_failure();
   if (!path_is_file(*path)) {
     fail(console_owner(), 1015, *path);
     return Outcome::shown_failure();
   }
-  load_user_waypoints(console_owner(), code);
-  if (!load_cache_record(console_owner(), code)) return Outcome::shown_failure();
+  report(console_owner(), load_user_waypoints(code));
+  if (!report(console_owner(), load_cache_record(code))) return Outcome::shown_failure();
   const CacheRecord& r = current_cache;
 
   if (ctx.json) {
@@ -164,18 +164,19 @@ Outcome cmd_show(Context& ctx) {
   print_waypoints(ctx, "user_waypoint", r.user_waypoints, r.user_waypoint_count);
 
   static constexpr std::u16string_view kMarkers[] = {u"dis", u"fit", u"fnd", u"dnf"};
-  int fav = read_favourite_points(console_owner(), code);
+  auto fav = read_favourite_points(code);
+  if (!fav) return Outcome::failed(fav.why());
   if (ctx.json) {
     JsonObject o;
     o.add("record", u"markers");
     for (auto m : kMarkers) o.flag(u16_to_utf8(m).c_str(), cache_file_exists(code, m));
-    o.add("fav", fav).print();
+    o.add("fav", *fav).print();
   } else {
     std::string line = "markers:";
     for (auto m : kMarkers)
       if (cache_file_exists(code, m)) line += " " + u16_to_utf8(m);
     put(line);
-    put("fav: " + format_int(fav));
+    put("fav: " + format_int(*fav));
   }
   return Outcome::done();
 }
@@ -183,7 +184,7 @@ Outcome cmd_show(Context& ctx) {
 Outcome cmd_list(Context& ctx) {
   if (ctx.args.size() > 1) return usage_error("list");
   if (ctx.args.empty()) return show_list_file(ctx, previous_list_path());
-  auto path = saved_list_path(console_owner(), utf8_to_u16(ctx.args[0]));
+  auto path = report(console_owner(), saved_list_path(utf8_to_u16(ctx.args[0])));
   if (!path) return Outcome::shown_failure();
   return show_list_file(ctx, *path);
 }

@@ -140,14 +140,13 @@ Outcome cmd_note(Context& ctx) {
   if (a.empty() || a.size() > 2) return usage_error("note");
   std::u16string code = utf8_to_u16(a[0]);
   std::string action = a.size() == 2 ? a[1] : "show";
-  Owner owner = console_owner();
-  if (!note_path(owner, subject, code)) return Outcome::shown_failure();
+  if (auto path = note_path(subject, code); !path) return Outcome::failed(path.why());
   if (action == "show") {
-    std::u16string text;
-    NoteLoad r = load_note(owner, subject, code, text);
-    if (r == NoteLoad::Failed) return Outcome::shown_failure();
+    auto note = load_note(subject, code);
+    if (!note) return Outcome::failed(note.why());
+    std::u16string text = note->value_or(u"");
     if (ctx.json)
-      std::cout << "{\"code\":" << json_string(code) << ",\"exists\":" << (r == NoteLoad::Loaded ? "true" : "false")
+      std::cout << "{\"code\":" << json_string(code) << ",\"exists\":" << (note->has_value() ? "true" : "false")
                 << ",\"text\":" << json_string(text) << "}\n";
     else
       std::cout << u16_to_utf8(lf_line_ends(text));
@@ -164,13 +163,12 @@ Outcome cmd_note(Context& ctx) {
     }
     if (crlf.size() > kNoteMaxChars) {
       // Refused whole rather than cut: the old note stays as it was.
-      show_message(owner, 1011, BoxStyle::Warning, u"[%s SIZE:%d]",
-                   {*note_path(kNoOwner, subject, code), static_cast<long long>(crlf.size())});
-      return Outcome::shown_failure();
+      return Outcome::failed(Message::formatted(1011, u"[%s SIZE:%d]",
+                                                {*note_path(subject, code), static_cast<long long>(crlf.size())}));
     }
-    return save_note(owner, subject, code, crlf) ? Outcome::done() : Outcome::shown_failure();
+    return Outcome::of(save_note(subject, code, crlf));
   }
-  if (action == "delete") return delete_note(owner, subject, code) ? Outcome::done() : Outcome::shown_failure();
+  if (action == "delete") return Outcome::of(delete_note(subject, code));
   return usage_error("note");
 }
 

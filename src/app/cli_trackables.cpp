@@ -62,7 +62,7 @@ Outcome lookup(Context& ctx, std::size_t first) {
 Outcome show(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("trackable");
   std::u16string key = utf8_to_u16(ctx.args[1]);
-  if (!load_trackable_record(console_owner(), key)) {
+  if (!report(console_owner(), load_trackable_record(key))) {
     if (!trackable_record_exists(key)) fail(console_owner(), 1015, key);
     return Outcome::shown_failure();
   }

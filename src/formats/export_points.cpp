@@ -42,7 +42,7 @@ std::u16string_view waypoint_type_text(int type) {
 
 RecordState load_export_record(std::u16string_view code, CacheRecord& record, std::time_t* written) {
   record = CacheRecord();
-  auto path = cache_path(kNoOwner, code, u"xml");
+  auto path = cache_path(code, u"xml");
   if (!path) return RecordState::missing;
   std::string bytes;
   switch (read_file(*path, bytes)) {
@@ -52,7 +52,7 @@ RecordState load_export_record(std::u16string_view code, CacheRecord& record, st
   }
   parse_cache_record(from_store_bytes(bytes), record);
   if (written) *written = static_cast<std::time_t>(file_mtime(*path));
-  if (auto upath = cache_path(kNoOwner, code, u"wpt")) {
+  if (auto upath = cache_path(code, u"wpt")) {
     std::string wpt;
     if (read_file(*upath, wpt) == ReadResult::Ok)
       record.user_waypoint_count = parse_waypoint_blocks(from_store_bytes(wpt), record.user_waypoints);

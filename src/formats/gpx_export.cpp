@@ -400,7 +400,7 @@ std::optional<std::u16string> gpx_export_folder(Owner owner) {
     while (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
     return folder;
   }
-  if (!create_data_folder(owner, kGpxFolder)) return std::nullopt;
+  if (!report(owner, create_data_folder(kGpxFolder))) return std::nullopt;
   return data_path(kGpxFolder);
 }
 

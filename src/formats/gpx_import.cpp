@@ -232,16 +232,19 @@ class CacheImport : public GpxEvents {
     seen_.insert(entry.cache_code);
     build_record_from_gpx(fields, entry, current_cache);
     int taken = take_waypoints(entry.cache_code, current_cache);
-    if (!save_cache_record(kNoOwner, kCacheDbFolder, entry.cache_code)) {
+    if (Step saved = save_cache_record(kCacheDbFolder, entry.cache_code); !saved) {
       ++c.caches_failed;
       outcome_.problems.push_back(
-          Message::of(1013, format_text(u"%s/%s/%s.xml", {kCacheDbFolder, entry.cache_code, entry.cache_code})));
+          saved.why() ? saved.why()
+                      : Message::of(1013, format_text(u"%s/%s/%s.xml", {kCacheDbFolder, entry.cache_code, entry.cache_code})));
       return !c.abort;
     }
     c.waypoints_added += taken;
     bool available = !fields.available.present || fields.available.text != "False";
-    set_cache_marker(kNoOwner, entry.cache_code, u"dis", !available);
-    set_cache_marker(kNoOwner, entry.cache_code, u"fit", fields.sym.present && fields.sym.text == "Geocache Found");
+    // A marker that cannot be written leaves the cache stored but the run incomplete.
+    for (Step marked : {set_cache_marker(entry.cache_code, u"dis", !available),
+                        set_cache_marker(entry.cache_code, u"fit", fields.sym.present && fields.sym.text == "Geocache Found")})
+      if (!marked) outcome_.problems.push_back(marked.why());
     imported_.insert(entry.cache_code);
     c.logs += current_cache.log_count;
     ++c.caches_imported;
@@ -492,7 +495,7 @@ bool read_gpx_waypoint(const GpxWaypointFields& f, CacheWaypoint& w, std::u16str
 }
 
 bool append_record_waypoints(std::u16string_view code, const CacheWaypoint* waypoints, int count, Message* why) {
-  auto path = cache_path(kNoOwner, code, u"xml");
+  auto path = cache_path(code, u"xml");
   if (!path || !path_is_file(*path)) return false;
   auto failed = [&](Message m) {
     if (why) *why = std::move(m);
@@ -615,11 +618,12 @@ Outcome finish_gpx_import(const std::function<void()>& measure) {
   if (measure) measure();
   if (imported > 0) {
     BatchedSync batch(data_root());
-    if (!write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false)) {
-      outcome.add_problem(Message::of(1013, format_text(u"%s/%s", {kHttpLogFolder, kPreviousListFile})));
+    for (Step written : {write_cache_list(kHttpLogFolder, kPreviousListFile, false), save_summary_index_files(true)}) {
+      if (written) continue;
+      outcome.add_problem(written.why() ? written.why()
+                                        : Message::of(1013, format_text(u"%s/%s", {kHttpLogFolder, kPreviousListFile})));
       if (outcome.status == OutcomeStatus::Done) outcome.status = OutcomeStatus::Partial;
     }
-    save_summary_index_files(kNoOwner, true);
   }
   return outcome;
 }

@@ -140,7 +140,7 @@ std::string compose_waypoint_kml(int index, int& placemarks) {
 std::u16string kml_path() { return data_file_path(kHttpLogFolder, kKmlFile); }
 
 bool write_kml(Owner owner, std::string_view bytes) {
-  if (!create_data_folder(owner, kHttpLogFolder)) return false;
+  if (!report(owner, create_data_folder(kHttpLogFolder))) return false;
   if (Message m = write_export_file(kml_path(), bytes)) return fail(owner, m.number, kml_path());
   return true;
 }

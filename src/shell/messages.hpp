@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/text.hpp"
+#include "shell/catalogue.hpp"
 #include "shell/outcome.hpp"
 
 namespace tovik {
@@ -24,14 +25,6 @@ Owner console_owner();
 
 enum class BoxStyle { Warning, Question, Information };
 enum class BoxResult { Ok, Yes, No };
-
-// Texts of the catalogue with their capacities.
-inline constexpr std::size_t kMessageCapacity = 256;
-
-// The loading rule: the text when it is shorter than the capacity,
-// "##########" when it is as long or longer, "**********" when there is none.
-std::u16string load_catalogue_text(int number, std::size_t capacity = kMessageCapacity);
-bool catalogue_has(int number);
 
 struct MessageSink {
   virtual ~MessageSink() = default;
@@ -81,6 +74,13 @@ std::optional<T> report(Owner owner, Checked<T> checked) {
 // Shows an outcome's message (a warning when it failed, else information);
 // nothing for an outcome without one or whose message was already shown.
 BoxResult show_outcome(Owner owner, const Outcome& outcome);
+
+// Questions answered in a box of the owner (without one, No).
+struct BoxQuestions : Questions {
+  explicit BoxQuestions(Owner shown_to) : owner(shown_to) {}
+  bool confirm(const Message& question) override;
+  Owner owner;
+};
 
 // A sink that writes "Tovik: <number> <text>" to standard error and answers questions No.
 struct StderrSink : MessageSink {

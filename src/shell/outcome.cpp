@@ -47,6 +47,10 @@ Outcome Outcome::partial(Message message, Counts counts) {
   return o;
 }
 
+Outcome Outcome::of(const Step& step, Counts counts) {
+  return step ? done(counts) : failed(step.why(), counts);
+}
+
 Outcome Outcome::usage() {
   Outcome o;
   o.status = OutcomeStatus::Usage;
@@ -72,8 +76,13 @@ OutcomeStatus status_of(const Counts& counts) {
 
 bool report(Owner owner, const Step& step) {
   if (step) return true;
-  show_message(owner, step.why().number, BoxStyle::Warning, u"%s", {std::u16string_view(step.why().argument)});
+  if (step.why()) show_message(owner, step.why().number, BoxStyle::Warning, u"%s", {std::u16string_view(step.why().argument)});
   return false;
+}
+
+bool BoxQuestions::confirm(const Message& question) {
+  return show_message(owner, question.number, BoxStyle::Question, u"%s", {std::u16string_view(question.argument)}) ==
+         BoxResult::Yes;
 }
 
 BoxResult show_outcome(Owner owner, const Outcome& outcome) {

@@ -38,13 +38,17 @@ struct Message {
 class [[nodiscard]] Step {
  public:
   Step() = default;
-  Step(Message why) : why_(std::move(why)) {}
+  // Failed; a message of number 0 has nothing to tell (a record that simply
+  // is not there, a request that names nothing).
+  Step(Message why) : failed_(true), why_(std::move(why)) {}
   static Step refused(int number, std::u16string_view object = {}) { return Step(Message::of(number, object)); }
-  bool ok() const { return !why_; }
+  static Step quiet_failure() { return Step(Message{}); }
+  bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
   const Message& why() const { return why_; }
 
  private:
+  bool failed_ = false;
   Message why_;
 };
 
@@ -59,6 +63,7 @@ class [[nodiscard]] Checked {
   const T& operator*() const& { return *value_; }
   T&& operator*() && { return std::move(*value_); }
   const T* operator->() const { return &*value_; }
+  T value_or(T fallback) const { return value_ ? *value_ : std::move(fallback); }
   const Message& why() const { return why_; }
   Step step() const { return ok() ? Step() : Step(why_); }
 
@@ -97,6 +102,8 @@ struct Outcome {
   static Outcome failed(int number, std::u16string_view object = {});
   static Outcome partial(Message message, Counts counts = {});
   static Outcome usage();
+  // Done when the step went well, else failed with its message.
+  static Outcome of(const Step& step, Counts counts = {});
   static Outcome shown_failure();
 
   bool ok() const { return status == OutcomeStatus::Done; }

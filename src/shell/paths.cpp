@@ -76,21 +76,22 @@ bool path_exists(std::u16string_view path, bool want_folder) {
   return want_folder ? path_is_folder(path) : path_is_file(path);
 }
 
-bool create_data_folder(Owner owner, std::u16string_view relative) {
+Step create_data_folder(std::u16string_view relative) {
   std::u16string full = data_path(relative);
-  if (path_is_folder(full)) return true;
+  if (path_is_folder(full)) return {};
   // The response files may hold account pages: their folder is the user's alone.
   std::u16string_view rel = relative;
   while (!rel.empty() && rel.front() == u'/') rel.remove_prefix(1);
   unsigned mode = rel == kHttpLogFolder ? 0700 : 0755;
-  if (make_folders(data_root(), 0700) && make_folder(full, mode)) return true;
-  return fail(owner, 1016, full);
+  if (make_folders(data_root(), 0700) && make_folder(full, mode)) return {};
+  return Step::refused(1016, full);
 }
 
-bool create_data_subfolder(Owner owner, std::u16string_view folder, std::u16string_view name) {
+Step create_data_subfolder(std::u16string_view folder, std::u16string_view name) {
   std::u16string first =
       folder.empty() || folder.front() == u'/' ? std::u16string(folder) : u"/" + std::u16string(folder);
-  return create_data_folder(owner, first) && create_data_folder(owner, first + u"/" + std::u16string(name));
+  if (Step made = create_data_folder(first); !made) return made;
+  return create_data_folder(first + u"/" + std::u16string(name));
 }
 
 std::u16string missing_program_argument(std::u16string_view file) {

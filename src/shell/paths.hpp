@@ -48,11 +48,10 @@ std::u16string common_skin_path(std::u16string_view file);
 // True when the path exists and is a folder (want_folder) or is not a folder.
 bool path_exists(std::u16string_view path, bool want_folder);
 
-// Creates data root + relative (and the data root itself when missing). True
-// when it exists afterwards; otherwise, with an owner, message 1016 with the
-// full path.
-bool create_data_folder(Owner owner, std::u16string_view relative);
-bool create_data_subfolder(Owner owner, std::u16string_view folder, std::u16string_view name);
+// Creates data root + relative (and the data root itself when missing). Fine
+// when it exists afterwards; otherwise message 1016 with the full path.
+Step create_data_folder(std::u16string_view relative);
+Step create_data_subfolder(std::u16string_view folder, std::u16string_view name);
 
 // The desktop's opener of addresses and files (the default browser, map
 // application and image viewer); the package xdg-utils brings it.

@@ -42,7 +42,7 @@ bool cache_not_found(SiteSession& site) { return site.fail(Message{1130, u"Cache
 
 // The record of the current cache into the store.
 bool save_current_cache(SiteSession& site) {
-  if (save_cache_record(site.owner, kCacheDbFolder, current_cache.cache_code)) return true;
+  if (report(site.owner, save_cache_record(kCacheDbFolder, current_cache.cache_code))) return true;
   return site.note(Message::of(1013, current_cache.cache_code));
 }
 
@@ -54,15 +54,15 @@ bool save_current_cache(SiteSession& site) {
 // files (checked before any folder is made), or is not the expected cache's.
 bool take_cache_page(SiteSession& site, std::u16string_view page, std::u16string_view expected_code) {
   CachePage read = read_cache_page(page, details_read_options());
-  if (read.error || !cache_path(kNoOwner, read.record.cache_code, u"xml")) return false;
+  if (read.error || !cache_path(read.record.cache_code, u"xml")) return false;
   if (!expected_code.empty() && read.record.cache_code != expected_code) return false;
   read.record.user_waypoints = std::move(current_cache.user_waypoints);
   read.record.user_waypoint_count = current_cache.user_waypoint_count;
   current_cache = std::move(read.record);
   const std::u16string& code = current_cache.cache_code;
-  set_cache_marker(site.owner, code, u"dis", read.disabled);
-  set_cache_marker(site.owner, code, u"fit", read.found);
-  write_favourite_points(site.owner, code, read.favourite_points);
+  report(site.owner, set_cache_marker(code, u"dis", read.disabled));
+  report(site.owner, set_cache_marker(code, u"fit", read.found));
+  report(site.owner, write_favourite_points(code, read.favourite_points));
   return true;
 }
 
@@ -186,9 +186,9 @@ bool reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16st
 bool open_cache(SiteSession& site, int i, bool force) {
   if (!valid_entry(i)) return site.fail(1042, u"entry");
   const CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
-  load_user_waypoints(site.owner, entry.cache_code);
+  report(site.owner, load_user_waypoints(entry.cache_code));
   if (!force) {
-    if (load_cache_record(site.owner, entry.cache_code)) return true;
+    if (report(site.owner, load_cache_record(entry.cache_code))) return true;
     if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190);
   }
   if (!establish_connection(site)) return false;
@@ -323,12 +323,12 @@ Outcome run_download_all() {
         prefetch.start(internet.get(), site.proxy, j);
         break;
       }
-    bool saved = false;
-    std::thread saver([&saved] { saved = save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code); });
+    Step saved;
+    std::thread saver([&saved] { saved = save_cache_record(kCacheDbFolder, current_cache.cache_code); });
     download_cache_images(internet.get(), site.proxy, true);
     saver.join();
     if (!saved) {
-      site.note(Message::of(1013, current_cache.cache_code));
+      site.note(saved.why() ? saved.why() : Message::of(1013, current_cache.cache_code));
       break;
     }
     ++download_counters.caches_downloaded;

@@ -155,7 +155,10 @@ std::optional<std::u16string> image_folder(ImageKind kind, std::u16string_view c
     case ImageKind::Attribute:
     case ImageKind::SiteImage: return folder_under_root(kAttributesFolder);
     case ImageKind::WaypointType: return folder_under_root(kWptTypesFolder);
-    case ImageKind::CacheImage: return cache_folder_path(kNoOwner, code);
+    case ImageKind::CacheImage: {
+      auto folder = cache_folder_path(code);
+      return folder ? std::optional<std::u16string>(*folder) : std::nullopt;
+    }
   }
   return std::nullopt;
 }
@@ -412,7 +415,7 @@ bool download_image_on_demand(std::u16string_view address, std::u16string_view p
   establish_connection(site);
   InternetHandle internet = open_internet(site);
   if (!internet) return false;
-  auto folder = cache_folder_path(kNoOwner, current_cache.cache_code);
+  auto folder = cache_folder_path(current_cache.cache_code);
   if (!folder) return false;
   pace_begin();
   // The viewer's name goes through the same guard as every stored image name.

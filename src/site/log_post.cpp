@@ -63,9 +63,9 @@ void rewrite_current_list(Owner owner, std::u16string_view code) {
     }
   if (!found) return;
   if (!cache_list.named_list) {
-    write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false);
-  } else if (saved_list_path(kNoOwner, cache_list.list_title)) {
-    write_cache_list(owner, kCacheListFolder, cache_list.list_title + u".xml", false);
+    report(owner, write_cache_list(kHttpLogFolder, kPreviousListFile, false));
+  } else if (saved_list_path(cache_list.list_title)) {
+    report(owner, write_cache_list(kCacheListFolder, cache_list.list_title + u".xml", false));
   }
 }
 
@@ -235,11 +235,11 @@ LogPostResult submit_log(SiteSession& site, std::u16string_view code, std::u16st
     site.warn(Message{1130, u"[Cache]"});
     return LogPostResult::PostedStale;
   }
-  if (!save_cache_record(site.owner, kCacheDbFolder, code)) {
+  if (!report(site.owner, save_cache_record(kCacheDbFolder, code))) {
     site.warnings.push_back(Message::of(1013, code));
     return LogPostResult::PostedStale;
   }
-  if (log_form.type == log_value::FoundIt) set_cache_marker(site.owner, code, u"fit", true);
+  if (log_form.type == log_value::FoundIt) report(site.owner, set_cache_marker(code, u"fit", true));
   rewrite_current_list(site.owner, code);
   set_single_open_options();
   download_cache_images(internet.get(), site.proxy, false);

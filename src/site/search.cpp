@@ -56,9 +56,9 @@ bool download_waypoints(SiteSession& site, HttpSession* internet);
 // The list as the previous list, and the idx files of all its entries (or
 // of the new page's).
 bool store_list(SiteSession& site, bool all) {
-  if (!write_cache_list(site.owner, kHttpLogFolder, kPreviousListFile, false))
+  if (!report(site.owner, write_cache_list(kHttpLogFolder, kPreviousListFile, false)))
     return site.note(Message::of(1013, kPreviousListFile));
-  if (!save_summary_index_files(site.owner, all)) return site.note(Message::of(1013, kCacheDbFolder));
+  if (!report(site.owner, save_summary_index_files(all))) return site.note(Message::of(1013, kCacheDbFolder));
   return true;
 }
 
@@ -185,9 +185,9 @@ bool store_result_page(SiteSession& site) {
   search_state.form_action = std::move(page.form_action);
   for (ResultRow& r : page.rows) {
     const std::u16string& code = r.summary.cache_code;
-    if (r.favourite_points >= 0) write_favourite_points(site.owner, code, r.favourite_points);
-    set_cache_marker(site.owner, code, u"dis", r.struck);
-    set_cache_marker(site.owner, code, u"fit", r.found);
+    if (r.favourite_points >= 0) report(site.owner, write_favourite_points(code, r.favourite_points));
+    report(site.owner, set_cache_marker(code, u"dis", r.struck));
+    report(site.owner, set_cache_marker(code, u"fit", r.found));
     cache_list.summaries[static_cast<std::size_t>(cache_list.cache_count)] = std::move(r.summary);
     ++cache_list.cache_count;
   }

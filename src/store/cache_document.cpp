@@ -3,7 +3,7 @@
 #include "platform/install_config.hpp"
 #include "platform/text.hpp"
 #include "platform/text_scan.hpp"
-#include "shell/messages.hpp"
+#include "shell/catalogue.hpp"
 #include "shell/settings.hpp"
 
 namespace tovik {

@@ -18,122 +18,131 @@ namespace {
 
 enum class Expect { Text, Record };
 
-// Reads a store file of at most `max_chars` characters. False after message
-// 1012 when it exists but cannot be read, or 1019 when a record was expected
-// and the file is none (an image or any other file in its place); `missing`
-// tells a file that is not there (no message).
-bool read_store_text(Owner owner, const std::u16string& path, std::size_t max_chars, std::u16string& text,
-                     bool& missing, Expect expect = Expect::Text) {
+// Reads a store file of at most `max_chars` characters: its text, nothing
+// when it is not there, message 1012 when it exists but cannot be read, or
+// 1019 when a record was expected and the file is none (an image or any
+// other file in its place).
+Checked<std::optional<std::u16string>> read_store_text(const std::u16string& path, std::size_t max_chars,
+                                                       Expect expect = Expect::Text) {
   std::string bytes;
-  missing = false;
   switch (read_file(path, bytes, max_chars * 2)) {
-    case ReadResult::NotFound: missing = true; return false;
-    case ReadResult::Failed: return fail(owner, 1012, path);
+    case ReadResult::NotFound: return std::optional<std::u16string>();
+    case ReadResult::Failed: return Message::of(1012, path);
     case ReadResult::Ok: break;
   }
-  if (expect == Expect::Record && !is_record_bytes(bytes)) return fail(owner, 1019, path);
-  text = from_store_bytes(bytes);
-  return true;
+  if (expect == Expect::Record && !is_record_bytes(bytes)) return Message::of(1019, path);
+  return std::optional<std::u16string>(from_store_bytes(bytes));
+}
+
+// A record that is not there is a failure without a message: the caller
+// knows what a missing record means where it reads one.
+Checked<std::u16string> read_record_text(std::u16string_view code) {
+  auto path = cache_path(code, u"xml");
+  if (!path) return path;
+  auto text = read_store_text(*path, kRecordTextCapacity, Expect::Record);
+  if (!text) return text.why();
+  if (!*text) return Message{};  // no record: nothing to say
+  return std::move(**std::move(text));
 }
 
 }  // namespace
 
-bool save_cache_record(Owner owner, std::u16string_view folder, std::u16string_view code) {
-  if (folder != kCacheDbFolder) return fail(owner, 1016, data_path(folder));
+Step save_cache_record(std::u16string_view folder, std::u16string_view code) {
+  if (folder != kCacheDbFolder) return Step::refused(1016, data_path(folder));
   std::u16string text;
   if (!compose_cache_record(current_cache, text)) {
     // The old record stays; a record this long cannot be read back whole.
-    show_message(owner, 1140, BoxStyle::Warning, u"[%d/%d]",
-                 {static_cast<long long>(kRecordTextCapacity + 1), static_cast<long long>(kRecordTextCapacity)});
-    return false;
+    return Message::formatted(
+        1140, u"[%d/%d]",
+        {static_cast<long long>(kRecordTextCapacity + 1), static_cast<long long>(kRecordTextCapacity)});
   }
-  auto into = cache_folder_for_write(owner, code);
-  if (!into) return false;
-  std::u16string path = *into + u"/" + std::u16string(code) + u".xml";
+  auto into = cache_folder_for_write(code);
+  if (!into) return into.step();
+  std::u16string file = u"/" + std::u16string(code) + u".xml";
+  std::u16string path = *into + file;
   // In a folder still being built the record is written in place: the folder
   // becomes visible only with it, whole.
-  bool building = *into != *cache_folder_path(kNoOwner, code);
+  std::u16string final_folder = *cache_folder_path(code);
+  bool building = *into != final_folder;
   bool written = building ? write_file_unseen(path, to_store_bytes(text)) : write_file_atomic(path, to_store_bytes(text));
-  if (!written) return fail(owner, 1013, path);
-  return publish_cache_folder(owner, code, *into);
+  if (!written) return Step::refused(1013, final_folder + file);  // the name the user knows, not the one being built
+  return publish_cache_folder(code, *into);
 }
 
-bool load_cache_record(Owner owner, std::u16string_view code) {
-  auto path = cache_path(owner, code, u"xml");
-  if (!path) return false;
-  std::u16string text;
-  bool missing;
-  if (!read_store_text(owner, *path, kRecordTextCapacity, text, missing, Expect::Record)) return false;
-  parse_cache_record(text, current_cache);
-  return true;
+Step load_cache_record(std::u16string_view code) {
+  auto text = read_record_text(code);
+  if (!text) return text.step();
+  parse_cache_record(*text, current_cache);
+  return {};
 }
 
-bool load_cache_record_fields(Owner owner, std::u16string_view code) {
-  auto path = cache_path(owner, code, u"xml");
-  if (!path) return false;
-  std::u16string text;
-  bool missing;
+Step load_cache_record_fields(std::u16string_view code) {
   // Both descriptions together can hold 400,000 characters, so the fields
   // after them are read from as far into the file as the writer writes.
-  if (!read_store_text(owner, *path, kRecordTextCapacity, text, missing, Expect::Record)) return false;
-  parse_cache_record_fields(text, current_cache);
-  return true;
+  auto text = read_record_text(code);
+  if (!text) return text.step();
+  parse_cache_record_fields(*text, current_cache);
+  return {};
 }
 
-void load_user_waypoints(Owner owner, std::u16string_view code) {
+Step load_user_waypoints(std::u16string_view code) {
   current_cache.user_waypoint_count = 0;
-  auto path = cache_path(owner, code, u"wpt");
-  if (!path) return;
-  std::u16string text;
-  bool missing;
-  if (!read_store_text(owner, *path, kRecordTextCapacity, text, missing)) return;
-  current_cache.user_waypoint_count = parse_waypoint_blocks(text, current_cache.user_waypoints);
+  auto path = cache_path(code, u"wpt");
+  if (!path) return path.step();
+  auto text = read_store_text(*path, kRecordTextCapacity);
+  if (!text) return text.step();
+  if (*text) current_cache.user_waypoint_count = parse_waypoint_blocks(**text, current_cache.user_waypoints);
+  return {};
 }
 
-bool load_cache_for_entry(Owner owner, int i) {
-  if (i < 0 || i >= cache_list.cache_count || static_cast<std::size_t>(i) >= cache_list.capacity()) return false;
+Step load_cache_for_entry(int i) {
+  if (i < 0 || i >= cache_list.cache_count || static_cast<std::size_t>(i) >= cache_list.capacity())
+    return Step::quiet_failure();
   std::u16string code = cache_list.summaries[i].cache_code;
-  load_user_waypoints(owner, code);
-  if (load_cache_record(owner, code)) return true;
-  current_cache.waypoint_cnt = 0;
-  return false;
+  Step waypoints = load_user_waypoints(code);
+  Step record = load_cache_record(code);
+  if (!record) {
+    current_cache.waypoint_cnt = 0;
+    return record;
+  }
+  return waypoints;
 }
 
 bool cache_file_exists(std::u16string_view code, std::u16string_view ext) {
-  auto path = cache_path(kNoOwner, code, ext);
+  auto path = cache_path(code, ext);
   return path && path_is_file(*path);
 }
 
-bool set_cache_marker(Owner owner, std::u16string_view code, std::u16string_view ext, bool on) {
-  auto path = cache_path(owner, code, ext);
-  if (!path) return false;
+Step set_cache_marker(std::u16string_view code, std::u16string_view ext, bool on) {
+  auto path = cache_path(code, ext);
+  if (!path) return path.step();
   if (!on) {
-    if (path_kind(*path) != PathKind::Missing && !remove_file(*path)) return fail(owner, 1013, *path);
-    return true;
+    if (path_kind(*path) != PathKind::Missing && !remove_file(*path)) return Step::refused(1013, *path);
+    return {};
   }
   if (!path_is_file(*path)) {
-    if (!create_cache_folder(owner, code)) return false;
-    if (!write_file_atomic(*path, {})) return fail(owner, 1010, *path);
+    if (Step made = create_cache_folder(code); !made) return made;
+    if (!write_file_atomic(*path, {})) return Step::refused(1010, *path);
   }
   // Found and not found on the device exclude each other.
-  if (ext == u"fnd") return set_cache_marker(owner, code, u"dnf", false);
-  if (ext == u"dnf") return set_cache_marker(owner, code, u"fnd", false);
-  return true;
+  if (ext == u"fnd") return set_cache_marker(code, u"dnf", false);
+  if (ext == u"dnf") return set_cache_marker(code, u"fnd", false);
+  return {};
 }
 
-bool write_favourite_points(Owner owner, std::u16string_view code, int n) {
-  auto path = cache_path(owner, code, u"fav");
-  if (!path) return false;
+Step write_favourite_points(std::u16string_view code, int n) {
+  auto path = cache_path(code, u"fav");
+  if (!path) return path.step();
   if (n <= 0) {
-    if (path_kind(*path) != PathKind::Missing && !remove_file(*path)) return fail(owner, 1013, *path);
-    return true;
+    if (path_kind(*path) != PathKind::Missing && !remove_file(*path)) return Step::refused(1013, *path);
+    return {};
   }
-  if (!create_cache_folder(owner, code)) return false;
+  if (Step made = create_cache_folder(code); !made) return made;
   // A number the next download writes again, just before the record, whose
   // save syncs the folder: renamed whole into place, not flushed on its own.
   if (!write_file_atomic(*path, to_store_bytes(format_int16(n)), 0644, Durability::None))
-    return fail(owner, 1013, *path);
-  return true;
+    return Step::refused(1013, *path);
+  return {};
 }
 
 namespace {
@@ -176,13 +185,12 @@ int clean_cache_db() {
   return removed;
 }
 
-int read_favourite_points(Owner owner, std::u16string_view code) {
-  auto path = cache_path(owner, code, u"fav");
-  if (!path) return 0;
-  std::u16string text;
-  bool missing;
-  if (!read_store_text(owner, *path, 128, text, missing)) return 0;
-  long long n = leading_int(text);
+Checked<int> read_favourite_points(std::u16string_view code) {
+  auto path = cache_path(code, u"fav");
+  if (!path) return path.why();
+  auto text = read_store_text(*path, 128);
+  if (!text) return text.why();
+  long long n = *text ? leading_int(**text) : 0;
   return n > 0 && n <= 0x7FFFFFFF ? static_cast<int>(n) : 0;
 }
 

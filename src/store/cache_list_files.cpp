@@ -68,12 +68,12 @@ void append_list_block(std::u16string& out, const CacheSummary& s, int n) {
   out += u"\r\n";
 }
 
-bool write_list_text(Owner owner, const std::u16string& path, std::u16string_view folder, std::u16string_view text) {
-  if (!create_data_folder(owner, folder)) return false;
+Step write_list_text(const std::u16string& path, std::u16string_view folder, std::u16string_view text) {
+  if (Step made = create_data_folder(folder); !made) return made;
   std::string& bytes = list_buffers().bytes;
   to_store_bytes(text, bytes);
-  if (!write_file_atomic(path, bytes)) return fail(owner, 1013, path);
-  return true;
+  if (!write_file_atomic(path, bytes)) return Step::refused(1013, path);
+  return {};
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ void clear_cache_list(bool reset_paging) {
   }
 }
 
-bool write_cache_list(Owner owner, std::u16string_view folder, std::u16string_view file, bool in_sort_order) {
+Step write_cache_list(std::u16string_view folder, std::u16string_view file, bool in_sort_order) {
   std::u16string path = data_file_path(folder, file);
   std::u16string& text = list_text_buffer();
   int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
@@ -135,15 +135,15 @@ bool write_cache_list(Owner owner, std::u16string_view folder, std::u16string_vi
     if (entry < 0 || entry >= count) continue;  // a stale key names no entry
     append_list_block(text, cache_list.summaries[entry], ++n);
   }
-  return write_list_text(owner, path, folder, text);
+  return write_list_text(path, folder, text);
 }
 
-bool read_cache_list(Owner owner, std::u16string_view path, bool report_empty, bool reset_paging) {
+Step read_cache_list(std::u16string_view path, bool report_empty, bool reset_paging) {
   clear_cache_list(reset_paging);
   ListBuffers& buffers = list_buffers();
   switch (read_file(path, buffers.bytes)) {
-    case ReadResult::NotFound: return fail(owner, 1010, path);
-    case ReadResult::Failed: return fail(owner, 1012, path);
+    case ReadResult::NotFound: return Step::refused(1010, path);
+    case ReadResult::Failed: return Step::refused(1012, path);
     case ReadResult::Ok: break;
   }
   from_store_bytes(buffers.bytes, buffers.text);
@@ -159,110 +159,110 @@ bool read_cache_list(Owner owner, std::u16string_view path, bool report_empty, b
     parse_list_block(content, cache_list.summaries[i++]);
     from = block->next;
   }
-  if (i == 0) {
-    if (report_empty) fail(owner, 1130, u"Cache");
-    return false;
-  }
+  if (i == 0) return report_empty ? Step::refused(1130, u"Cache") : Step::quiet_failure();
   cache_list.cache_count = static_cast<int>(i);
-  return true;
+  return {};
 }
 
-bool load_previous_list(Owner owner) {
-  if (!path_is_file(previous_list_path())) return fail(owner, 1136, previous_list_path());
-  bool ok = read_cache_list(owner, previous_list_path(), true, true);
+Step load_previous_list() {
+  if (!path_is_file(previous_list_path())) return Step::refused(1136, previous_list_path());
+  Step read = read_cache_list(previous_list_path(), true, true);
   cache_list.list_title = u"Previous";
   cache_list.showing_favourites = cache_list.showing_saved_list = cache_list.named_list = false;
   cache_list.list_from_file = true;
-  return ok;
+  return read;
 }
 
-bool load_favourites_list(Owner owner) {
-  if (!path_is_file(favourites_path())) return fail(owner, 1136, favourites_path());
-  bool ok = read_cache_list(owner, favourites_path(), true, true);
+Step load_favourites_list() {
+  if (!path_is_file(favourites_path())) return Step::refused(1136, favourites_path());
+  Step read = read_cache_list(favourites_path(), true, true);
   cache_list.list_title = u"Favorites";
   cache_list.showing_favourites = cache_list.named_list = true;
   cache_list.showing_saved_list = false;
   cache_list.list_from_file = true;
-  return ok;
+  return read;
 }
 
-bool load_saved_list(Owner owner, std::u16string_view title) {
-  auto path = saved_list_path(owner, title);
-  if (!path) return false;
-  if (!path_is_file(*path)) return fail(owner, 1136, *path);
-  if (!read_cache_list(owner, *path, true, true)) return false;
+Step load_saved_list(std::u16string_view title) {
+  auto path = saved_list_path(title);
+  if (!path) return path.step();
+  if (!path_is_file(*path)) return Step::refused(1136, *path);
+  if (Step read = read_cache_list(*path, true, true); !read) return read;
   cache_list.list_title = cut_to_capacity(title, 256);
   cache_list.showing_favourites = false;
   cache_list.showing_saved_list = cache_list.named_list = true;
   cache_list.list_from_file = true;
-  return write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false);
+  return write_cache_list(kHttpLogFolder, kPreviousListFile, false);
 }
 
-bool save_current_list_as(Owner owner, std::u16string_view title) {
-  if (title.empty()) return fail(owner, 1017, title);
-  auto path = saved_list_path(owner, title);
-  if (!path) return false;
-  if (path_is_file(*path) && !ask(owner, 1018, title)) return false;
-  return write_cache_list(owner, kCacheListFolder, std::u16string(title) + u".xml", false);
+Step save_current_list_as(std::u16string_view title, Questions& questions) {
+  if (title.empty()) return Step::refused(1017, title);
+  auto path = saved_list_path(title);
+  if (!path) return path.step();
+  if (path_is_file(*path) && !questions.confirm(Message::of(1018, title))) return Step::quiet_failure();
+  return write_cache_list(kCacheListFolder, std::u16string(title) + u".xml", false);
 }
 
-bool remove_marked_entries(Owner owner) {
+Step remove_marked_entries() {
   std::u16string path = list_target_path();
   std::u16string& text = list_text_buffer();
   int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
   int n = 0;
   for (int k = 0; k < count; ++k)
     if (cache_list.summaries[k].marked != 1) append_list_block(text, cache_list.summaries[k], ++n);
-  if (!write_list_text(owner, path, list_target_folder(), text)) return false;
-  if (!path_is_file(path)) return fail(owner, 1136, path);
-  read_cache_list(owner, path, false, cache_list.list_from_file);
+  if (Step written = write_list_text(path, list_target_folder(), text); !written) return written;
+  if (!path_is_file(path)) return Step::refused(1136, path);
+  // A list whose every entry went reads as empty, which is no failure here.
+  if (Step read = read_cache_list(path, false, cache_list.list_from_file); !read && read.why()) return read;
   if (cache_list.cache_count == 0) remove_file(path);
-  return copy_back(owner);
+  return copy_back();
 }
 
-bool rewrite_in_display_order(Owner owner) {
+Step rewrite_in_display_order() {
   std::u16string path = list_target_path();
   std::u16string_view folder = list_target_folder();
   std::u16string_view file = cache_list.showing_favourites ? kFavouritesFile : kPreviousListFile;
-  if (!write_cache_list(owner, folder, file, true)) return false;
-  if (!path_is_file(path)) return fail(owner, 1136, path);
-  if (!read_cache_list(owner, path, true, cache_list.list_from_file)) return false;
-  return copy_back(owner);
+  if (Step written = write_cache_list(folder, file, true); !written) return written;
+  if (!path_is_file(path)) return Step::refused(1136, path);
+  if (Step read = read_cache_list(path, true, cache_list.list_from_file); !read) return read;
+  return copy_back();
 }
 
-bool copy_back(Owner owner) {
-  if (!cache_list.showing_saved_list) return true;
-  auto target = saved_list_path(owner, cache_list.list_title);
-  if (!target) return false;
+Step copy_back() {
+  if (!cache_list.showing_saved_list) return {};
+  auto target = saved_list_path(cache_list.list_title);
+  if (!target) return target.step();
   if (cache_list.cache_count == 0) {
     remove_file(*target);
-    return true;
+    return {};
   }
   std::string bytes;
-  if (read_file(previous_list_path(), bytes) != ReadResult::Ok) return fail(owner, 1010, *target);
-  if (!create_data_folder(owner, kCacheListFolder)) return false;
-  if (!write_file_atomic(*target, bytes)) return fail(owner, 1010, *target);
-  return true;
+  if (read_file(previous_list_path(), bytes) != ReadResult::Ok) return Step::refused(1010, *target);
+  if (Step made = create_data_folder(kCacheListFolder); !made) return made;
+  if (!write_file_atomic(*target, bytes)) return Step::refused(1010, *target);
+  return {};
 }
 
-bool save_summary_index_files(Owner owner, bool all) {
-  if (!create_data_folder(owner, kCacheDbFolder)) return false;
+Step save_summary_index_files(bool all) {
+  if (Step made = create_data_folder(kCacheDbFolder); !made) return made;
   int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
   int first = all ? 0 : std::max(0, count - 20);
   for (int k = first; k < count; ++k) {
     keep_device_awake();
     std::u16string code = cache_list.summaries[k].cache_code;
     make_file_name_safe(code);
-    if (!cache_path(owner, code, u"idx")) continue;  // a code that names no file is skipped
-    auto into = cache_folder_for_write(owner, code);
-    if (!into) return false;
-    std::u16string path = *into + u"/" + code + u".idx";
+    if (!cache_path(code, u"idx")) continue;  // a code that names no file is skipped
+    auto into = cache_folder_for_write(code);
+    if (!into) return into.step();
+    std::u16string file = u"/" + code + u".idx";
     std::string bytes = to_store_bytes(compose_list_block(cache_list.summaries[k], 1));
-    bool building = *into != *cache_folder_path(kNoOwner, code);
-    if (!(building ? write_file_unseen(path, bytes) : write_file_atomic(path, bytes))) return fail(owner, 1013, path);
-    if (!publish_cache_folder(owner, code, *into)) return false;
+    std::u16string folder = *cache_folder_path(code);
+    bool building = *into != folder;
+    if (!(building ? write_file_unseen(*into + file, bytes) : write_file_atomic(*into + file, bytes)))
+      return Step::refused(1013, folder + file);
+    if (Step published = publish_cache_folder(code, *into); !published) return published;
   }
-  return true;
+  return {};
 }
 
 }  // namespace tovik

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "store/cache_list.hpp"
 #include "store/tagged_record.hpp"
 
@@ -41,33 +41,33 @@ void clear_cache_list(bool reset_paging);
 
 // Writes the current list to data root/folder/file, in array order or in the
 // order of the sort keys' `entry`. An empty list gives an empty file.
-bool write_cache_list(Owner owner, std::u16string_view folder, std::u16string_view file, bool in_sort_order);
+Step write_cache_list(std::u16string_view folder, std::u16string_view file, bool in_sort_order);
 // Replaces the current list with the blocks of a list file (at most
-// REG_CACHE_LIST_MAX). False when none was read (with report_empty, 1130).
-bool read_cache_list(Owner owner, std::u16string_view path, bool report_empty, bool reset_paging);
+// REG_CACHE_LIST_MAX). Failed when none was read (with report_empty, 1130).
+Step read_cache_list(std::u16string_view path, bool report_empty, bool reset_paging);
 
 // The loading commands with the origin of the list they make. 1136 when the
 // previous or favourites file does not exist (the list is then unchanged).
-bool load_previous_list(Owner owner);
-bool load_favourites_list(Owner owner);
-bool load_saved_list(Owner owner, std::u16string_view title);
+Step load_previous_list();
+Step load_favourites_list();
+Step load_saved_list(std::u16string_view title);
 
-// "Save Cache List As": false keeps the dialog open (empty or unusable title:
-// 1017; existing title: question 1018, overwritten only on Yes).
-bool save_current_list_as(Owner owner, std::u16string_view title);
+// "Save Cache List As": a failure keeps the dialog open (empty or unusable
+// title: 1017; existing title: question 1018, overwritten only on Yes).
+Step save_current_list_as(std::u16string_view title, Questions& questions);
 
 // Appends the rows whose sort key `entry` is 1 to the favourites, dropping the
 // oldest when REG_CACHE_LIST_MAX would be exceeded.
-bool add_chosen_to_favourites(Owner owner);
+Step add_chosen_to_favourites();
 // Rewrites the list file without the entries marked 1 and reloads it.
-bool remove_marked_entries(Owner owner);
+Step remove_marked_entries();
 // Rewrites the list file in the order of the sort keys and reloads it.
-bool rewrite_in_display_order(Owner owner);
+Step rewrite_in_display_order();
 // For a saved list: the previous list copied over Cache_List/title.xml, or
 // that file deleted when the list is empty.
-bool copy_back(Owner owner);
+Step copy_back();
 
 // Writes CODE.idx (one block numbered 1) for every entry, or for the last 20.
-bool save_summary_index_files(Owner owner, bool all);
+Step save_summary_index_files(bool all);
 
 }  // namespace tovik

@@ -29,39 +29,36 @@ bool is_safe_file_name(std::u16string_view name) {
   return bytes <= 255;
 }
 
-std::optional<std::u16string> cache_folder_path(Owner owner, std::u16string_view code) {
-  if (!is_safe_file_name(code)) {
-    fail(owner, 1130, u"Cache");
-    return std::nullopt;
-  }
+Checked<std::u16string> cache_folder_path(std::u16string_view code) {
+  if (!is_safe_file_name(code)) return Message::of(1130, u"Cache");
   return data_path(format_text(u"/%s/%s", {kCacheDbFolder, code}));
 }
 
-std::optional<std::u16string> cache_path(Owner owner, std::u16string_view code, std::u16string_view ext) {
+Checked<std::u16string> cache_path(std::u16string_view code, std::u16string_view ext) {
   // The whole file name must fit as well, extension included.
-  if (!is_safe_file_name(code) || !is_safe_file_name(std::u16string(code) + u"." + std::u16string(ext))) {
-    fail(owner, 1130, u"Cache");
-    return std::nullopt;
-  }
+  if (!is_safe_file_name(code) || !is_safe_file_name(std::u16string(code) + u"." + std::u16string(ext)))
+    return Message::of(1130, u"Cache");
   return cache_file_path(kCacheDbFolder, code, ext);
 }
 
-bool create_cache_folder(Owner owner, std::u16string_view code) {
-  auto folder = cache_folder_path(owner, code);
-  if (!folder || !create_data_folder(owner, kCacheDbFolder)) return false;
+Step create_cache_folder(std::u16string_view code) {
+  auto folder = cache_folder_path(code);
+  if (!folder) return folder.step();
+  if (Step made = create_data_folder(kCacheDbFolder); !made) return made;
   switch (path_kind(*folder)) {
-    case PathKind::Folder: return true;
+    case PathKind::Folder: return {};
     case PathKind::Missing:
-      if (make_folder(*folder)) return true;
+      if (make_folder(*folder)) return {};
       break;
     default: break;  // a link or a file in its place is refused, never followed
   }
-  return fail(owner, 1016, *folder);
+  return Step::refused(1016, *folder);
 }
 
-std::optional<std::u16string> cache_folder_for_write(Owner owner, std::u16string_view code) {
-  auto folder = cache_folder_path(owner, code);
-  if (!folder || !create_data_folder(owner, kCacheDbFolder)) return std::nullopt;
+Checked<std::u16string> cache_folder_for_write(std::u16string_view code) {
+  auto folder = cache_folder_path(code);
+  if (!folder) return folder;
+  if (Step made = create_data_folder(kCacheDbFolder); !made) return made.why();
   switch (path_kind(*folder)) {
     case PathKind::Folder: return folder;
     case PathKind::Missing: {
@@ -71,23 +68,19 @@ std::optional<std::u16string> cache_folder_for_write(Owner owner, std::u16string
     }
     default: break;
   }
-  fail(owner, 1016, *folder);
-  return std::nullopt;
+  return Message::of(1016, *folder);
 }
 
-bool publish_cache_folder(Owner owner, std::u16string_view code, std::u16string_view written_folder) {
-  auto folder = cache_folder_path(kNoOwner, code);
-  if (!folder || *folder == written_folder) return true;
-  if (publish_folder(written_folder, *folder)) return true;
-  return fail(owner, 1016, *folder);
+Step publish_cache_folder(std::u16string_view code, std::u16string_view written_folder) {
+  auto folder = cache_folder_path(code);
+  if (!folder || *folder == written_folder) return {};
+  if (publish_folder(written_folder, *folder)) return {};
+  return Step::refused(1016, *folder);
 }
 
-std::optional<std::u16string> saved_list_path(Owner owner, std::u16string_view title) {
+Checked<std::u16string> saved_list_path(std::u16string_view title) {
   std::u16string file = std::u16string(title) + u".xml";
-  if (!is_safe_file_name(title) || !is_safe_file_name(file)) {
-    fail(owner, 1017, title);
-    return std::nullopt;
-  }
+  if (!is_safe_file_name(title) || !is_safe_file_name(file)) return Message::of(1017, title);
   return data_file_path(kCacheListFolder, file);
 }
 

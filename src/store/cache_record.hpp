@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "store/tagged_record.hpp"
 
 namespace tovik {
@@ -116,22 +116,24 @@ int parse_waypoint_blocks(std::u16string_view text, std::array<CacheWaypoint, kM
 void parse_cache_record(std::u16string_view text, CacheRecord& record);
 void parse_cache_record_fields(std::u16string_view text, CacheRecord& record);
 
-// The store operations on the current cache. Each returns false after its
+// The store operations on the current cache. Each says why it failed with its
 // numbered message (none when the record simply does not exist).
-bool save_cache_record(Owner owner, std::u16string_view folder, std::u16string_view code);
-bool load_cache_record(Owner owner, std::u16string_view code);
-bool load_cache_record_fields(Owner owner, std::u16string_view code);
-void load_user_waypoints(Owner owner, std::u16string_view code);
+Step save_cache_record(std::u16string_view folder, std::u16string_view code);
+Step load_cache_record(std::u16string_view code);
+Step load_cache_record_fields(std::u16string_view code);
+Step load_user_waypoints(std::u16string_view code);
 // For entry i of the current list: its user waypoints, then its record;
-// waypoint_cnt is 0 when the record cannot be loaded.
-bool load_cache_for_entry(Owner owner, int i);
+// waypoint_cnt is 0 when the record cannot be loaded. A failure to read the
+// user waypoints is said after the record loaded.
+Step load_cache_for_entry(int i);
 
 // Marker files of a cache folder.
 bool cache_file_exists(std::u16string_view code, std::u16string_view ext);
 // Creates (empty) or deletes CODE.EXT; "fnd" and "dnf" exclude each other.
-bool set_cache_marker(Owner owner, std::u16string_view code, std::u16string_view ext, bool on);
-// The favourite points file: n > 0 written as "%d", otherwise removed.
-bool write_favourite_points(Owner owner, std::u16string_view code, int n);
-int read_favourite_points(Owner owner, std::u16string_view code);
+Step set_cache_marker(std::u16string_view code, std::u16string_view ext, bool on);
+// The favourite points file: n > 0 written as "%d", otherwise removed; read
+// as 0 when there is none.
+Step write_favourite_points(std::u16string_view code, int n);
+Checked<int> read_favourite_points(std::u16string_view code);
 
 }  // namespace tovik

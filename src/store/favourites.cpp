@@ -60,11 +60,11 @@ int complete_blocks(std::u16string_view text) {
 
 }  // namespace
 
-bool add_chosen_to_favourites(Owner owner) {
-  if (!create_data_folder(owner, kCacheListFolder)) return false;
+Step add_chosen_to_favourites() {
+  if (Step made = create_data_folder(kCacheListFolder); !made) return made;
   // A link in Cache_List's place would take the moved work file outside.
   if (path_kind(data_path(kCacheListFolder)) != PathKind::Folder)
-    return fail(owner, 1016, data_path(kCacheListFolder));
+    return Step::refused(1016, data_path(kCacheListFolder));
   // Two programs adding favourites at once each keep the other's.
   FolderLock lock(data_path(kCacheListFolder));
   const int limit = static_cast<int>(std::max<uint32_t>(settings.REG_CACHE_LIST_MAX, 1));
@@ -72,13 +72,13 @@ bool add_chosen_to_favourites(Owner owner) {
 
   std::string bytes;
   ReadResult read = read_file(favourites, bytes);
-  if (read == ReadResult::Failed) return fail(owner, 1010, favourites);
+  if (read == ReadResult::Failed) return Step::refused(1010, favourites);
   std::u16string out;
   int written = 0;
   if (read == ReadResult::NotFound || bytes.size() < 2) {
     append_chosen(out, written, limit);
-    if (!write_file_atomic(favourites, to_store_bytes(out))) return fail(owner, 1013, favourites);
-    return true;
+    if (!write_file_atomic(favourites, to_store_bytes(out))) return Step::refused(1013, favourites);
+    return {};
   }
 
   std::u16string text = from_store_bytes(bytes);
@@ -113,18 +113,18 @@ bool add_chosen_to_favourites(Owner owner) {
   append_chosen(out, written, limit);
 
   std::u16string work = data_file_path(kHttpLogFolder, kFavouritesWorkFile);
-  if (!create_data_folder(owner, kHttpLogFolder)) return false;
+  if (Step made = create_data_folder(kHttpLogFolder); !made) return made;
   std::string new_bytes = to_store_bytes(out);
-  if (!write_file_atomic(work, new_bytes)) return fail(owner, 1013, work);
+  if (!write_file_atomic(work, new_bytes)) return Step::refused(1013, work);
   std::error_code ec;
   std::filesystem::rename(native_path(work), native_path(favourites), ec);
   if (ec) {
     // The work file lies on another file system: replace the favourites
     // through a temporary file beside them instead.
     remove_file(work);
-    if (!write_file_atomic(favourites, new_bytes)) return fail(owner, 1013, favourites);
+    if (!write_file_atomic(favourites, new_bytes)) return Step::refused(1013, favourites);
   }
-  return true;
+  return {};
 }
 
 }  // namespace tovik

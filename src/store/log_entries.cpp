@@ -2,7 +2,7 @@
 
 #include "platform/text.hpp"
 #include "platform/text_scan.hpp"
-#include "shell/messages.hpp"
+#include "shell/catalogue.hpp"
 
 namespace tovik {
 

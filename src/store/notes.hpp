@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 
 namespace tovik {
 
@@ -20,25 +20,23 @@ enum class NoteSubject { Trackable = 0, Cache = 1 };
 // Whose note the editor shows: set by the views before they open it.
 extern NoteSubject note_subject;
 
-// The note file of a cache or trackable code, or nothing for a code that cannot
-// name a file (with an owner, message 1130).
-std::optional<std::u16string> note_path(Owner owner, NoteSubject subject, std::u16string_view code);
+// The note file of a cache or trackable code, or message 1130 for a code that
+// cannot name a file.
+Checked<std::u16string> note_path(NoteSubject subject, std::u16string_view code);
 bool note_exists(NoteSubject subject, std::u16string_view code);
 
-enum class NoteLoad { None, Loaded, Failed };
-// Reads the note into `text`. None: there is no note (text left empty).
-// Failed: 1010 (cannot be opened) or, for a file larger than a note can be,
-// 1011 with "[path SIZE:bytes]"; the text stays empty so that no save can cut
-// the file short.
-NoteLoad load_note(Owner owner, NoteSubject subject, std::u16string_view code, std::u16string& text);
+// The note, or nothing when there is none. 1010 when it cannot be opened or,
+// for a file larger than a note can be, 1011 with "[path SIZE:bytes]"; the
+// caller keeps no text then, so that no save can cut the file short.
+Checked<std::optional<std::u16string>> load_note(NoteSubject subject, std::u16string_view code);
 
 // Writes at most the first 4,999 characters of `text` as the note, through a
 // temporary file and a rename (the folders made as needed, 1016 on failure;
 // 1010 with the path when it cannot be written).
-bool save_note(Owner owner, NoteSubject subject, std::u16string_view code, std::u16string_view text);
+Step save_note(NoteSubject subject, std::u16string_view code, std::u16string_view text);
 
-// Removes the note when there is one. False (1010 with the path) only when an
+// Removes the note when there is one. 1010 with the path only when an
 // existing note could not be removed.
-bool delete_note(Owner owner, NoteSubject subject, std::u16string_view code);
+Step delete_note(NoteSubject subject, std::u16string_view code);
 
 }  // namespace tovik

@@ -53,15 +53,15 @@ std::u16string display_coordinates(const CacheWaypoint& w) {
   return display_axis(w.waypoint_latitude, u'N', u'S') + u" / " + display_axis(w.waypoint_longitude, u'E', u'W');
 }
 
-bool save_user_waypoints(Owner owner, const CacheRecord& r) {
-  auto path = cache_path(owner, r.cache_code, u"wpt");
-  if (!path) return false;
-  if (!create_cache_folder(owner, r.cache_code)) return false;
+Step save_user_waypoints(const CacheRecord& r) {
+  auto path = cache_path(r.cache_code, u"wpt");
+  if (!path) return path.step();
+  if (Step made = create_cache_folder(r.cache_code); !made) return made;
   std::u16string text;
   for (int i = 0; i < std::clamp(r.user_waypoint_count, 0, kMaxUserWaypoints); ++i)
     append_waypoint_block(text, r.user_waypoints[i]);
-  if (!write_file_atomic(*path, to_store_bytes(text))) return fail(owner, 1013, *path);
-  return true;
+  if (!write_file_atomic(*path, to_store_bytes(text))) return Step::refused(1013, *path);
+  return {};
 }
 
 namespace {
@@ -71,53 +71,50 @@ int user_slot(const CacheRecord& r, int index) {
 }
 }  // namespace
 
-bool add_user_waypoint(Owner owner, CacheRecord& r, const CacheWaypoint& w) {
-  if (r.user_waypoint_count >= kMaxUserWaypoints) return false;
+Step add_user_waypoint(CacheRecord& r, const CacheWaypoint& w) {
+  if (r.user_waypoint_count >= kMaxUserWaypoints) return Step::quiet_failure();
   r.user_waypoints[r.user_waypoint_count++] = w;
-  return save_user_waypoints(owner, r);
+  return save_user_waypoints(r);
 }
 
-bool replace_user_waypoint(Owner owner, CacheRecord& r, int index, const CacheWaypoint& w) {
+Step replace_user_waypoint(CacheRecord& r, int index, const CacheWaypoint& w) {
   int slot = user_slot(r, index);
-  if (slot < 0) return false;
+  if (slot < 0) return Step::quiet_failure();
   r.user_waypoints[slot] = w;
-  return save_user_waypoints(owner, r);
+  return save_user_waypoints(r);
 }
 
-bool delete_user_waypoint(Owner owner, CacheRecord& r, int index) {
+Step delete_user_waypoint(CacheRecord& r, int index) {
   int slot = user_slot(r, index);
-  if (slot < 0) return false;
+  if (slot < 0) return Step::quiet_failure();
   for (int i = slot; i + 1 < r.user_waypoint_count; ++i) r.user_waypoints[i] = r.user_waypoints[i + 1];
   r.user_waypoints[--r.user_waypoint_count] = CacheWaypoint{};
-  return save_user_waypoints(owner, r);
+  return save_user_waypoints(r);
 }
 
-bool duplicate_waypoint(Owner owner, CacheRecord& r, int index) {
+Step duplicate_waypoint(CacheRecord& r, int index) {
   const CacheWaypoint* w = waypoint_at(r, index);
-  if (!w) return false;
+  if (!w) return Step::quiet_failure();
   CacheWaypoint copy = *w;
-  return add_user_waypoint(owner, r, copy);
+  return add_user_waypoint(r, copy);
 }
 
-bool move_user_waypoint(Owner owner, CacheRecord& r, int index, bool up) {
+Step move_user_waypoint(CacheRecord& r, int index, bool up) {
   int slot = user_slot(r, index);
   int other = up ? slot - 1 : slot + 1;
-  if (slot < 0 || other < 0 || other >= r.user_waypoint_count) return false;
+  if (slot < 0 || other < 0 || other >= r.user_waypoint_count) return Step::quiet_failure();
   std::swap(r.user_waypoints[slot], r.user_waypoints[other]);
-  return save_user_waypoints(owner, r);
+  return save_user_waypoints(r);
 }
 
-bool set_target_from_waypoint(Owner owner, const CacheRecord& r, int index) {
+Step set_target_from_waypoint(const CacheRecord& r, int index) {
   const CacheWaypoint* w = waypoint_at(r, index);
   auto p = w ? waypoint_position(*w) : std::nullopt;
-  if (!p) {
-    if (owner != kNoOwner) show_message(owner, 1170, BoxStyle::Warning, u"", {});
-    return false;
-  }
+  if (!p) return Step::refused(1170);
   monitor_state.opened_for_cache = 1;
   set_target(std::fabs(p->latitude), p->latitude >= 0 ? 1 : 0, std::fabs(p->longitude), p->longitude >= 0 ? 1 : 0,
              cut_to_capacity(w->waypoint_name, kTargetNameCapacity));
-  return true;
+  return {};
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "store/cache_record.hpp"
 
 namespace tovik {
@@ -36,21 +36,22 @@ std::u16string display_coordinates(const CacheWaypoint& w);
 // Writes the user waypoints of `r` to Cache_DB/CODE/CODE.wpt (LF line ends,
 // an empty file when there are none), through a temporary file and a rename.
 // 1010 or 1013 with the path on failure.
-bool save_user_waypoints(Owner owner, const CacheRecord& r);
+Step save_user_waypoints(const CacheRecord& r);
 
-// The changes of the list; each saves the file. False (nothing changed) when
-// the list is full or an index does not name a user waypoint.
-bool add_user_waypoint(Owner owner, CacheRecord& r, const CacheWaypoint& w);
-bool replace_user_waypoint(Owner owner, CacheRecord& r, int index, const CacheWaypoint& w);
-bool delete_user_waypoint(Owner owner, CacheRecord& r, int index);
+// The changes of the list; each saves the file. A failure without a message
+// (nothing changed) when the list is full or an index does not name a user
+// waypoint.
+Step add_user_waypoint(CacheRecord& r, const CacheWaypoint& w);
+Step replace_user_waypoint(CacheRecord& r, int index, const CacheWaypoint& w);
+Step delete_user_waypoint(CacheRecord& r, int index);
 // Appends a copy of any waypoint as a user waypoint.
-bool duplicate_waypoint(Owner owner, CacheRecord& r, int index);
+Step duplicate_waypoint(CacheRecord& r, int index);
 // Swaps the user waypoint at `index` with its neighbour (up: the one before).
-bool move_user_waypoint(Owner owner, CacheRecord& r, int index, bool up);
+Step move_user_waypoint(CacheRecord& r, int index, bool up);
 
-// Makes the waypoint the navigation target (named by it). False, with 1170
-// for an owner, when it has no coordinate that reads.
-bool set_target_from_waypoint(Owner owner, const CacheRecord& r, int index);
+// Makes the waypoint the navigation target (named by it). 1170 when it has
+// no coordinate that reads.
+Step set_target_from_waypoint(const CacheRecord& r, int index);
 
 // A coordinate pair found in free text (a clipboard): "N 35° 41.638 E 139°
 // 49.703" gives N, "35 41.638 ", E, "139 49.703". Nothing when no pair fits.

@@ -127,33 +127,32 @@ bool trackable_record_exists(std::u16string_view key) {
   return path && path_is_file(*path);
 }
 
-bool load_trackable_record(Owner owner, std::u16string_view key) {
+Step load_trackable_record(std::u16string_view key) {
   auto path = trackable_record_path(key);
-  if (!path || !path_is_file(*path)) return false;
+  if (!path || !path_is_file(*path)) return Step::quiet_failure();
   std::string bytes;
-  if (read_file(*path, bytes, kRecordFileBytes) != ReadResult::Ok) return fail(owner, 1010, *path);
+  if (read_file(*path, bytes, kRecordFileBytes) != ReadResult::Ok) return Step::refused(1010, *path);
   TrackableRecord record;
   parse_trackable_record(from_store_bytes(bytes), record);
   current_trackable = std::move(record);
-  return true;
+  return {};
 }
 
-bool save_trackable_record(Owner owner, std::u16string_view folder, std::u16string_view key) {
+Step save_trackable_record(std::u16string_view folder, std::u16string_view key) {
   const TrackableRecord& r = current_trackable;
   // Both names come from a page: neither may lead out of the folder.
   if (!is_safe_trackable_key(key) || (!r.guid.empty() && !is_safe_trackable_key(r.guid))) {
-    show_message(owner, 1160, BoxStyle::Warning, u"%s", {u""});
-    return false;
+    return Step::refused(1160);
   }
-  if (!create_data_folder(owner, folder)) return false;
+  if (Step made = create_data_folder(folder); !made) return made;
   std::string bytes = to_store_bytes(compose_trackable_record(r));
   for (std::u16string_view name : {key, std::u16string_view(r.guid)}) {
     if (name.empty()) continue;
     std::u16string path = data_file_path_ext(folder, name, u"xml");
-    if (!write_file_atomic(path, bytes)) return fail(owner, 1013, path);
+    if (!write_file_atomic(path, bytes)) return Step::refused(1013, path);
     if (name == key && key == r.guid) break;
   }
-  return true;
+  return {};
 }
 
 }  // namespace tovik

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 
 namespace tovik {
 
@@ -80,11 +80,11 @@ void parse_trackable_record(std::u16string_view text, TrackableRecord& record);
 bool trackable_record_exists(std::u16string_view key);
 // Loads KEY.xml into the current trackable; false without a message when there
 // is no such file (or the key cannot name one), 1010 when it cannot be read.
-bool load_trackable_record(Owner owner, std::u16string_view key);
+Step load_trackable_record(std::u16string_view key);
 // Writes the current trackable as folder/KEY.xml under the data root and,
 // when its guid is set, as folder/GUID.xml too; each file replaces the old one
 // whole. 1016 when the folder cannot be made, 1160 for a key that cannot name
 // a file, 1013 when a write fails (the old file stays).
-bool save_trackable_record(Owner owner, std::u16string_view folder, std::u16string_view key);
+Step save_trackable_record(std::u16string_view folder, std::u16string_view key);
 
 }  // namespace tovik

@@ -116,8 +116,8 @@ bool scan_cache_db(Owner owner) {
   for (auto& e : cache_db.entries) {
     std::u16string safe = e.code;
     make_file_name_safe(safe);
-    auto idx = cache_path(kNoOwner, safe, u"idx");
-    auto xml = cache_path(kNoOwner, safe, u"xml");
+    auto idx = cache_path(safe, u"idx");
+    auto xml = cache_path(safe, u"xml");
     if (idx && path_is_file(*idx)) {
       if (auto summary = read_index_summary(*idx)) {
         const CacheSummary& s = *summary;
@@ -128,7 +128,7 @@ bool scan_cache_db(Owner owner) {
         e.status = folder_status(safe, s.myCache == 1);
       }
     } else if (xml && path_is_file(*xml)) {
-      if (load_cache_record_fields(kNoOwner, safe)) {
+      if (load_cache_record_fields(safe)) {
         e.readable = true;
         e.cache_type = current_cache.cache_type;
         e.title = first_chars(current_cache.cache_title, 31);
@@ -247,7 +247,7 @@ int delete_ticked_folders(Owner owner) {
 // Writes a new list file named by the time. The name is taken and written
 // in one step, so two writers in the same second never share a name.
 std::u16string write_dated_list(Owner owner, const std::u16string& text) {
-  if (!create_data_folder(owner, kCacheListFolder)) return {};
+  if (!report(owner, create_data_folder(kCacheListFolder))) return {};
   std::u16string stem = data_path(kCacheListFolder) + u"/";
   std::u16string path = write_new_time_stamped_file(stem, u"xml", to_store_bytes(text));
   if (path.empty()) fail(owner, 1013, stem);
@@ -261,7 +261,7 @@ int create_list_from_ticked(Owner owner, std::u16string* written) {
     if (!e.ticked) continue;
     std::u16string safe = e.code;
     make_file_name_safe(safe);
-    auto idx = cache_path(kNoOwner, safe, u"idx");
+    auto idx = cache_path(safe, u"idx");
     std::string bytes;
     if (!idx || read_file(*idx, bytes, kSummaryMaxBytes) != ReadResult::Ok) continue;
     ++n;

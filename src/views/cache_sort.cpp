@@ -132,7 +132,7 @@ bool sort_list_by_distance(Owner owner, const ReferencePoint& ref) {
   std::sort(cache_list.sort_keys.begin(), cache_list.sort_keys.begin() + n,
             [](const SortKey& a, const SortKey& b) { return a.distance_m < b.distance_m; });
   apply_measurements();
-  return rewrite_in_display_order(owner);
+  return report(owner, rewrite_in_display_order());
 }
 
 bool sort_list_by_field(Owner owner, ListSortField field, const ReferencePoint& gps) {
@@ -144,7 +144,7 @@ bool sort_list_by_field(Owner owner, ListSortField field, const ReferencePoint& 
   std::sort(cache_list.sort_keys.begin(), cache_list.sort_keys.begin() + n,
             [](const SortKey& a, const SortKey& b) { return a.key_text < b.key_text; });
   if (gps.known()) apply_measurements();
-  return rewrite_in_display_order(owner);
+  return report(owner, rewrite_in_display_order());
 }
 
 bool move_list_entry(Owner owner, int source, int target, int& selected) {
@@ -157,7 +157,7 @@ bool move_list_entry(Owner owner, int source, int target, int& selected) {
   int landing = target > source ? target - 1 : target;
   order.insert(order.begin() + landing, source);
   for (int i = 0; i < n; ++i) cache_list.sort_keys[i].entry = order[i];
-  if (!rewrite_in_display_order(owner)) return false;
+  if (!report(owner, rewrite_in_display_order())) return false;
   selected = landing;
   return true;
 }
@@ -179,7 +179,7 @@ int status_icon_cell(int my_cache, std::u16string_view code) {
 
 int stored_state_cell(const CacheSummary& s, std::time_t now) {
   if (cache_file_exists(s.cache_code, u"xml")) {
-    auto path = cache_path(kNoOwner, s.cache_code, u"xml");
+    auto path = cache_path(s.cache_code, u"xml");
     int age = path ? record_age_days(*path, now) : 0;
     long long limit = static_cast<long long>(settings.REG_CACHE_ELAPSED_DAYS_MAX) + 1;
     return age >= 1 && age <= limit ? 2 : 3;
@@ -189,7 +189,7 @@ int stored_state_cell(const CacheSummary& s, std::time_t now) {
 
 int favourite_points_quiet(std::u16string_view code) {
   if (!cache_file_exists(code, u"fav")) return 0;
-  return std::max(0, read_favourite_points(kNoOwner, code));
+  return read_favourite_points(code).value_or(0);
 }
 
 std::u16string rating_line(int favourites, const CacheSummary& s) {

@@ -283,11 +283,11 @@ bool update_quick_mark_markers(Owner owner) {
   const std::u16string& code = field_notes.cache_code;
   for (int i = field_notes.note_count - 1; i >= 0; --i) {
     int icon = field_notes.notes[static_cast<std::size_t>(i)].icon;
-    if (icon == 21) return set_cache_marker(owner, code, u"fnd", true);
-    if (icon == 22) return set_cache_marker(owner, code, u"dnf", true);
+    if (icon == 21) return report(owner, set_cache_marker(code, u"fnd", true));
+    if (icon == 22) return report(owner, set_cache_marker(code, u"dnf", true));
   }
-  bool a = set_cache_marker(owner, code, u"fnd", false);
-  bool b = set_cache_marker(owner, code, u"dnf", false);
+  bool a = report(owner, set_cache_marker(code, u"fnd", false));
+  bool b = report(owner, set_cache_marker(code, u"dnf", false));
   return a && b;
 }
 

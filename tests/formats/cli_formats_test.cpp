@@ -28,7 +28,7 @@ class CliFormatsTest : public GpxTest {
 
 TEST_F(CliFormatsTest, ExportPrintsBothPathsAndAsksBeforeReplacing) {
   build_fixture_list();
-  ASSERT_TRUE(write_cache_list(console_owner(), kHttpLogFolder, kPreviousListFile, false));
+  ASSERT_TRUE(report(console_owner(), write_cache_list(kHttpLogFolder, kPreviousListFile, false)));
   auto r = cli({"export", "gpx", "Fox & Hare"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::string main = root.path() + "/data/GPX/Fox & Hare.gpx";

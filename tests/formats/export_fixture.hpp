@@ -72,7 +72,7 @@ class ExportTest : public ::testing::Test {
     current_cache.cache_type = s.cache_type;
     current_cache.hint = std::move(hint);
     for (auto& w : waypoints) append_waypoint_block(current_cache.waypoint, w);
-    ASSERT_TRUE(save_cache_record(&sink, kCacheDbFolder, s.cache_code));
+    ASSERT_TRUE(report(&sink, save_cache_record(kCacheDbFolder, s.cache_code)));
     current_cache = CacheRecord{};
   }
   // Writes the user waypoint file CODE.wpt.
@@ -84,11 +84,11 @@ class ExportTest : public ::testing::Test {
       bytes.push_back(static_cast<char>(c & 0xFF));
       bytes.push_back(static_cast<char>(c >> 8));
     }
-    ASSERT_TRUE(create_cache_folder(&sink, s.cache_code));
-    ASSERT_TRUE(write_file_atomic(*cache_path(&sink, s.cache_code, u"wpt"), bytes));
+    ASSERT_TRUE(report(&sink, create_cache_folder(s.cache_code)));
+    ASSERT_TRUE(write_file_atomic(*report(&sink, cache_path(s.cache_code, u"wpt")), bytes));
   }
   void mark(const CacheSummary& s, std::u16string_view ext) {
-    ASSERT_TRUE(set_cache_marker(&sink, s.cache_code, ext, true));
+    ASSERT_TRUE(report(&sink, set_cache_marker(s.cache_code, ext, true)));
   }
 
   // The list every exporter test writes: four caches, one without a record,

@@ -56,7 +56,7 @@ void GpxTest::build_fixture_list() {
     utimbuf times{std::mktime(&tm), std::mktime(&tm)};
     ASSERT_EQ(::utime(data("Cache_DB/GC3VWRT/GC3VWRT.xml").c_str(), &times), 0);
   }
-  ASSERT_TRUE(set_cache_marker(console_owner(), a.cache_code, u"fit", true));
+  ASSERT_TRUE(report(console_owner(), set_cache_marker(a.cache_code, u"fit", true)));
   // A user waypoint of the first cache.
   {
     std::u16string text;
@@ -77,7 +77,7 @@ void GpxTest::build_fixture_list() {
   b.latitude = u"-35.5";
   b.longitude = u"139.25";
   add_cache(b, CacheRecord(), false);
-  ASSERT_TRUE(set_cache_marker(console_owner(), b.cache_code, u"dis", true));
+  ASSERT_TRUE(report(console_owner(), set_cache_marker(b.cache_code, u"dis", true)));
 
   CacheSummary c = b;
   c.cache_code = u"GCBAD";

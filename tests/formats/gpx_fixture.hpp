@@ -36,7 +36,7 @@ class GpxTest : public StoreTest {
     cache_list.summaries[cache_list.cache_count++] = s;
     if (!store) return;
     current_cache = record;
-    ASSERT_TRUE(save_cache_record(console_owner(), kCacheDbFolder, s.cache_code));
+    ASSERT_TRUE(report(console_owner(), save_cache_record(kCacheDbFolder, s.cache_code)));
   }
 
   // The fixed list of the golden files: a found cache with seven logs, HTML

@@ -65,7 +65,7 @@ class GpxImport : public GpxTest {
     return utf8_to_u16(path);
   }
   // The stored record of a code, loaded into the current cache.
-  void load(std::u16string_view code) { ASSERT_TRUE(load_cache_record(console_owner(), code)) << u16_to_utf8(code); }
+  void load(std::u16string_view code) { ASSERT_TRUE(report(console_owner(), load_cache_record(code))) << u16_to_utf8(code); }
 };
 
 TEST_F(GpxImport, APocketQueryWithItsCompanionGivesListRecordLogsBugsAndWaypoints) {
@@ -190,7 +190,7 @@ TEST_F(GpxImport, TheRealFilesReadToTheirGoldenRecords) {
       const std::u16string& code = cache_list.summaries[i].cache_code;
       std::string record = u16_to_utf8(from_store_bytes(
           file_bytes(fresh.path() + "/Cache_DB/" + u16_to_utf8(code) + "/" + u16_to_utf8(code) + ".xml")));
-      ASSERT_TRUE(load_cache_record(console_owner(), code));
+      ASSERT_TRUE(report(console_owner(), load_cache_record(code)));
       text += u16_to_utf8(code) + " type " + std::to_string(current_cache.cache_type) + " size " +
               std::to_string(current_cache.cache_size) + " logs " + std::to_string(current_cache.log_count) +
               " waypoints " + std::to_string(current_cache.waypoint_cnt) + " bugs " +
@@ -361,7 +361,8 @@ TEST_F(GpxImport, RefusedFilesAndCachesAreNamedAndTheStatusSaysSo) {
   EXPECT_EQ(mixed.counts, (Counts{1, 1, 3, 0}));
   std::vector<int> numbers;
   for (const Message& m : mixed.problems) numbers.push_back(m.number);
-  EXPECT_EQ(numbers, (std::vector<int>{1016, 1016, 1013, 1130}));
+  // The code cut to 255 characters names a folder, but no folder can be built under it.
+  EXPECT_EQ(numbers, (std::vector<int>{1016, 1016, 1016, 1130}));
   ASSERT_EQ(cache_list.cache_count, 1);  // the list names only caches that can be opened
   EXPECT_EQ(cache_list.summaries[0].cache_code, u"GCT1001");
 
@@ -386,7 +387,7 @@ TEST_F(GpxImport, RecordsTheDiskRefusesAreFailuresNotImports) {
   EXPECT_EQ(some.status, OutcomeStatus::Partial);
   EXPECT_EQ(some.counts, (Counts{2, 0, 1, 0}));
   ASSERT_EQ(some.problems.size(), 1u);
-  EXPECT_EQ(some.problems[0], Message::of(1013, u"Cache_DB/GCT1002/GCT1002.xml"));
+  EXPECT_EQ(some.problems[0], Message::of(1013, data_path(u"Cache_DB/GCT1002/GCT1002.xml")));
   ASSERT_EQ(cache_list.cache_count, 2);
   EXPECT_EQ(cache_list.summaries[1].cache_code, u"GCT1003");
   EXPECT_FALSE(path_is_file(data_path(u"Cache_DB/GCT1002/GCT1002.xml")));

@@ -45,7 +45,7 @@ TEST_F(GpxPeers, GpsbabelRewritesInGpx10And11ImportWithEveryCacheAndWaypoint) {
     EXPECT_EQ(cache_list.summaries[0].latitude.substr(0, 7), u"49.3187");
     EXPECT_EQ(cache_list.summaries[1].cache_code, u"GC12345");
     EXPECT_EQ(gpx_import_counters.waypoints_added, 3);
-    ASSERT_TRUE(load_cache_record(console_owner(), u"GC3VWRT"));
+    ASSERT_TRUE(report(console_owner(), load_cache_record(u"GC3VWRT")));
     EXPECT_EQ(current_cache.hint, u"under the rock<br>left");
     EXPECT_EQ(current_cache.log_count, 5);
     EXPECT_EQ(current_cache.logs[0].log_post_comment, u"TFTC & thanks <b>x</b>");

@@ -115,7 +115,7 @@ TEST_F(KmlExport, WaypointMapsOfTheCurrentCache) {
   build_fixture();
   RecordingProgram program;
   settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(program.path());
-  ASSERT_TRUE(load_cache_for_entry(&sink, 0));
+  ASSERT_TRUE(report(&sink, load_cache_for_entry(0)));
   ASSERT_TRUE(map_waypoints(&sink));
   EXPECT_FALSE(program.arguments().empty());
   std::string text = kml();

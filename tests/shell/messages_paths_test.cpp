@@ -106,15 +106,15 @@ TEST_F(PathsTest, CreateDataFolderExistingMissingAndImpossible) {
   TempDir dir;
   set_data_root_override(dir.upath() + u"/root");
   RecordingSink sink;
-  EXPECT_TRUE(create_data_folder(console_owner(), u"/Cache_DB"));
+  EXPECT_TRUE(report(console_owner(), create_data_folder(u"/Cache_DB")));
   EXPECT_TRUE(path_exists(dir.upath() + u"/root/Cache_DB", true));
   EXPECT_FALSE(path_exists(dir.upath() + u"/root/Cache_DB", false));
   tovik::test::write_text_file(dir.file("root/Cache_DB/marker"), "x");
-  EXPECT_TRUE(create_data_folder(console_owner(), u"Cache_DB"));  // untouched
+  EXPECT_TRUE(report(console_owner(), create_data_folder(u"Cache_DB")));  // untouched
   EXPECT_TRUE(path_is_file(dir.upath() + u"/root/Cache_DB/marker"));
-  EXPECT_TRUE(create_data_subfolder(console_owner(), kCacheDbFolder, u"GC1"));
-  ASSERT_TRUE(create_data_folder(console_owner(), u"/GPX"));
-  ASSERT_TRUE(create_data_folder(console_owner(), kHttpLogFolder));
+  EXPECT_TRUE(report(console_owner(), create_data_subfolder(kCacheDbFolder, u"GC1")));
+  ASSERT_TRUE(report(console_owner(), create_data_folder(u"/GPX")));
+  ASSERT_TRUE(report(console_owner(), create_data_folder(kHttpLogFolder)));
   struct stat st;
   ASSERT_EQ(::stat((dir.path() + "/root/HTTP_Log").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -124,9 +124,9 @@ TEST_F(PathsTest, CreateDataFolderExistingMissingAndImpossible) {
   EXPECT_TRUE(path_is_folder(dir.upath() + u"/root/Cache_DB/GC1"));
   // A file stands where the folder should be.
   tovik::test::write_text_file(dir.file("root/HTTP_Log"), "x");
-  EXPECT_FALSE(create_data_folder(kNoOwner, u"/HTTP_Log"));
+  EXPECT_FALSE(create_data_folder(u"/HTTP_Log"));
   EXPECT_TRUE(sink.messages().empty());
-  EXPECT_FALSE(create_data_folder(console_owner(), u"/HTTP_Log"));
+  EXPECT_FALSE(report(console_owner(), create_data_folder(u"/HTTP_Log")));
   ASSERT_EQ(sink.numbers(), std::vector<int>{1016});
   EXPECT_EQ(sink.messages()[0].text, u"Directory create failed. [" + dir.upath() + u"/root/HTTP_Log]");
 }

@@ -114,7 +114,7 @@ TEST_F(DownloadTest, OpeningACacheReadsTheWholePage) {
   EXPECT_LT(maps, spoiler);
   EXPECT_NE(d.find(utf8_to_u16(site_->https_url()) + u"/images/attributes/dogs-yes.gif"), std::u16string_view::npos);
   EXPECT_EQ(d.find(u"key="), std::u16string_view::npos);
-  EXPECT_EQ(read_favourite_points(kNoOwner, u"GC3VWRT"), 0);  // the first fixture cache has none
+  EXPECT_EQ(read_favourite_points(u"GC3VWRT").value_or(-1), 0);  // the first fixture cache has none
   // Its pictures, area maps and the site's icons are in their folders.
   EXPECT_TRUE(file("Cache_DB/GC3VWRT/photo1.jpg"));
   EXPECT_TRUE(file("Cache_DB/GC3VWRT/sketch.gif"));
@@ -188,7 +188,7 @@ TEST_F(DownloadTest, ArchivedAndFoundCachesSetTheirMarkers) {
     ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true));
     if (cache_file_exists(s.cache_code, u"dis")) saw_archived = true;
     if (cache_file_exists(s.cache_code, u"fit")) saw_found = true;
-    if (read_favourite_points(kNoOwner, s.cache_code) > 0) {
+    if (read_favourite_points(s.cache_code).value_or(0) > 0) {
       EXPECT_TRUE(cache_file_exists(s.cache_code, u"fav"));
     }
   }
@@ -213,7 +213,7 @@ TEST_F(DownloadTest, DownloadAllStoresEveryRecordWithImagesAndMaps) {
   EXPECT_GT(download_counters.image_bytes.load(), 0);
   for (int i = 0; i < 40; ++i) {
     const CacheSummary& s = cache_list.summaries[static_cast<std::size_t>(i)];
-    ASSERT_TRUE(load_cache_record(console_owner(), s.cache_code)) << u16_to_utf8(s.cache_code);
+    ASSERT_TRUE(report(console_owner(), load_cache_record(s.cache_code))) << u16_to_utf8(s.cache_code);
     EXPECT_EQ(current_cache.log_count, 20) << u16_to_utf8(s.cache_code);
     EXPECT_TRUE(file("Cache_DB/" + u16_to_utf8(s.cache_code) + "/photo1.jpg"));
     EXPECT_TRUE(file("Cache_DB/" + u16_to_utf8(s.cache_code) +

@@ -93,7 +93,7 @@ TEST_F(ImageDownloadTest, ImagesNamedAfterTheStoreFilesNeverReplaceThem) {
   current_cache = CacheRecord{};
   current_cache.cache_code = u"GC3VWRT";
   current_cache.cache_title = u"Riverside Lantern Bridge";
-  ASSERT_TRUE(save_cache_record(console_owner(), kCacheDbFolder, u"GC3VWRT"));
+  ASSERT_TRUE(report(console_owner(), save_cache_record(kCacheDbFolder, u"GC3VWRT")));
   std::string record = stored(u"GC3VWRT.xml");
   std::u16string text;
   const char* names[] = {"GC3VWRT.xml", "gc3vwrt.IDX", "GC3VWRT.wpt", "GC3VWRT.txt", "GC3VWRT.fnd",
@@ -120,13 +120,13 @@ TEST_F(ImageDownloadTest, ImagesNamedAfterTheStoreFilesNeverReplaceThem) {
   EXPECT_TRUE(download_image_on_demand(media("GC3VWRT.xml"), folder_ + u"/GC3VWRT.xml"));
   EXPECT_TRUE(path_is_file(folder_ + u"/img_GC3VWRT.xml"));
   EXPECT_EQ(stored(u"GC3VWRT.xml"), record);
-  ASSERT_TRUE(load_cache_record(console_owner(), u"GC3VWRT"));
+  ASSERT_TRUE(report(console_owner(), load_cache_record(u"GC3VWRT")));
   EXPECT_EQ(current_cache.cache_title, u"Riverside Lantern Bridge");
   EXPECT_TRUE(sink_.numbers().empty());
 
   // A record file that an image did replace is refused with its message.
   ASSERT_TRUE(write_file_atomic(folder_ + u"/GC3VWRT.xml", stored(u"img_GC3VWRT.xml")));
-  EXPECT_FALSE(load_cache_record(console_owner(), u"GC3VWRT"));
+  EXPECT_FALSE(report(console_owner(), load_cache_record(u"GC3VWRT")));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1019});
 }
 
@@ -324,7 +324,7 @@ TEST_F(ImageDownloadTest, TemporaryFilesOfKilledWritesAreRemoved) {
   ASSERT_TRUE(write_file_atomic(folder_ + u"/photo.jpg", "keep"));
   current_cache = CacheRecord{};
   current_cache.cache_code = u"GC3VWRT";
-  ASSERT_TRUE(save_cache_record(console_owner(), kCacheDbFolder, u"GC3VWRT"));
+  ASSERT_TRUE(report(console_owner(), save_cache_record(kCacheDbFolder, u"GC3VWRT")));
   EXPECT_FALSE(path_is_file(stale));
   EXPECT_TRUE(path_is_file(folder_ + u"/photo.jpg"));
 
@@ -353,7 +353,7 @@ TEST(RecordDurability, KillNineNeverLeavesHalfARecord) {
         current_cache.cache_code = u"GC1";
         current_cache.description = std::u16string(50000 + n % 7 * 1000, u'd');
         current_cache.hint = u"end";
-        save_cache_record(kNoOwner, kCacheDbFolder, u"GC1");
+        (void)save_cache_record(kCacheDbFolder, u"GC1");  // killed at any moment: no result to look at
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(30 + round * 17));
@@ -364,7 +364,7 @@ TEST(RecordDurability, KillNineNeverLeavesHalfARecord) {
     if (read_file(root.upath() + u"/Cache_DB/GC1/GC1.xml", bytes) != ReadResult::Ok) continue;
     ASSERT_TRUE(is_record_bytes(bytes));
     current_cache = CacheRecord{};
-    ASSERT_TRUE(load_cache_record(kNoOwner, u"GC1"));
+    ASSERT_TRUE(load_cache_record(u"GC1"));
     EXPECT_EQ(current_cache.hint, u"end") << "round " << round;
   }
   set_data_root_override(u"");

@@ -173,7 +173,7 @@ TEST_F(LogPostTest, FoundItWithADroppedTrackableIsPostedAndReadBack) {
 
   // The stored record shows the log first, and the cache is marked found.
   current_cache = CacheRecord{};
-  ASSERT_TRUE(load_cache_record(console_owner(), code_of(0)));
+  ASSERT_TRUE(report(console_owner(), load_cache_record(code_of(0))));
   ASSERT_GT(current_cache.log_count, 0);
   const CacheLog& log = current_cache.logs[0];
   EXPECT_EQ(log.log_post_type, 1);
@@ -207,10 +207,10 @@ TEST_F(LogPostTest, AScanOfTheStoreLeavesTheListThatALogPostRewrites) {
     s.cache_title = u"Listed " + format_int16(i);
   }
   cache_list.cache_count = 3;
-  ASSERT_TRUE(save_summary_index_files(console_owner(), true));
+  ASSERT_TRUE(report(console_owner(), save_summary_index_files(true)));
   // The list holds two of the three stored caches.
   cache_list.cache_count = 2;
-  ASSERT_TRUE(write_cache_list(console_owner(), kHttpLogFolder, kPreviousListFile, false));
+  ASSERT_TRUE(report(console_owner(), write_cache_list(kHttpLogFolder, kPreviousListFile, false)));
   ASSERT_TRUE(scan_cache_db(console_owner()));
   EXPECT_EQ(cache_db.entries.size(), 3u);
   ASSERT_EQ(cache_list.cache_count, 2);
@@ -219,7 +219,7 @@ TEST_F(LogPostTest, AScanOfTheStoreLeavesTheListThatALogPostRewrites) {
   compose(posted, log_value::WriteNote, u"after the scan");
   ASSERT_EQ(submit_log(test::site_for(console_owner()), code_of(posted), cid_of(posted)), LogPostResult::Posted)
       << sink_.numbers().size();
-  ASSERT_TRUE(read_cache_list(console_owner(), previous_list_path(), true, true));
+  ASSERT_TRUE(report(console_owner(), read_cache_list(previous_list_path(), true, true)));
   ASSERT_EQ(cache_list.cache_count, 2);
   EXPECT_EQ(cache_list.summaries[0].cache_code, code_of(14));
   EXPECT_EQ(cache_list.summaries[1].cache_code, code_of(15));
@@ -236,7 +236,7 @@ TEST_F(LogPostTest, MaintenanceIsPostedThenConfirmed) {
   EXPECT_EQ(field(sent[1].body, kP + "uxLogInfo"), field(sent[0].body, kP + "uxLogInfo"));
   EXPECT_NE(field(sent[1].body, "__VIEWSTATE1"), "");
   EXPECT_TRUE(path_is_file(data_.upath() + u"/HTTP_Log/12_ConfirmLog.html"));
-  ASSERT_TRUE(load_cache_record(console_owner(), code_of(6)));
+  ASSERT_TRUE(report(console_owner(), load_cache_record(code_of(6))));
   EXPECT_EQ(current_cache.logs[0].log_post_type, 8);
 }
 

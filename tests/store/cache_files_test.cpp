@@ -11,25 +11,25 @@ using tovik::test::StoreTest;
 
 TEST_F(StoreTest, MarkersAreEmptyFilesAndFoundExcludesNotFound) {
   EXPECT_FALSE(cache_file_exists(u"GC1", u"fnd"));
-  ASSERT_TRUE(set_cache_marker(console_owner(), u"GC1", u"dnf", true));
+  ASSERT_TRUE(report(console_owner(), set_cache_marker(u"GC1", u"dnf", true)));
   EXPECT_TRUE(cache_file_exists(u"GC1", u"dnf"));
   EXPECT_EQ(file_bytes(data("Cache_DB/GC1/GC1.dnf")), "");
-  ASSERT_TRUE(set_cache_marker(console_owner(), u"GC1", u"fnd", true));
+  ASSERT_TRUE(report(console_owner(), set_cache_marker(u"GC1", u"fnd", true)));
   EXPECT_TRUE(cache_file_exists(u"GC1", u"fnd"));
   EXPECT_FALSE(cache_file_exists(u"GC1", u"dnf"));
-  ASSERT_TRUE(set_cache_marker(console_owner(), u"GC1", u"dnf", true));
+  ASSERT_TRUE(report(console_owner(), set_cache_marker(u"GC1", u"dnf", true)));
   EXPECT_FALSE(cache_file_exists(u"GC1", u"fnd"));
 
   // Setting a marker that exists leaves the file alone; dis and fit are
   // independent.
   test::write_text_file(data("Cache_DB/GC1/GC1.dis"), "keep");
-  ASSERT_TRUE(set_cache_marker(console_owner(), u"GC1", u"dis", true));
+  ASSERT_TRUE(report(console_owner(), set_cache_marker(u"GC1", u"dis", true)));
   EXPECT_EQ(file_bytes(data("Cache_DB/GC1/GC1.dis")), "keep");
-  ASSERT_TRUE(set_cache_marker(console_owner(), u"GC1", u"fit", true));
-  ASSERT_TRUE(set_cache_marker(console_owner(), u"GC1", u"dis", false));
+  ASSERT_TRUE(report(console_owner(), set_cache_marker(u"GC1", u"fit", true)));
+  ASSERT_TRUE(report(console_owner(), set_cache_marker(u"GC1", u"dis", false)));
   EXPECT_FALSE(cache_file_exists(u"GC1", u"dis"));
   EXPECT_TRUE(cache_file_exists(u"GC1", u"fit"));
-  EXPECT_TRUE(set_cache_marker(console_owner(), u"GC1", u"dis", false));  // clearing an absent one
+  EXPECT_TRUE(report(console_owner(), set_cache_marker(u"GC1", u"dis", false)));  // clearing an absent one
 
   // A folder in the place of the file is not a marker.
   ASSERT_TRUE(make_folders(utf8_to_u16(data("Cache_DB/GC1/GC1.txt"))));
@@ -38,18 +38,18 @@ TEST_F(StoreTest, MarkersAreEmptyFilesAndFoundExcludesNotFound) {
 }
 
 TEST_F(StoreTest, FavouritePointsFile) {
-  EXPECT_EQ(read_favourite_points(console_owner(), u"GC2"), 0);
-  ASSERT_TRUE(write_favourite_points(console_owner(), u"GC2", 42));
+  EXPECT_EQ(report(console_owner(), read_favourite_points(u"GC2")), 0);
+  ASSERT_TRUE(report(console_owner(), write_favourite_points(u"GC2", 42)));
   EXPECT_EQ(file_bytes(data("Cache_DB/GC2/GC2.fav")), std::string("4\0"
                                                                   "2\0",
                                                                   4));  // UTF-16, no terminator
-  EXPECT_EQ(read_favourite_points(console_owner(), u"GC2"), 42);
-  ASSERT_TRUE(write_favourite_points(console_owner(), u"GC2", 0));
+  EXPECT_EQ(report(console_owner(), read_favourite_points(u"GC2")), 42);
+  ASSERT_TRUE(report(console_owner(), write_favourite_points(u"GC2", 0)));
   EXPECT_FALSE(exists(data("Cache_DB/GC2/GC2.fav")));
   test::write_text_file(data("Cache_DB/GC2/GC2.fav"), utf16le(u"17xyz") + std::string(600, 'z'));
-  EXPECT_EQ(read_favourite_points(console_owner(), u"GC2"), 17);
+  EXPECT_EQ(report(console_owner(), read_favourite_points(u"GC2")), 17);
   test::write_text_file(data("Cache_DB/GC2/GC2.fav"), utf16le(u"-5"));
-  EXPECT_EQ(read_favourite_points(console_owner(), u"GC2"), 0);
+  EXPECT_EQ(report(console_owner(), read_favourite_points(u"GC2")), 0);
 }
 
 TEST_F(StoreTest, UserWaypointsAndEntryLoading) {
@@ -59,7 +59,7 @@ TEST_F(StoreTest, UserWaypointsAndEntryLoading) {
   ASSERT_TRUE(make_folders(utf8_to_u16(data("Cache_DB/GC3"))));
   test::write_text_file(data("Cache_DB/GC3/GC3.wpt"), utf16le(text));
   current_cache.user_waypoint_count = 7;
-  load_user_waypoints(console_owner(), u"GC3");
+  report(console_owner(), load_user_waypoints(u"GC3"));
   ASSERT_EQ(current_cache.user_waypoint_count, 2);
   EXPECT_EQ(current_cache.user_waypoints[1].waypoint_name, u"Mine &lt;Tvk_waypoint_note>2");
   EXPECT_EQ(current_cache.user_waypoints[1].waypoint_note, u"");
@@ -70,16 +70,16 @@ TEST_F(StoreTest, UserWaypointsAndEntryLoading) {
   cache_list.cache_count = 1;
   cache_list.summaries[0].cache_code = u"GC3";
   current_cache.waypoint_cnt = 5;
-  EXPECT_FALSE(load_cache_for_entry(console_owner(), 0));
+  EXPECT_FALSE(report(console_owner(), load_cache_for_entry(0)));
   EXPECT_EQ(current_cache.waypoint_cnt, 0);
   EXPECT_EQ(current_cache.user_waypoint_count, 2);
-  EXPECT_FALSE(load_cache_for_entry(console_owner(), 1));
-  EXPECT_FALSE(load_cache_for_entry(console_owner(), -1));
+  EXPECT_FALSE(report(console_owner(), load_cache_for_entry(1)));
+  EXPECT_FALSE(report(console_owner(), load_cache_for_entry(-1)));
 
   current_cache.cache_code = u"GC3";
-  ASSERT_TRUE(save_cache_record(console_owner(), kCacheDbFolder, u"GC3"));
+  ASSERT_TRUE(report(console_owner(), save_cache_record(kCacheDbFolder, u"GC3")));
   current_cache = CacheRecord{};
-  EXPECT_TRUE(load_cache_for_entry(console_owner(), 0));
+  EXPECT_TRUE(report(console_owner(), load_cache_for_entry(0)));
   EXPECT_EQ(current_cache.cache_code, u"GC3");
   EXPECT_EQ(current_cache.user_waypoint_count, 2);
   EXPECT_TRUE(sink.numbers().empty());

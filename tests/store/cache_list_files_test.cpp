@@ -10,6 +10,11 @@ using tovik::test::StoreTest;
 
 namespace {
 
+Questions& box_questions() {
+  static BoxQuestions questions(console_owner());
+  return questions;
+}
+
 CacheSummary summary(int i) {
   CacheSummary s;
   s.compass = i % 9;
@@ -95,11 +100,11 @@ TEST_F(StoreTest, ListBlockIsByteExact) {
 TEST_F(StoreTest, ListRoundTripInArrayAndSortOrder) {
   fill_list(3);
   cache_list.summaries[1].cache_title = u"A title with <b>HTML</b>\r\nand a line";
-  ASSERT_TRUE(write_cache_list(console_owner(), kHttpLogFolder, kPreviousListFile, false));
+  ASSERT_TRUE(report(console_owner(), write_cache_list(kHttpLogFolder, kPreviousListFile, false)));
   std::string bytes = file_bytes(data("HTTP_Log/08_CachePrev.xml"));
   std::vector<CacheSummary> before(cache_list.summaries.begin(), cache_list.summaries.begin() + 3);
   clear_cache_list(true);
-  ASSERT_TRUE(read_cache_list(console_owner(), previous_list_path(), true, true));
+  ASSERT_TRUE(report(console_owner(), read_cache_list(previous_list_path(), true, true)));
   ASSERT_EQ(cache_list.cache_count, 3);
   for (int i = 0; i < 3; ++i)
     for (const auto& f : summary_fields()) {
@@ -113,10 +118,10 @@ TEST_F(StoreTest, ListRoundTripInArrayAndSortOrder) {
   cache_list.sort_keys[0].entry = 2;
   cache_list.sort_keys[1].entry = 0;
   cache_list.sort_keys[2].entry = 1;
-  ASSERT_TRUE(write_cache_list(console_owner(), kCacheListFolder, u"sorted.xml", true));
+  ASSERT_TRUE(report(console_owner(), write_cache_list(kCacheListFolder, u"sorted.xml", true)));
   std::u16string text = from_store_bytes(file_bytes(data("Cache_List/sorted.xml")));
   EXPECT_TRUE(text.starts_with(u"<Tvk_cache_list>\r\n\t<Tvk_idx>1</Tvk_idx>\r\n"));
-  ASSERT_TRUE(read_cache_list(console_owner(), data_file_path(kCacheListFolder, u"sorted.xml"), true, true));
+  ASSERT_TRUE(report(console_owner(), read_cache_list(data_file_path(kCacheListFolder, u"sorted.xml"), true, true)));
   EXPECT_EQ(codes(), (std::vector<std::u16string>{u"GC102", u"GC100", u"GC101"}));
   EXPECT_TRUE(sink.numbers().empty());
 }
@@ -129,16 +134,16 @@ TEST_F(StoreTest, ListReadingEdges) {
   for (int i = 0; i < 6; ++i) text += compose_list_block(summary(i), 1);
   ASSERT_TRUE(make_folders(utf8_to_u16(data("HTTP_Log"))));
   test::write_text_file(data("HTTP_Log/08_CachePrev.xml"), utf16le(text));
-  ASSERT_TRUE(read_cache_list(console_owner(), previous_list_path(), true, true));
+  ASSERT_TRUE(report(console_owner(), read_cache_list(previous_list_path(), true, true)));
   EXPECT_EQ(codes(), (std::vector<std::u16string>{u"GC100", u"GC101", u"GC102", u"GC103"}));
 
   // An empty list writes an empty file; reading it reports 1130 when asked.
   cache_list.cache_count = 0;
-  ASSERT_TRUE(write_cache_list(console_owner(), kHttpLogFolder, kPreviousListFile, false));
+  ASSERT_TRUE(report(console_owner(), write_cache_list(kHttpLogFolder, kPreviousListFile, false)));
   EXPECT_EQ(file_bytes(data("HTTP_Log/08_CachePrev.xml")), "");
-  EXPECT_FALSE(read_cache_list(console_owner(), previous_list_path(), false, true));
+  EXPECT_FALSE(report(console_owner(), read_cache_list(previous_list_path(), false, true)));
   EXPECT_TRUE(sink.numbers().empty());
-  EXPECT_FALSE(read_cache_list(console_owner(), previous_list_path(), true, true));
+  EXPECT_FALSE(report(console_owner(), read_cache_list(previous_list_path(), true, true)));
   EXPECT_EQ(sink.numbers(), std::vector<int>{1130});
   EXPECT_EQ(cache_list.cache_count, 0);
 
@@ -149,13 +154,13 @@ TEST_F(StoreTest, ListReadingEdges) {
   text += u"<Tvk_cache_list><Tvk_cache_title>" + std::u16string(400, u'x') + u"</Tvk_cache_title></Tvk_cache_list>";
   text += u"<Tvk_cache_list><Tvk_cache_code>GCOPEN</Tvk_cache_code>";
   test::write_text_file(data("HTTP_Log/08_CachePrev.xml"), utf16le(text) + "\x01");
-  ASSERT_TRUE(read_cache_list(console_owner(), previous_list_path(), true, true));
+  ASSERT_TRUE(report(console_owner(), read_cache_list(previous_list_path(), true, true)));
   ASSERT_EQ(cache_list.cache_count, 2);
   EXPECT_EQ(cache_list.summaries[1].cache_title.size(), 127u);
   EXPECT_EQ(cache_list.summaries[1].latitude, u"");
 
   // A missing file gives 1010 and an empty list.
-  EXPECT_FALSE(read_cache_list(console_owner(), data_file_path(kCacheListFolder, u"none.xml"), true, true));
+  EXPECT_FALSE(report(console_owner(), read_cache_list(data_file_path(kCacheListFolder, u"none.xml"), true, true)));
   EXPECT_EQ(sink.numbers(), std::vector<int>{1010});
   EXPECT_EQ(cache_list.cache_count, 0);
 }
@@ -165,8 +170,8 @@ TEST_F(StoreTest, FavouritesAddRenumberAndDropTheOldest) {
   // No favourites yet: created with the chosen row numbered 1.
   fill_list(3);
   cache_list.sort_keys[1].entry = 1;
-  ASSERT_TRUE(add_chosen_to_favourites(console_owner()));
-  ASSERT_TRUE(load_favourites_list(console_owner()));
+  ASSERT_TRUE(report(console_owner(), add_chosen_to_favourites()));
+  ASSERT_TRUE(report(console_owner(), load_favourites_list()));
   EXPECT_EQ(codes(), std::vector<std::u16string>{u"GC101"});
   EXPECT_TRUE(cache_list.showing_favourites && cache_list.named_list && cache_list.list_from_file);
   EXPECT_EQ(cache_list.list_title, u"Favorites");
@@ -179,7 +184,7 @@ TEST_F(StoreTest, FavouritesAddRenumberAndDropTheOldest) {
   fill_list(3);
   for (auto& k : cache_list.sort_keys) k.entry = 0;
   cache_list.sort_keys[2].entry = 1;
-  ASSERT_TRUE(add_chosen_to_favourites(console_owner()));
+  ASSERT_TRUE(report(console_owner(), add_chosen_to_favourites()));
   std::u16string after = from_store_bytes(file_bytes(data("Cache_List/Favorites.xml")));
   std::u16string expected;
   for (int i = 1; i < 5; ++i) expected += compose_list_block(summary(10 + i), i);
@@ -198,7 +203,7 @@ TEST_F(StoreTest, FailedFavouritesWriteKeepsTheOldFile) {
   cache_list.sort_keys[0].entry = 1;
   {
     test::FileSizeLimit limit(8192);
-    EXPECT_FALSE(add_chosen_to_favourites(console_owner()));
+    EXPECT_FALSE(report(console_owner(), add_chosen_to_favourites()));
   }
   EXPECT_EQ(sink.numbers(), std::vector<int>{1013});
   EXPECT_TRUE(file_bytes(data("Cache_List/Favorites.xml")) == utf16le(text));
@@ -208,26 +213,26 @@ TEST_F(StoreTest, RemovingAndReorderingRewriteTheListAndCopyBack) {
   fill_list(3);
   ASSERT_TRUE(make_folders(utf8_to_u16(data("Cache_List"))));
   cache_list.cache_count = 3;
-  ASSERT_TRUE(save_current_list_as(console_owner(), u"Trip"));
-  ASSERT_TRUE(load_saved_list(console_owner(), u"Trip"));
+  ASSERT_TRUE(report(console_owner(), save_current_list_as(u"Trip", box_questions())));
+  ASSERT_TRUE(report(console_owner(), load_saved_list(u"Trip")));
   EXPECT_TRUE(cache_list.showing_saved_list && cache_list.named_list && !cache_list.showing_favourites);
   EXPECT_TRUE(exists(data("HTTP_Log/08_CachePrev.xml")));  // a loaded list becomes the previous list
 
   cache_list.summaries[1].marked = 1;
-  ASSERT_TRUE(remove_marked_entries(console_owner()));
+  ASSERT_TRUE(report(console_owner(), remove_marked_entries()));
   EXPECT_EQ(codes(), (std::vector<std::u16string>{u"GC100", u"GC102"}));
-  ASSERT_TRUE(read_cache_list(console_owner(), *saved_list_path(kNoOwner, u"Trip"), true, true));
+  ASSERT_TRUE(report(console_owner(), read_cache_list(*saved_list_path(u"Trip"), true, true)));
   EXPECT_EQ(codes(), (std::vector<std::u16string>{u"GC100", u"GC102"}));
 
   cache_list.sort_keys[0].entry = 1;
   cache_list.sort_keys[1].entry = 0;
-  ASSERT_TRUE(rewrite_in_display_order(console_owner()));
+  ASSERT_TRUE(report(console_owner(), rewrite_in_display_order()));
   EXPECT_EQ(codes(), (std::vector<std::u16string>{u"GC102", u"GC100"}));
   EXPECT_TRUE(file_bytes(data("Cache_List/Trip.xml")) == file_bytes(data("HTTP_Log/08_CachePrev.xml")));
 
   // Removing every entry of a named list deletes both files.
   for (int i = 0; i < cache_list.cache_count; ++i) cache_list.summaries[i].marked = 1;
-  ASSERT_TRUE(remove_marked_entries(console_owner()));
+  ASSERT_TRUE(report(console_owner(), remove_marked_entries()));
   EXPECT_EQ(cache_list.cache_count, 0);
   EXPECT_FALSE(exists(data("HTTP_Log/08_CachePrev.xml")));
   EXPECT_FALSE(exists(data("Cache_List/Trip.xml")));
@@ -236,30 +241,30 @@ TEST_F(StoreTest, RemovingAndReorderingRewriteTheListAndCopyBack) {
 
 TEST_F(StoreTest, SaveAsTitlesAndLoadingCommands) {
   fill_list(2);
-  EXPECT_FALSE(save_current_list_as(console_owner(), u""));
-  EXPECT_FALSE(save_current_list_as(console_owner(), u"../escape"));
-  EXPECT_FALSE(save_current_list_as(console_owner(), u".."));
+  EXPECT_FALSE(report(console_owner(), save_current_list_as(u"", box_questions())));
+  EXPECT_FALSE(report(console_owner(), save_current_list_as(u"../escape", box_questions())));
+  EXPECT_FALSE(report(console_owner(), save_current_list_as(u"..", box_questions())));
   EXPECT_EQ(sink.numbers(), (std::vector<int>{1017, 1017, 1017}));
   EXPECT_FALSE(exists(data("escape.xml")));
-  ASSERT_TRUE(save_current_list_as(console_owner(), u"Walk"));
+  ASSERT_TRUE(report(console_owner(), save_current_list_as(u"Walk", box_questions())));
   std::string first = file_bytes(data("Cache_List/Walk.xml"));
 
   // An existing title: overwritten only when the answer is Yes.
   sink.clear();
   fill_list(1);
   sink.answer(BoxResult::No);
-  EXPECT_FALSE(save_current_list_as(console_owner(), u"Walk"));
+  EXPECT_FALSE(report(console_owner(), save_current_list_as(u"Walk", box_questions())));
   EXPECT_EQ(sink.numbers(), std::vector<int>{1018});
   EXPECT_TRUE(file_bytes(data("Cache_List/Walk.xml")) == first);
   sink.answer(BoxResult::Yes);
-  EXPECT_TRUE(save_current_list_as(console_owner(), u"Walk"));
+  EXPECT_TRUE(report(console_owner(), save_current_list_as(u"Walk", box_questions())));
   EXPECT_FALSE(file_bytes(data("Cache_List/Walk.xml")) == first);
 
   // Loading a previous or favourites list that does not exist: 1136 and the
   // list unchanged.
   sink.clear();
-  EXPECT_FALSE(load_previous_list(console_owner()));
-  EXPECT_FALSE(load_favourites_list(console_owner()));
+  EXPECT_FALSE(report(console_owner(), load_previous_list()));
+  EXPECT_FALSE(report(console_owner(), load_favourites_list()));
   EXPECT_EQ(sink.numbers(), (std::vector<int>{1136, 1136}));
   EXPECT_EQ(cache_list.cache_count, 1);
 }
@@ -268,14 +273,14 @@ TEST_F(StoreTest, SummaryIndexFilesForTheLastPageOrAll) {
   fill_list(25);
   cache_list.summaries[24].cache_code = u"GC:24";  // made file-name safe
   cache_list.summaries[23].cache_code = u"..";     // names no folder: skipped
-  ASSERT_TRUE(save_summary_index_files(console_owner(), false));
+  ASSERT_TRUE(report(console_owner(), save_summary_index_files(false)));
   EXPECT_FALSE(exists(data("Cache_DB/GC104/GC104.idx")));
   EXPECT_TRUE(exists(data("Cache_DB/GC105/GC105.idx")));
   EXPECT_TRUE(exists(data("Cache_DB/GC_24/GC_24.idx")));
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1130});
+  EXPECT_TRUE(sink.numbers().empty());  // a code that names no file is left out quietly
   std::u16string idx = from_store_bytes(file_bytes(data("Cache_DB/GC110/GC110.idx")));
   EXPECT_EQ(idx, compose_list_block(cache_list.summaries[10], 1));
-  ASSERT_TRUE(save_summary_index_files(console_owner(), true));
+  ASSERT_TRUE(report(console_owner(), save_summary_index_files(true)));
   EXPECT_TRUE(exists(data("Cache_DB/GC100/GC100.idx")));
   EXPECT_EQ(list_folder(utf8_to_u16(data("Cache_DB")), true).size(), 24u);
 }

@@ -50,7 +50,7 @@ void fill_sample(CacheRecord& r) {
 // waypoint block in LF layout, a log and an inventory block.
 TEST_F(StoreTest, RecordFileMatchesTheGoldenBytes) {
   fill_sample(current_cache);
-  ASSERT_TRUE(save_cache_record(console_owner(), kCacheDbFolder, u"GC3VWRT"));
+  ASSERT_TRUE(report(console_owner(), save_cache_record(kCacheDbFolder, u"GC3VWRT")));
   const std::u16string golden =
       u"<Tvk_cache_code>GC3VWRT</Tvk_cache_code>\r\n"
       u"<Tvk_cache_type>1</Tvk_cache_type>\r\n"
@@ -107,9 +107,9 @@ TEST_F(StoreTest, RecordFileMatchesTheGoldenBytes) {
 TEST_F(StoreTest, RecordRoundTripGivesEveryFieldBack) {
   fill_sample(current_cache);
   CacheRecord saved = current_cache;
-  ASSERT_TRUE(save_cache_record(console_owner(), kCacheDbFolder, u"GC3VWRT"));
+  ASSERT_TRUE(report(console_owner(), save_cache_record(kCacheDbFolder, u"GC3VWRT")));
   current_cache = CacheRecord{};
-  ASSERT_TRUE(load_cache_record(console_owner(), u"GC3VWRT"));
+  ASSERT_TRUE(report(console_owner(), load_cache_record(u"GC3VWRT")));
   for (const auto& f : record_fields()) {
     if (f.text)
       EXPECT_EQ(current_cache.*f.text, saved.*f.text) << u16_to_utf8(f.tag);
@@ -131,7 +131,7 @@ TEST_F(StoreTest, RecordRoundTripGivesEveryFieldBack) {
 
 TEST_F(StoreTest, RecordWithoutLogsIsTwentyFiveLines) {
   current_cache.cache_code = u"GC1";
-  ASSERT_TRUE(save_cache_record(console_owner(), kCacheDbFolder, u"GC1"));
+  ASSERT_TRUE(report(console_owner(), save_cache_record(kCacheDbFolder, u"GC1")));
   std::string bytes = file_bytes(data("Cache_DB/GC1/GC1.xml"));
   std::u16string text = from_store_bytes(bytes);
   EXPECT_EQ(std::count(text.begin(), text.end(), u'\n'), 25);
@@ -149,7 +149,7 @@ TEST_F(StoreTest, RecordReadingLimitsAndCounts) {
       u"<Tvk_terrain>abc</Tvk_terrain><Tvk_cache_title>" +
       std::u16string(300, u't') + u"</Tvk_cache_title>");
   current_cache.hint = u"stale";
-  ASSERT_TRUE(load_cache_record(console_owner(), u"GC9"));
+  ASSERT_TRUE(report(console_owner(), load_cache_record(u"GC9")));
   EXPECT_EQ(current_cache.cache_code, u"GC9");
   EXPECT_EQ(current_cache.hint, u"");
   EXPECT_EQ(current_cache.difficulty, -7);
@@ -167,17 +167,17 @@ TEST_F(StoreTest, RecordReadingLimitsAndCounts) {
   for (int i = 0; i < 101; ++i) text += u"<Tvk_log><Tvk_log_post_type>2</Tvk_log_post_type></Tvk_log>";
   for (int i = 0; i < 31; ++i) text += u"<Tvk_inventory><Tvk_inventory_title>b</Tvk_inventory_title></Tvk_inventory>";
   write_record(text);
-  ASSERT_TRUE(load_cache_record(console_owner(), u"GC9"));
+  ASSERT_TRUE(report(console_owner(), load_cache_record(u"GC9")));
   EXPECT_EQ(current_cache.log_count, 100);
   EXPECT_EQ(current_cache.inventory_count, 30);
   EXPECT_EQ(current_cache.waypoint_cnt, 20);
-  ASSERT_TRUE(load_cache_record_fields(console_owner(), u"GC9"));
+  ASSERT_TRUE(report(console_owner(), load_cache_record_fields(u"GC9")));
   EXPECT_EQ(current_cache.waypoint_cnt, 3);
   EXPECT_EQ(current_cache.log_count, 100);  // untouched by the top-level read
 
   // A missing record is false without a message and changes nothing.
   current_cache.cache_title = u"kept";
-  EXPECT_FALSE(load_cache_record(console_owner(), u"GC404"));
+  EXPECT_FALSE(report(console_owner(), load_cache_record(u"GC404")));
   EXPECT_EQ(current_cache.cache_title, u"kept");
   EXPECT_TRUE(sink.numbers().empty());
 }
@@ -190,15 +190,15 @@ TEST_F(StoreTest, BigRecordKeepsItsLogs) {
   current_cache.short_description = std::u16string(150000, u's');
   current_cache.log_count = 30;
   for (int i = 0; i < 30; ++i) current_cache.logs[i] = {3, u"d", u"who", std::u16string(2999, u'c'), 0};
-  ASSERT_TRUE(save_cache_record(console_owner(), kCacheDbFolder, u"GC3VWRT"));
+  ASSERT_TRUE(report(console_owner(), save_cache_record(kCacheDbFolder, u"GC3VWRT")));
   EXPECT_GT(file_bytes(data("Cache_DB/GC3VWRT/GC3VWRT.xml")).size(), 500000u);
   current_cache = CacheRecord{};
-  ASSERT_TRUE(load_cache_record(console_owner(), u"GC3VWRT"));
+  ASSERT_TRUE(report(console_owner(), load_cache_record(u"GC3VWRT")));
   EXPECT_EQ(current_cache.description.size(), 199999u);
   EXPECT_EQ(current_cache.log_count, 30);
   EXPECT_EQ(current_cache.logs[29].log_post_comment.size(), 2999u);
   EXPECT_EQ(current_cache.inventory_count, 1);
-  ASSERT_TRUE(load_cache_record_fields(console_owner(), u"GC3VWRT"));
+  ASSERT_TRUE(report(console_owner(), load_cache_record_fields(u"GC3VWRT")));
   EXPECT_EQ(current_cache.guid, u"0f1e2d3c-aaaa");  // after both descriptions
 }
 
@@ -206,14 +206,14 @@ TEST_F(StoreTest, BigRecordKeepsItsLogs) {
 // so does a record whose write fails.
 TEST_F(StoreTest, FailedSaveKeepsTheOldRecord) {
   fill_sample(current_cache);
-  ASSERT_TRUE(save_cache_record(console_owner(), kCacheDbFolder, u"GC3VWRT"));
+  ASSERT_TRUE(report(console_owner(), save_cache_record(kCacheDbFolder, u"GC3VWRT")));
   std::string before = file_bytes(data("Cache_DB/GC3VWRT/GC3VWRT.xml"));
 
   current_cache.description = std::u16string(200000, u'd');
   current_cache.short_description = std::u16string(200000, u's');
   current_cache.log_count = 100;
   for (auto& l : current_cache.logs) l.log_post_comment = std::u16string(2999, u'c');
-  EXPECT_FALSE(save_cache_record(console_owner(), kCacheDbFolder, u"GC3VWRT"));
+  EXPECT_FALSE(report(console_owner(), save_cache_record(kCacheDbFolder, u"GC3VWRT")));
   EXPECT_EQ(sink.numbers(), std::vector<int>{1140});
   EXPECT_TRUE(file_bytes(data("Cache_DB/GC3VWRT/GC3VWRT.xml")) == before);
 
@@ -222,12 +222,12 @@ TEST_F(StoreTest, FailedSaveKeepsTheOldRecord) {
   current_cache.description = std::u16string(100000, u'x');
   {
     test::FileSizeLimit limit(4096);
-    EXPECT_FALSE(save_cache_record(console_owner(), kCacheDbFolder, u"GC3VWRT"));
+    EXPECT_FALSE(report(console_owner(), save_cache_record(kCacheDbFolder, u"GC3VWRT")));
   }
   EXPECT_EQ(sink.numbers(), std::vector<int>{1013});
   EXPECT_TRUE(file_bytes(data("Cache_DB/GC3VWRT/GC3VWRT.xml")) == before);
   current_cache = CacheRecord{};
-  EXPECT_TRUE(load_cache_record(console_owner(), u"GC3VWRT"));
+  EXPECT_TRUE(report(console_owner(), load_cache_record(u"GC3VWRT")));
   EXPECT_EQ(current_cache.description, u"Line one\r\nLine <b>two</b> & \u00E9\U0001F600");
 }
 
@@ -240,9 +240,9 @@ TEST_F(StoreTest, HostileRecordsAndCodes) {
   current_cache.cache_title = u"t</Tvk_cache_title><Tvk_guid>evil</Tvk_guid>";
   current_cache.waypoint += u"<Tvk_log>w</Tvk_log></Tvk_waypoint><Tvk_hint>w</Tvk_hint>";
   current_cache.logs[0].log_post_comment = u"</Tvk_log><Tvk_log><Tvk_log_post_type>2</Tvk_log_post_type>";
-  ASSERT_TRUE(save_cache_record(console_owner(), kCacheDbFolder, u"GC3VWRT"));
+  ASSERT_TRUE(report(console_owner(), save_cache_record(kCacheDbFolder, u"GC3VWRT")));
   current_cache = CacheRecord{};
-  ASSERT_TRUE(load_cache_record(console_owner(), u"GC3VWRT"));
+  ASSERT_TRUE(report(console_owner(), load_cache_record(u"GC3VWRT")));
   EXPECT_EQ(current_cache.hint, u"under the lamp");
   EXPECT_EQ(current_cache.guid, u"0f1e2d3c-aaaa");
   EXPECT_EQ(current_cache.cache_title, u"t&lt;/Tvk_cache_title>&lt;Tvk_guid>evil&lt;/Tvk_guid>");
@@ -267,10 +267,10 @@ TEST_F(StoreTest, HostileRecordsAndCodes) {
                                       std::u16string(1, char16_t(0xD800))};
   for (const auto& code : bad_codes) {
     current_cache.cache_code = code;
-    EXPECT_FALSE(save_cache_record(console_owner(), kCacheDbFolder, code)) << u16_to_utf8(code);
-    EXPECT_FALSE(load_cache_record(console_owner(), code)) << u16_to_utf8(code);
-    EXPECT_FALSE(set_cache_marker(console_owner(), code, u"fnd", true)) << u16_to_utf8(code);
-    EXPECT_FALSE(write_favourite_points(console_owner(), code, 3)) << u16_to_utf8(code);
+    EXPECT_FALSE(report(console_owner(), save_cache_record(kCacheDbFolder, code))) << u16_to_utf8(code);
+    EXPECT_FALSE(report(console_owner(), load_cache_record(code))) << u16_to_utf8(code);
+    EXPECT_FALSE(report(console_owner(), set_cache_marker(code, u"fnd", true))) << u16_to_utf8(code);
+    EXPECT_FALSE(report(console_owner(), write_favourite_points(code, 3))) << u16_to_utf8(code);
   }
   for (int n : sink.numbers()) EXPECT_EQ(n, 1130);
   EXPECT_EQ(sink.messages().size(), std::size(bad_codes) * 4);
@@ -300,8 +300,8 @@ TEST_F(StoreTest, HostileRecordsAndCodes) {
     sink.clear();
     current_cache = CacheRecord{};
     test::write_text_file(data("Cache_DB/GC3VWRT/GC3VWRT.xml"), d.bytes);
-    EXPECT_EQ(load_cache_record(console_owner(), u"GC3VWRT"), d.record);
-    EXPECT_EQ(load_cache_record_fields(console_owner(), u"GC3VWRT"), d.record);
+    EXPECT_EQ(report(console_owner(), load_cache_record(u"GC3VWRT")), d.record);
+    EXPECT_EQ(report(console_owner(), load_cache_record_fields(u"GC3VWRT")), d.record);
     EXPECT_EQ(current_cache.cache_code, d.code);
     EXPECT_EQ(current_cache.cache_title, d.title);
     EXPECT_EQ(current_cache.log_count, 0);
@@ -313,7 +313,7 @@ TEST_F(StoreTest, HostileRecordsAndCodes) {
   }
   sink.clear();
   ASSERT_TRUE(make_folders(utf8_to_u16(data("Cache_DB/GCDIR/GCDIR.xml"))));
-  EXPECT_FALSE(load_cache_record(console_owner(), u"GCDIR"));
+  EXPECT_FALSE(report(console_owner(), load_cache_record(u"GCDIR")));
   EXPECT_EQ(sink.numbers(), std::vector<int>{1012});
 }
 

@@ -10,6 +10,11 @@ using tovik::test::StoreTest;
 
 namespace {
 
+Questions& box_questions() {
+  static BoxQuestions questions(console_owner());
+  return questions;
+}
+
 class CliStoreTest : public StoreTest {
  protected:
   test::ProcessResult cli(std::vector<std::string> args) {
@@ -33,10 +38,10 @@ class CliStoreTest : public StoreTest {
     r.logs[1] = {42, u"2025-01-03", u"Other", u"odd type", 1};
     r.inventory_count = 1;
     r.inventory[0] = {u"g-1", u"Travel Bug"};
-    ASSERT_TRUE(save_cache_record(console_owner(), kCacheDbFolder, u"GC77"));
-    ASSERT_TRUE(set_cache_marker(console_owner(), u"GC77", u"fnd", true));
-    ASSERT_TRUE(set_cache_marker(console_owner(), u"GC77", u"dis", true));
-    ASSERT_TRUE(write_favourite_points(console_owner(), u"GC77", 12));
+    ASSERT_TRUE(report(console_owner(), save_cache_record(kCacheDbFolder, u"GC77")));
+    ASSERT_TRUE(report(console_owner(), set_cache_marker(u"GC77", u"fnd", true)));
+    ASSERT_TRUE(report(console_owner(), set_cache_marker(u"GC77", u"dis", true)));
+    ASSERT_TRUE(report(console_owner(), write_favourite_points(u"GC77", 12)));
     std::u16string wpt;
     append_waypoint_block(wpt, {u"My spot", u"35 40.000", u"139 48.000", u"mine"});
     test::write_text_file(data("Cache_DB/GC77/GC77.wpt"), utf16le(wpt));
@@ -47,8 +52,8 @@ class CliStoreTest : public StoreTest {
     cache_list.summaries[0].cache_type = 4;
     cache_list.summaries[1].cache_code = u"GC78";
     cache_list.summaries[1].cache_title = u"Second";
-    ASSERT_TRUE(write_cache_list(console_owner(), kHttpLogFolder, kPreviousListFile, false));
-    ASSERT_TRUE(save_current_list_as(console_owner(), u"Weekend trip"));
+    ASSERT_TRUE(report(console_owner(), write_cache_list(kHttpLogFolder, kPreviousListFile, false)));
+    ASSERT_TRUE(report(console_owner(), save_current_list_as(u"Weekend trip", box_questions())));
   }
 };
 
@@ -110,7 +115,7 @@ TEST_F(CliStoreTest, ListsAndTheirFailures) {
   EXPECT_EQ(r.exit_code, 0);  // none chosen yet: an empty list
   EXPECT_EQ(r.out, "");
   cache_list.sort_keys[1].entry = 1;
-  ASSERT_TRUE(add_chosen_to_favourites(console_owner()));
+  ASSERT_TRUE(report(console_owner(), add_chosen_to_favourites()));
   r = cli({"favorites"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "GC78\tSecond\t\tD0/T0\t \n");

@@ -76,7 +76,7 @@ class StoreSafetyTest : public StoreTest {
     for (std::size_t at = listed.out.find(key); at != std::string::npos; at = listed.out.find(key, at + 1)) {
       std::size_t begin = at + key.size();
       std::string code = listed.out.substr(begin, listed.out.find('"', begin) - begin);
-      EXPECT_TRUE(load_cache_record(kNoOwner, utf8_to_u16(code))) << code << " " << when;
+      EXPECT_TRUE(load_cache_record(utf8_to_u16(code))) << code << " " << when;
     }
   }
   // Starts `count` copies of a command at once and waits for them: their exit
@@ -140,9 +140,9 @@ TEST_F(StoreSafetyTest, ALeftOverFolderIsSkippedAndCleanedButTheUsersFilesStay) 
   ASSERT_TRUE(write_file_atomic(data_path(u"Cache_DB/GCGONE/GCGONE.xml.tmp77"), "half"));
   ASSERT_TRUE(make_folders(data_path(u"Cache_DB/GCDEAD.tmp999999999")));  // a builder that no longer runs
   ASSERT_TRUE(make_folders(building_name(data_path(u"Cache_DB/GCLIVE"))));  // this process builds it
-  ASSERT_TRUE(set_cache_marker(kNoOwner, u"GCMINE", u"fnd", true));           // the user's mark
+  ASSERT_TRUE(set_cache_marker(u"GCMINE", u"fnd", true));           // the user's mark
   current_cache.cache_code = u"GCKEPT";
-  ASSERT_TRUE(save_cache_record(kNoOwner, kCacheDbFolder, u"GCKEPT"));
+  ASSERT_TRUE(save_cache_record(kCacheDbFolder, u"GCKEPT"));
 
   ASSERT_TRUE(scan_cache_db(kNoOwner));
   std::vector<std::u16string> rows;
@@ -154,7 +154,7 @@ TEST_F(StoreSafetyTest, ALeftOverFolderIsSkippedAndCleanedButTheUsersFilesStay) 
   EXPECT_FALSE(path_is_folder(data_path(u"Cache_DB/GCDEAD.tmp999999999")));
   EXPECT_TRUE(path_is_folder(building_name(data_path(u"Cache_DB/GCLIVE"))));
   EXPECT_TRUE(cache_file_exists(u"GCMINE", u"fnd"));
-  EXPECT_TRUE(load_cache_record(kNoOwner, u"GCKEPT"));
+  EXPECT_TRUE(load_cache_record(u"GCKEPT"));
 }
 
 TEST_F(StoreSafetyTest, LinksPlantedInTheDataRootAreRefusedNeverFollowed) {
@@ -165,13 +165,12 @@ TEST_F(StoreSafetyTest, LinksPlantedInTheDataRootAreRefusedNeverFollowed) {
   std::string gpx = root.file("one.gpx");
   test::write_text_file(gpx, gpx_file(2));
   auto r = cli({"import", "gpx", gpx});
-  // Refused as the folder (1016) or as the record written into it (1013).
-  EXPECT_TRUE(r.err.find("Tovik: 1016 ") != std::string::npos || r.err.find("Tovik: 1013 ") != std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find("Cache_DB/GCK1"), std::string::npos) << r.err;
+  // Refused as the folder, never as a record written through it.
+  EXPECT_NE(r.err.find("Tovik: 1016 "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Cache_DB/GCK1]"), std::string::npos) << r.err;
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(fs::is_empty(outside.path()));
-  EXPECT_TRUE(load_cache_record(kNoOwner, u"GCK2"));  // the other cache is stored
+  EXPECT_TRUE(load_cache_record(u"GCK2"));  // the other cache is stored
 
   // The other folders of the data root, each a link to the outside.
   fs::remove(data + "/Cache_DB/GCK1");
@@ -209,10 +208,10 @@ TEST_F(StoreSafetyTest, ParallelFieldNotesAndListsKeepEverySuccess) {
   EXPECT_EQ(static_cast<int>(std::count(notes.begin(), notes.end(), '\n')), reported);
 
   current_cache.cache_code = u"GCL1";
-  ASSERT_TRUE(save_cache_record(kNoOwner, kCacheDbFolder, u"GCL1"));
+  ASSERT_TRUE(save_cache_record(kCacheDbFolder, u"GCL1"));
   cache_list.summaries[0].cache_code = u"GCL1";
   cache_list.cache_count = 1;
-  ASSERT_TRUE(save_summary_index_files(kNoOwner, true));
+  ASSERT_TRUE(save_summary_index_files(true));
   auto ran = run_at_once(5, {"db", "make-list", "GCL1"});
   EXPECT_EQ(ran.codes, std::vector<int>(5, 0));
   EXPECT_EQ(std::set<std::string>(ran.outputs.begin(), ran.outputs.end()).size(), 5u);

@@ -164,13 +164,13 @@ TEST_F(StoreTest, ListFileIsTheStoredBytesOfItsBlocks) {
   cache_list.sort_keys[1].entry = 0;
   cache_list.sort_keys[2].entry = 1;
   std::vector<CacheSummary> before(cache_list.summaries.begin(), cache_list.summaries.begin() + 3);
-  ASSERT_TRUE(write_cache_list(console_owner(), kHttpLogFolder, kPreviousListFile, true));
+  ASSERT_TRUE(report(console_owner(), write_cache_list(kHttpLogFolder, kPreviousListFile, true)));
   std::u16string expected;
   int n = 0;
   for (int entry : {2, 0, 1}) expected += compose_list_block(before[entry], ++n);
   EXPECT_EQ(file_bytes(data("HTTP_Log/08_CachePrev.xml")), utf16le(expected));
 
-  ASSERT_TRUE(read_cache_list(console_owner(), previous_list_path(), true, true));
+  ASSERT_TRUE(report(console_owner(), read_cache_list(previous_list_path(), true, true)));
   ASSERT_EQ(cache_list.cache_count, 3);
   n = 0;
   for (int entry : {2, 0, 1}) {

@@ -29,49 +29,49 @@ class UserWaypointsTest : public test::StoreTest {
 }  // namespace
 
 TEST_F(UserWaypointsTest, TheFileIsRewrittenWholeAfterEveryChange) {
-  ASSERT_TRUE(add_user_waypoint(kNoOwner, current_cache, own(u"Stage 1", u"-35 41.638", u"-139 49.703")));
+  ASSERT_TRUE(add_user_waypoint(current_cache, own(u"Stage 1", u"-35 41.638", u"-139 49.703")));
   EXPECT_EQ(wpt(), utf16le(u"<Tvk_waypoint_list>\n\t<Tvk_waypoint_name>Stage 1</Tvk_waypoint_name>\n"
                            u"\t<Tvk_waypoint_latitude>-35 41.638</Tvk_waypoint_latitude>\n"
                            u"\t<Tvk_waypoint_longitude>-139 49.703</Tvk_waypoint_longitude>\n"
                            u"\t<Tvk_waypoint_note></Tvk_waypoint_note>\n</Tvk_waypoint_list>\n"));
   EXPECT_EQ(display_coordinates(current_cache.user_waypoints[0]), u"S 35 41.638 / W 139 49.703");
-  ASSERT_TRUE(add_user_waypoint(kNoOwner, current_cache, own(u"Stage 2")));
-  ASSERT_TRUE(duplicate_waypoint(kNoOwner, current_cache, 0));  // the cache's own waypoint
+  ASSERT_TRUE(add_user_waypoint(current_cache, own(u"Stage 2")));
+  ASSERT_TRUE(duplicate_waypoint(current_cache, 0));  // the cache's own waypoint
   EXPECT_EQ(current_cache.user_waypoints[2].waypoint_name, u"Parking");
   // List indexes count the cache's waypoints first.
-  ASSERT_TRUE(move_user_waypoint(kNoOwner, current_cache, 2, true));
+  ASSERT_TRUE(move_user_waypoint(current_cache, 2, true));
   EXPECT_EQ(current_cache.user_waypoints[0].waypoint_name, u"Stage 2");
-  EXPECT_FALSE(move_user_waypoint(kNoOwner, current_cache, 1, true));  // first own one
-  EXPECT_FALSE(delete_user_waypoint(kNoOwner, current_cache, 0));      // the cache's own
+  EXPECT_FALSE(move_user_waypoint(current_cache, 1, true));  // first own one
+  EXPECT_FALSE(delete_user_waypoint(current_cache, 0));      // the cache's own
   // The file reads back as it was written.
   CacheRecord saved = current_cache;
-  load_user_waypoints(kNoOwner, u"GCWPT1");
+  ASSERT_TRUE(load_user_waypoints(u"GCWPT1"));
   ASSERT_EQ(current_cache.user_waypoint_count, 3);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(current_cache.user_waypoints[i].waypoint_name, saved.user_waypoints[i].waypoint_name);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(delete_user_waypoint(kNoOwner, current_cache, 1));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(delete_user_waypoint(current_cache, 1));
   EXPECT_EQ(wpt(), "");  // none left: an empty file
   EXPECT_TRUE(exists(data("Cache_DB/GCWPT1/GCWPT1.wpt")));
 
   // Twenty is the most.
-  for (int i = 0; i < kMaxUserWaypoints; ++i) ASSERT_TRUE(add_user_waypoint(kNoOwner, current_cache, own(u"w")));
-  EXPECT_FALSE(add_user_waypoint(kNoOwner, current_cache, own(u"one too many")));
-  EXPECT_FALSE(duplicate_waypoint(kNoOwner, current_cache, 0));
+  for (int i = 0; i < kMaxUserWaypoints; ++i) ASSERT_TRUE(add_user_waypoint(current_cache, own(u"w")));
+  EXPECT_FALSE(add_user_waypoint(current_cache, own(u"one too many")));
+  EXPECT_FALSE(duplicate_waypoint(current_cache, 0));
   EXPECT_EQ(current_cache.user_waypoint_count, kMaxUserWaypoints);
 }
 
 TEST_F(UserWaypointsTest, OnlyAWaypointWithAReadableCoordinateBecomesTheTarget) {
-  ASSERT_TRUE(add_user_waypoint(kNoOwner, current_cache, own(u"Final", u"-35 41.638", u"139 49.703")));
-  ASSERT_TRUE(add_user_waypoint(kNoOwner, current_cache, own(u"Hidden", u"---", u"---")));
-  ASSERT_TRUE(add_user_waypoint(kNoOwner, current_cache, own(u"Typo", u"north-ish", u"139 49.703")));
-  ASSERT_TRUE(set_target_from_waypoint(console_owner(), current_cache, 1));
+  ASSERT_TRUE(add_user_waypoint(current_cache, own(u"Final", u"-35 41.638", u"139 49.703")));
+  ASSERT_TRUE(add_user_waypoint(current_cache, own(u"Hidden", u"---", u"---")));
+  ASSERT_TRUE(add_user_waypoint(current_cache, own(u"Typo", u"north-ish", u"139 49.703")));
+  ASSERT_TRUE(report(console_owner(), set_target_from_waypoint(current_cache, 1)));
   GpsState s = gps_snapshot();
   EXPECT_NEAR(s.fix.target_latitude, 35.693966, 1e-6);
   EXPECT_EQ(s.fix.target_north, 0);
   EXPECT_EQ(std::u16string(s.target_name), u"Final");
-  for (int index : {2, 3}) EXPECT_FALSE(set_target_from_waypoint(console_owner(), current_cache, index)) << index;
+  for (int index : {2, 3}) EXPECT_FALSE(report(console_owner(), set_target_from_waypoint(current_cache, index))) << index;
   EXPECT_EQ(sink.numbers(), (std::vector<int>{1170, 1170}));
-  EXPECT_FALSE(set_target_from_waypoint(kNoOwner, current_cache, 9));
+  EXPECT_FALSE(set_target_from_waypoint(current_cache, 9));
   clear_target();
 }
 

@@ -133,7 +133,7 @@ TEST_F(TrackableOnline, PostedLogIsReadBack) {
   EXPECT_EQ(current_trackable.log_cnt_total, before + 1);
   // The stored copy was refreshed.
   current_trackable = TrackableRecord();
-  ASSERT_TRUE(load_trackable_record(console_owner(), u"TB7H1ST"));
+  ASSERT_TRUE(report(console_owner(), load_trackable_record(u"TB7H1ST")));
   EXPECT_EQ(current_trackable.logs[0].log_post_byWhom, u"tovik-demo");
   // The tracking number went in the body and nowhere else.
   for (auto& r : site_->requests()) {

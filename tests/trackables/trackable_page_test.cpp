@@ -227,7 +227,7 @@ TEST_F(TrackableCore, RecordFilesUnderBothNamesAndBack) {
   r.trackable_log_count = 2;
   r.logs[0] = {19, u"1/2/2012", u"who", u"", u"Tokyo", u"one<br>two"};
   r.logs[1] = {3, u"2/3/2012", u"her", u"Cache", u"", u""};
-  ASSERT_TRUE(save_trackable_record(console_owner(), kTrackableDbFolder, r.cache_code));
+  ASSERT_TRUE(report(console_owner(), save_trackable_record(kTrackableDbFolder, r.cache_code)));
   for (const char* name : {"TB77.xml", "abc-123.xml"}) {
     std::string bytes;
     ASSERT_EQ(read_file(data_.upath() + u"/Trackable_DB/" + utf8_to_u16(name), bytes), ReadResult::Ok) << name;
@@ -239,7 +239,7 @@ TEST_F(TrackableCore, RecordFilesUnderBothNamesAndBack) {
   }
   TrackableRecord saved = r;
   current_trackable = TrackableRecord();
-  ASSERT_TRUE(load_trackable_record(console_owner(), u"abc-123"));
+  ASSERT_TRUE(report(console_owner(), load_trackable_record(u"abc-123")));
   EXPECT_EQ(compose_trackable_record(current_trackable), compose_trackable_record(saved));
   EXPECT_EQ(current_trackable.trackable_log_count, 2);
   // Outside text can forge no field: its tags come back as text.
@@ -259,17 +259,17 @@ TEST_F(TrackableCore, RecordFilesUnderBothNamesAndBack) {
   EXPECT_EQ(trackable_log_field_text(2, 0), u"");
 
   RecordingSink sink;
-  EXPECT_FALSE(load_trackable_record(console_owner(), u"TB99"));
-  EXPECT_FALSE(load_trackable_record(console_owner(), u"../TB77"));
+  EXPECT_FALSE(report(console_owner(), load_trackable_record(u"TB99")));
+  EXPECT_FALSE(report(console_owner(), load_trackable_record(u"../TB77")));
   EXPECT_TRUE(sink.numbers().empty());
   // A write that fails keeps the old record.
   {
     test::FileSizeLimit limit(64);
     current_trackable.title = u"changed";
-    EXPECT_FALSE(save_trackable_record(console_owner(), kTrackableDbFolder, u"TB77"));
+    EXPECT_FALSE(report(console_owner(), save_trackable_record(kTrackableDbFolder, u"TB77")));
   }
   EXPECT_EQ(sink.numbers(), std::vector<int>{1013});
-  ASSERT_TRUE(load_trackable_record(console_owner(), u"TB77"));
+  ASSERT_TRUE(report(console_owner(), load_trackable_record(u"TB77")));
   EXPECT_EQ(current_trackable.title, u"A &lt;Tvk_title>forged&lt;/Tvk_title> name");
 }
 

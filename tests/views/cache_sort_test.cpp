@@ -31,7 +31,7 @@ class CacheSortTest : public test::StoreTest {
   // The list as the file on disk holds it.
   std::vector<std::u16string> stored_codes() {
     CacheListState keep = cache_list;
-    EXPECT_TRUE(read_cache_list(kNoOwner, previous_list_path(), false, false));
+    EXPECT_TRUE(read_cache_list(previous_list_path(), false, false));
     auto out = codes();
     cache_list = keep;
     return out;
@@ -114,8 +114,8 @@ TEST_F(CacheSortTest, FieldSortsCompareTextKeysAscending) {
 
   // Found state: dnf, then found on the site, then marked found, then nothing.
   fill();
-  ASSERT_TRUE(set_cache_marker(&sink, u"GCC", u"dnf", true));
-  ASSERT_TRUE(set_cache_marker(&sink, u"GCA", u"fnd", true));
+  ASSERT_TRUE(report(&sink, set_cache_marker(u"GCC", u"dnf", true)));
+  ASSERT_TRUE(report(&sink, set_cache_marker(u"GCA", u"fnd", true)));
   ASSERT_TRUE(sort_list_by_field(&sink, ListSortField::FoundState, {}));
   EXPECT_EQ(codes(), (std::vector<std::u16string>{u"GCC", u"GCA", u"GCB"}));
 
@@ -156,15 +156,15 @@ TEST_F(CacheSortTest, MoveTakesTheEntryOutAndPutsItBeforeTheTarget) {
 TEST_F(CacheSortTest, RowIconsFollowTheMarkerFiles) {
   // Status: own cache first, then found on the site, marked found, not found, disabled.
   EXPECT_EQ(status_icon_cell(0, u"GCX"), -1);
-  ASSERT_TRUE(set_cache_marker(&sink, u"GCX", u"dis", true));
+  ASSERT_TRUE(report(&sink, set_cache_marker(u"GCX", u"dis", true)));
   EXPECT_EQ(status_icon_cell(0, u"GCX"), 16);
   EXPECT_EQ(status_icon_cell(1, u"GCX"), 16);
   EXPECT_EQ(status_icon_cell(1, u"GCY"), 17);
-  ASSERT_TRUE(set_cache_marker(&sink, u"GCX", u"dnf", true));
+  ASSERT_TRUE(report(&sink, set_cache_marker(u"GCX", u"dnf", true)));
   EXPECT_EQ(status_icon_cell(0, u"GCX"), 22);
-  ASSERT_TRUE(set_cache_marker(&sink, u"GCX", u"fnd", true));
+  ASSERT_TRUE(report(&sink, set_cache_marker(u"GCX", u"fnd", true)));
   EXPECT_EQ(status_icon_cell(0, u"GCX"), 21);
-  ASSERT_TRUE(set_cache_marker(&sink, u"GCX", u"fit", true));
+  ASSERT_TRUE(report(&sink, set_cache_marker(u"GCX", u"fit", true)));
   EXPECT_EQ(status_icon_cell(0, u"GCX"), 15);
 
   // Stored state: fresh up to REG_CACHE_ELAPSED_DAYS_MAX + 1, then old.
@@ -175,11 +175,11 @@ TEST_F(CacheSortTest, RowIconsFollowTheMarkerFiles) {
   EXPECT_EQ(stored_state_cell(s, std::time(nullptr)), 0);
   current_cache = CacheRecord{};
   current_cache.cache_code = u"GCR";
-  ASSERT_TRUE(save_cache_record(&sink, kCacheDbFolder, u"GCR"));
+  ASSERT_TRUE(report(&sink, save_cache_record(kCacheDbFolder, u"GCR")));
   std::time_t now = std::time(nullptr);
   for (uint32_t days_max : {0u, 5u}) {
     settings.REG_CACHE_ELAPSED_DAYS_MAX = days_max;
-    auto path = cache_path(kNoOwner, u"GCR", u"xml");
+    auto path = cache_path(u"GCR", u"xml");
     ASSERT_TRUE(path);
     utimbuf today{now, now};
     ASSERT_EQ(utime(u16_to_utf8(*path).c_str(), &today), 0);
@@ -199,11 +199,11 @@ TEST_F(CacheSortTest, FavouritePointsAreQuietWhileDrawing) {
   s.terrain = u"2";
   EXPECT_EQ(rating_line(0, s), u"D:1.5/T:2");
   EXPECT_EQ(rating_line(12, s), u"F:12/D:1.5/T:2");
-  ASSERT_TRUE(write_favourite_points(&sink, u"GCF", 7));
+  ASSERT_TRUE(report(&sink, write_favourite_points(u"GCF", 7)));
   EXPECT_EQ(favourite_points_quiet(u"GCF"), 7);
   // A fav that cannot be read (here a folder in its place) counts as 0, silently.
-  auto path = cache_path(kNoOwner, u"GCG", u"fav");
-  ASSERT_TRUE(create_cache_folder(&sink, u"GCG"));
+  auto path = cache_path(u"GCG", u"fav");
+  ASSERT_TRUE(report(&sink, create_cache_folder(u"GCG")));
   ASSERT_TRUE(make_folder(*path, 0700));
   sink.clear();
   EXPECT_EQ(favourite_points_quiet(u"GCG"), 0);

@@ -36,7 +36,7 @@ class StoreToolsTest : public test::StoreTest {
     s.byWhom = owner;
     s.cache_type = type;
     s.myCache = my_cache;
-    ASSERT_TRUE(save_summary_index_files(kNoOwner, true));
+    ASSERT_TRUE(save_summary_index_files(true));
   }
   void add_record_only(std::u16string code, std::u16string title, int type) {
     current_cache = CacheRecord{};
@@ -44,10 +44,10 @@ class StoreToolsTest : public test::StoreTest {
     current_cache.cache_title = title;
     current_cache.byWhom = u"Recorder";
     current_cache.cache_type = type;
-    ASSERT_TRUE(create_cache_folder(kNoOwner, code));
-    ASSERT_TRUE(save_cache_record(kNoOwner, kCacheDbFolder, code));
+    ASSERT_TRUE(create_cache_folder(code));
+    ASSERT_TRUE(save_cache_record(kCacheDbFolder, code));
   }
-  void marker(std::u16string code, std::u16string ext) { ASSERT_TRUE(set_cache_marker(kNoOwner, code, ext, true)); }
+  void marker(std::u16string code, std::u16string ext) { ASSERT_TRUE(set_cache_marker(code, ext, true)); }
   std::vector<std::u16string> row_codes() const {
     std::vector<std::u16string> out;
     for (auto& e : cache_db.entries) out.push_back(e.code);
@@ -156,7 +156,7 @@ TEST_F(StoreToolsTest, TickedSummariesBecomeANumberedListAndNamesNeverClash) {
   EXPECT_EQ(create_list_from_ticked(kNoOwner, &first), 3);
   EXPECT_EQ(block_numbers(first), (std::vector<int>{1, 2, 3}));
   EXPECT_FALSE(cache_db.any_ticked);
-  ASSERT_TRUE(read_cache_list(kNoOwner, first, false, true));
+  ASSERT_TRUE(read_cache_list(first, false, true));
   ASSERT_EQ(cache_list.cache_count, 3);
   EXPECT_EQ(cache_list.summaries[2].cache_code, u"GCD");
 
@@ -223,7 +223,8 @@ TEST_F(StoreToolsTest, MergeJoinsListsWholeInRowOrder) {
       cache_list.summaries[i] = CacheSummary{};
       cache_list.summaries[i].cache_code = prefix + format_int16(i);
     }
-    ASSERT_TRUE(save_current_list_as(kNoOwner, title));
+    FixedAnswers yes(true);
+    ASSERT_TRUE(save_current_list_as(title, yes));
   };
   write_list(u"Trip", 3, u"GCT");
   write_list(u"Zoo", 2, u"GCZ");
@@ -261,36 +262,35 @@ TEST_F(StoreToolsTest, NoListsSayCacheListNotFound) {
 }
 
 TEST_F(StoreToolsTest, NotesOfCachesAndTrackables) {
-  std::u16string text;
-  EXPECT_EQ(load_note(kNoOwner, NoteSubject::Cache, u"GCN", text), NoteLoad::None);
+  auto none = load_note(NoteSubject::Cache, u"GCN");
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->has_value());
   // An empty note is a 0-byte file, and still a note.
-  ASSERT_TRUE(save_note(kNoOwner, NoteSubject::Cache, u"GCN", u""));
+  ASSERT_TRUE(save_note(NoteSubject::Cache, u"GCN", u""));
   EXPECT_EQ(fs::file_size(data("Cache_DB/GCN/GCN.txt")), 0u);
   EXPECT_TRUE(note_exists(NoteSubject::Cache, u"GCN"));
 
   std::u16string long_note(3000, u'a');
   long_note += u"\r\nend";
-  ASSERT_TRUE(save_note(kNoOwner, NoteSubject::Cache, u"GCN", long_note));
-  EXPECT_EQ(load_note(kNoOwner, NoteSubject::Cache, u"GCN", text), NoteLoad::Loaded);
-  EXPECT_EQ(text, long_note);
-  ASSERT_TRUE(save_note(kNoOwner, NoteSubject::Cache, u"GCN", std::u16string(6000, u'b')));
+  ASSERT_TRUE(save_note(NoteSubject::Cache, u"GCN", long_note));
+  EXPECT_EQ(*load_note(NoteSubject::Cache, u"GCN"), std::optional<std::u16string>(long_note));
+  ASSERT_TRUE(save_note(NoteSubject::Cache, u"GCN", std::u16string(6000, u'b')));
   EXPECT_EQ(fs::file_size(data("Cache_DB/GCN/GCN.txt")), kNoteMaxChars * 2);
 
-  ASSERT_TRUE(save_note(kNoOwner, NoteSubject::Trackable, u"TB12AB", u"bug"));
+  ASSERT_TRUE(save_note(NoteSubject::Trackable, u"TB12AB", u"bug"));
   EXPECT_EQ(file_bytes(data("Trackable_DB/TB12AB.txt")), utf16le(u"bug"));
-  EXPECT_TRUE(delete_note(kNoOwner, NoteSubject::Trackable, u"TB12AB"));
+  EXPECT_TRUE(delete_note(NoteSubject::Trackable, u"TB12AB"));
   EXPECT_FALSE(note_exists(NoteSubject::Trackable, u"TB12AB"));
-  EXPECT_TRUE(delete_note(kNoOwner, NoteSubject::Trackable, u"TB12AB"));  // none: nothing to say
+  EXPECT_TRUE(delete_note(NoteSubject::Trackable, u"TB12AB"));  // none: nothing to say
 
-  EXPECT_FALSE(save_note(kNoOwner, NoteSubject::Trackable, u"../TB", u"x"));
+  EXPECT_FALSE(save_note(NoteSubject::Trackable, u"../TB", u"x"));
   EXPECT_FALSE(fs::exists(data("TB.txt")));
 
   // A note larger than a note can be is reported and left whole.
   std::string huge = utf16le(std::u16string(500000, u'x'));
   test::write_text_file(data("Cache_DB/GCN/GCN.txt"), huge);
   sink.clear();
-  EXPECT_EQ(load_note(console_owner(), NoteSubject::Cache, u"GCN", text), NoteLoad::Failed);
-  EXPECT_TRUE(text.empty());
+  EXPECT_FALSE(report(console_owner(), load_note(NoteSubject::Cache, u"GCN")));
   EXPECT_EQ(sink.numbers(), std::vector<int>{1011});
   EXPECT_EQ(file_bytes(data("Cache_DB/GCN/GCN.txt")).size(), huge.size());
 }

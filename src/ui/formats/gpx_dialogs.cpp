@@ -82,7 +82,7 @@ ProgressSource gpx_import_progress_source() {
 void gpx_import_progress_window(QWidget* owner) { run_progress_window(owner, gpx_import_progress_source()); }
 
 bool import_gpx_command(QWidget* owner) {
-  if (!create_data_folder(owner, kGpxFolder)) return false;
+  if (!report(owner, create_data_folder(kGpxFolder))) return false;
   std::u16string path = data_path(kGpxFolder) + u"/";
   if (!choose_file(owner, path, u"gpx", {{u"GPX File (*.gpx)", u"*.gpx"}})) return false;
   cache_list.list_title = cut_to_capacity(gpx_list_title(path), 256);

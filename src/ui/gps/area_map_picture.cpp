@@ -223,7 +223,7 @@ namespace tovik {
 
 std::vector<std::u16string> stored_area_maps(std::u16string_view code) {
   std::vector<std::u16string> maps;
-  auto folder = cache_folder_path(kNoOwner, code);
+  auto folder = cache_folder_path(code);
   if (!folder) return maps;
   for (auto& name : list_folder(*folder, false))
     if (name.find(u"staticmap") != std::u16string::npos && name.find(u"c=") != std::u16string::npos)
@@ -253,8 +253,8 @@ int render_area_map_main(int argc, char** argv) {
   auto map = parse_int(std::string_view(args[1]));
   if (!start_up_core(console_owner(), options)) return 1;
   if (!load_skin(console_owner(), 480, 640)) return 1;
-  if (!load_cache_record(console_owner(), code)) return 1;
-  load_user_waypoints(console_owner(), code);
+  if (!report(console_owner(), load_cache_record(code))) return 1;
+  report(console_owner(), load_user_waypoints(code));
   std::vector<std::u16string> maps = stored_area_maps(code);
   if (!map || *map < 1 || static_cast<std::size_t>(*map) > maps.size()) {
     fail(console_owner(), 1015, code + u" area map " + utf8_to_u16(args[1]));

@@ -230,7 +230,7 @@ void WaypointListView::add_list_commands() {
                    },
                    [this, up] {
                      const int row = selected_row();
-                     if (move_user_waypoint(this, current_cache, row, up)) rows_changed(up ? row - 1 : row + 1);
+                     if (report(this, move_user_waypoint(current_cache, row, up))) rows_changed(up ? row - 1 : row + 1);
                    }};
   };
   add_commands({
@@ -265,22 +265,22 @@ void WaypointListView::add_list_commands() {
        [this] {
          const int row = selected_row();
          CacheWaypoint w = *waypoint_at(current_cache, row);
-         if (edit_prompt(this, w) && replace_user_waypoint(this, current_cache, row, w)) rows_changed(row);
+         if (edit_prompt(this, w) && report(this, replace_user_waypoint(current_cache, row, w))) rows_changed(row);
        }},
       {Delete, [user] { return enabled_if(user()); },
        [this] {
          const int row = selected_row();
-         if (ask(this, 2013, u"") && delete_user_waypoint(this, current_cache, row)) rows_changed(row);
+         if (ask(this, 2013, u"") && report(this, delete_user_waypoint(current_cache, row))) rows_changed(row);
        }},
       {Duplicate, [selected] { return enabled_if(selected() && !list_full()); },
        [this] {
-         if (duplicate_waypoint(this, current_cache, selected_row())) rows_changed(waypoint_total(current_cache) - 1);
+         if (report(this, duplicate_waypoint(current_cache, selected_row()))) rows_changed(waypoint_total(current_cache) - 1);
        }},
       move(MoveUp, true),
       move(MoveDown, false),
       {SetLocation, [selected] { return enabled_if(selected() && has_coordinate(*selected())); },
        [this] {
-         if (set_target_from_waypoint(this, current_cache, selected_row())) open_gps_monitor(frame(), true);
+         if (report(this, set_target_from_waypoint(current_cache, selected_row()))) open_gps_monitor(frame(), true);
        }},
       on_map(MapAll, [] { return waypoint_total(current_cache) > 0; }),
       on_map(MapSelected, [selected] { return selected() && has_coordinate(*selected()); }),
@@ -290,11 +290,11 @@ void WaypointListView::add_list_commands() {
 void WaypointListView::add_from(CacheWaypoint start) {
   if (list_full()) return;
   if (!edit_prompt(this, start)) return;
-  if (add_user_waypoint(this, current_cache, start)) rows_changed(waypoint_total(current_cache) - 1);
+  if (report(this, add_user_waypoint(current_cache, start))) rows_changed(waypoint_total(current_cache) - 1);
 }
 
 void WaypointListView::add_destination() {
-  if (!set_target_from_waypoint(kNoOwner, current_cache, selected_row())) clear_target();
+  if (!set_target_from_waypoint(current_cache, selected_row())) clear_target();
   navigation_dialogs.from_monitor = false;
   DestinationResult result;
   if (!run_destination_dialog(this, true, &result)) return;
@@ -302,7 +302,7 @@ void WaypointListView::add_destination() {
   w.waypoint_name = u"----------";
   w.waypoint_latitude = stored_coordinate(result.latitude, result.north == 0);
   w.waypoint_longitude = stored_coordinate(result.longitude, result.east == 0);
-  if (add_user_waypoint(this, current_cache, w)) rows_changed(waypoint_total(current_cache) - 1);
+  if (report(this, add_user_waypoint(current_cache, w))) rows_changed(waypoint_total(current_cache) - 1);
 }
 
 WaypointListView* open_waypoint_list(DeviceFrame* frame) {

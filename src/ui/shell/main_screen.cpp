@@ -177,12 +177,12 @@ void MainScreen::add_main_commands() {
       {kCommandPrevList,
        {},
        [this] {
-         if (load_previous_list(this) && frame()) open_cache_list_view(frame(), false, false);
+         if (report(this, load_previous_list()) && frame()) open_cache_list_view(frame(), false, false);
        }},
       {kCommandLoadFavourites,
        {},
        [this] {
-         if (load_favourites_list(this) && frame()) open_cache_list_view(frame(), true, false);
+         if (report(this, load_favourites_list()) && frame()) open_cache_list_view(frame(), true, false);
        }},
       {kCommandLoadList, {}, [this] { load_list(); }},
       {kCommandGpsMonitor,
@@ -263,7 +263,7 @@ void MainScreen::show_overview(bool trackables) {
 }
 
 void MainScreen::load_list() {
-  if (!create_data_folder(this, kCacheListFolder)) return;
+  if (!report(this, create_data_folder(kCacheListFolder))) return;
   std::u16string path = data_path(kCacheListFolder) + u"/";
   if (!choose_file(this, path, u"xml", xml_file_filters())) return;
   // A saved list is known by its title, the file's name without ".xml",
@@ -275,7 +275,7 @@ void MainScreen::load_list() {
   }
   std::u16string title = path.substr(slash + 1);
   if (title.size() > 4 && title.compare(title.size() - 4, 4, u".xml") == 0) title.resize(title.size() - 4);
-  if (load_saved_list(this, title) && frame()) open_cache_list_view(frame(), false, true);
+  if (report(this, load_saved_list(title)) && frame()) open_cache_list_view(frame(), false, true);
 }
 
 void MainScreen::import_settings_file() {

@@ -2,11 +2,6 @@
 
 namespace tovik {
 
-bool BoxQuestions::confirm(const Message& question) {
-  return show_message(owner, question.number, BoxStyle::Question, u"%s", {std::u16string_view(question.argument)}) ==
-         BoxResult::Yes;
-}
-
 WindowSite::WindowSite(Owner shown_to) : owner(shown_to), questions(shown_to) { session.questions = &questions; }
 
 bool WindowSite::report(bool ok) { return report(ok ? session.done() : session.failed()) && ok; }

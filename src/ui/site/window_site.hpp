@@ -14,13 +14,6 @@
 
 namespace tovik {
 
-// Questions answered in a box of the owner.
-struct BoxQuestions : Questions {
-  explicit BoxQuestions(Owner shown_to) : owner(shown_to) {}
-  bool confirm(const Message& question) override;
-  Owner owner;
-};
-
 struct WindowSite {
   explicit WindowSite(Owner shown_to);
   WindowSite(const WindowSite&) = delete;

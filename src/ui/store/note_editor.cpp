@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 
 #include "platform/fs.hpp"
+#include "shell/messages.hpp"
 #include "ui/platform/fonts.hpp"
 #include "ui/platform/tap_and_hold.hpp"
 
@@ -17,7 +18,7 @@ NoteEditor::NoteEditor(NoteSubject subject, std::u16string code, QWidget* parent
        {},
        [this] {
          if (!ask(this, 2013, u"")) return;
-         delete_note(this, subject_, code_);
+         report(this, delete_note(subject_, code_));
          close_view();
        }},
       {kCommandNoteCancel,
@@ -34,9 +35,9 @@ NoteEditor::NoteEditor(NoteSubject subject, std::u16string code, QWidget* parent
   edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edit_->setContextMenuPolicy(Qt::NoContextMenu);
   install_tap_and_hold(edit_->viewport(), kEditMenu, [this](int command) { edit_command(command); });
-  std::u16string text;
-  NoteLoad r = load_note(this, subject_, code_, text);
-  load_ok_ = r != NoteLoad::Failed;
+  auto note = report(this, load_note(subject_, code_));
+  load_ok_ = note.has_value();
+  std::u16string text = load_ok_ ? note->value_or(u"") : u"";
   // The editor keeps line breaks as CR LF in the file and as line breaks here.
   QString shown = QString::fromStdU16String(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -76,14 +77,14 @@ void NoteEditor::edit_command(int command) {
 void NoteEditor::save() {
   // A note that could not be read whole is never replaced.
   if (!load_ok_) {
-    auto path = note_path(kNoOwner, subject_, code_);
+    auto path = note_path(subject_, code_);
     std::u16string shown = path ? *path : u"";
     show_message(this, 1011, BoxStyle::Warning, u"[%s SIZE:%d]", {shown, file_size(shown)});
     return;
   }
   QString text = edit_->toPlainText();
   text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  if (save_note(this, subject_, code_, text.toStdU16String())) close_view();
+  if (report(this, save_note(subject_, code_, text.toStdU16String()))) close_view();
 }
 
 NoteEditor* open_note_editor(DeviceFrame* frame, NoteSubject subject, std::u16string code) {

@@ -300,7 +300,7 @@ void CacheDetailView::paint_header(QPainter& p) const {
              QStringLiteral("(") + qs(r.cache_code) + QStringLiteral(")"));
   const int size_x = W - 2 * m - sc.width();
   draw_skin_cell(p, size_x, icons_top, SkinRole::CacheSizeIcon, checked_code(r.cache_size, 7));
-  auto record = cache_path(kNoOwner, r.cache_code, u"xml");
+  auto record = cache_path(r.cache_code, u"xml");
   const bool stored = record && cache_file_exists(r.cache_code, u"xml");
   int age = stored ? record_age_days(*record, std::time(nullptr)) : 0;
   if (stored) {

@@ -28,7 +28,8 @@ class SaveListDialog : public DialogBase {
  protected:
   bool accept_values() override {
     WaitCursor wait;
-    return save_current_list_as(this, title_->text().toStdU16String());
+    BoxQuestions questions(this);
+    return report(this, save_current_list_as(title_->text().toStdU16String(), questions));
   }
 
  private:

@@ -407,14 +407,14 @@ void CacheListView::find_nearby(int row) {
 void CacheListView::add_to_favourites(int row) {
   if (row < 0 || row >= list_size()) return;
   for (int i = 0; i < list_size(); ++i) cache_list.sort_keys[i].entry = i == row ? 1 : 0;
-  add_chosen_to_favourites(this);
+  report(this, add_chosen_to_favourites());
 }
 
 void CacheListView::remove_entries(bool all) {
   int row = selected_row();
   if (!ask(this, all ? 2070 : 2013, u"")) return;
   for (int i = 0; i < list_size(); ++i) cache_list.summaries[i].marked = all || i == row ? 1 : 0;
-  remove_marked_entries(this);
+  report(this, remove_marked_entries());
   for (int i = 0; i < list_size(); ++i) cache_list.summaries[i].marked = 0;
   int n = list_size();
   list_changed(row >= 0 && row < n ? row : (n > 0 ? n - 1 : 0));
@@ -425,9 +425,9 @@ void CacheListView::reload_from_details() {
   {
     WaitCursor wait;
     for (int i = 0; i < list_size(); ++i)
-      if (load_cache_record(kNoOwner, cache_list.summaries[i].cache_code))
+      if (load_cache_record(cache_list.summaries[i].cache_code))
         refresh_summary_from_record(cache_list.summaries[i]);
-    write_cache_list(this, kHttpLogFolder, kPreviousListFile, false);
+    report(this, write_cache_list(kHttpLogFolder, kPreviousListFile, false));
   }
   list_changed(std::max(0, selected_row()));
 }
@@ -444,7 +444,7 @@ void CacheListView::download_all() {
   download_progress_window(this);
   Outcome outcome = finish_download_all();
   soft_keys_changed();
-  write_cache_list(this, kHttpLogFolder, kPreviousListFile, false);
+  report(this, write_cache_list(kHttpLogFolder, kPreviousListFile, false));
   if (MessageSink* sink = message_sink())
     sink->show(this, 110, BoxStyle::Information, download_result_text(), load_catalogue_text(110));
   // What stopped the run, after the summary of what it stored.

@@ -74,7 +74,7 @@ class DownloadAllDialog : public DialogBase {
   bool accept_values() override {
     std::u16string title = title_->text().toStdU16String();
     if (title.empty()) return fail(this, 1017, u"");
-    auto path = saved_list_path(this, title);
+    auto path = report(this, saved_list_path(title));
     if (!path) return false;
     if (path_is_file(*path) && !ask(this, 1018, title)) return false;
     options_.take();
@@ -83,7 +83,7 @@ class DownloadAllDialog : public DialogBase {
       WaitCursor wait;
       // The title was asked about already: the list file is written directly.
       std::u16string file = title + u".xml";
-      if (!write_cache_list(this, kCacheListFolder, file, false)) return false;
+      if (!report(this, write_cache_list(kCacheListFolder, file, false))) return false;
       cache_list.list_title = title;
     }
     save_settings(false);

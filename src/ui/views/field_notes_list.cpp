@@ -116,7 +116,7 @@ void FieldNotesList::add_note_commands() {
             int slot = selected_note();
             if (field_notes.note_count == 0 || slot < 0) return;
             // The log goes to the cache's own record (its log id).
-            if (current_cache.cache_code != code_ && !load_cache_record(this, code_)) {
+            if (current_cache.cache_code != code_ && !report(this, load_cache_record(code_))) {
               fail(this, 1130, u"Cache");
               return;
             }

@@ -287,7 +287,7 @@ void HtmlView::add_page_commands() {
        }},
       {html_cmd::SetWaypointLocation, [this] { return enabled_if(bool(options_.shown_waypoint)); },
        [this] {
-         if (set_target_from_waypoint(this, current_cache, options_.shown_waypoint()))
+         if (report(this, set_target_from_waypoint(current_cache, options_.shown_waypoint())))
            if (DeviceFrame* f = frame()) open_gps_monitor(f, true);
        }},
       {html_cmd::Copy, {}, [this] { copy_selection(); }},

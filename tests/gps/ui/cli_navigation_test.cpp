@@ -31,8 +31,8 @@ struct CliNavigation : ::testing::Test {
     current_cache.waypoint_cnt = 1;
     current_cache.waypoints[0] = {u"Parking", u"35 41.700", u"139 49.700", u""};
     append_waypoint_block(current_cache.waypoint, current_cache.waypoints[0]);
-    ASSERT_TRUE(create_cache_folder(kNoOwner, u"GCCLI1"));
-    ASSERT_TRUE(save_cache_record(kNoOwner, kCacheDbFolder, u"GCCLI1"));
+    ASSERT_TRUE(create_cache_folder(u"GCCLI1"));
+    ASSERT_TRUE(save_cache_record(kCacheDbFolder, u"GCCLI1"));
     current_cache = CacheRecord{};
   }
   void TearDown() override { set_data_root_override(u""); }

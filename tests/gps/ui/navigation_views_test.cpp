@@ -31,7 +31,7 @@ class NavigationViewsTest : public test::ViewsTest {
     test::ViewsTest::SetUp();
     frame->open_view(new DeviceScreen);  // the main screen's place
     add_cache(u"GCNAV1", u"Oak", u"35.69396", u"139.82838", true);
-    ASSERT_TRUE(load_cache_record(&sink, u"GCNAV1"));
+    ASSERT_TRUE(report(&sink, load_cache_record(u"GCNAV1")));
     current_cache.waypoint_cnt = 1;
     current_cache.waypoints[0] = {u"Parking", u"35 41.700", u"139 49.700", u""};
     clear_target();
@@ -100,7 +100,7 @@ TEST_F(NavigationViewsTest, OwnWaypointsAreAddedProjectedAndMadeTheTarget) {
   EXPECT_EQ(std::u16string(gps_snapshot().target_name), u"----------");
 
   // The file keeps them for the next run.
-  load_user_waypoints(&sink, u"GCNAV1");
+  report(&sink, load_user_waypoints(u"GCNAV1"));
   EXPECT_EQ(current_cache.user_waypoint_count, 2);
   EXPECT_EQ(current_cache.user_waypoints[0].waypoint_latitude, u"-35 41.638");
 }

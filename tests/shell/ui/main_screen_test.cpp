@@ -198,8 +198,8 @@ TEST_F(MainScreenTest, CacheListCommandsLoadTheirListAndOpenTheListView) {
     cache_list.summaries[0].cache_code = std::u16string(code);
     cache_list.summaries[0].cache_title = u"Lantern by the Bridge";
     cache_list.cache_count = 1;
-    ASSERT_TRUE(create_data_folder(console_owner(), folder));
-    ASSERT_TRUE(write_cache_list(console_owner(), folder, file, false));
+    ASSERT_TRUE(report(console_owner(), create_data_folder(folder)));
+    ASSERT_TRUE(report(console_owner(), write_cache_list(folder, file, false)));
   };
   write_list(kHttpLogFolder, kPreviousListFile, u"GC1PREV");
   write_list(kCacheListFolder, kFavouritesFile, u"GC1FAVS");

@@ -60,7 +60,7 @@ TEST_F(TrackableSelectListTest, OfflineOnlyStoredItemsOpen) {
   // The coin was looked up before.
   current_trackable.guid = u"guid-2";
   current_trackable.cache_code = u"TB2";
-  ASSERT_TRUE(save_trackable_record(&sink, kTrackableDbFolder, u"TB2"));
+  ASSERT_TRUE(report(&sink, save_trackable_record(kTrackableDbFolder, u"TB2")));
   EXPECT_EQ(stored_trackable_age_icon(u"guid-2"), 2);
   EXPECT_EQ(stored_trackable_age_icon(u"guid-1"), -1);
   TrackableSelectList* list = open();

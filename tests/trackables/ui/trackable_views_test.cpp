@@ -49,7 +49,7 @@ class TrackableViewsTest : public ViewsTest {
     r.log_cnt_gallery = 3;
     r.trackable_log_count = logs;
     for (int i = 0; i < logs; ++i) r.logs[i] = {19, u"3/14/2012", u"mossfinder", u"Cache", u"Tokyo", u"Seen."};
-    ASSERT_TRUE(save_trackable_record(&sink, kTrackableDbFolder, r.cache_code));
+    ASSERT_TRUE(report(&sink, save_trackable_record(kTrackableDbFolder, r.cache_code)));
   }
   void age_record_by_days(int days) {
     std::string path = u16_to_utf8(data_path(u"/Trackable_DB/TB7H1ST.xml"));

@@ -27,7 +27,7 @@ class CacheDetailViewTest : public test::ViewsTest {
   CacheDetailView* open_stored() {
     add_cache(u"GCAAA1", u"Oak & <Tree>", u"35.69396", u"139.82838", true);
     write_list();
-    EXPECT_TRUE(load_cache_record(&sink, u"GCAAA1"));
+    EXPECT_TRUE(report(&sink, load_cache_record(u"GCAAA1")));
     return open_cache_detail_view(frame.get(), 0);
   }
 };

@@ -43,7 +43,7 @@ class CacheListViewTest : public test::ViewsTest {
 
 TEST_F(CacheListViewTest, RowsDrawTheirIconsFromTheRightCells) {
   three_caches();
-  ASSERT_TRUE(set_cache_marker(&sink, u"GCAAA1", u"fnd", true));
+  ASSERT_TRUE(report(&sink, set_cache_marker(u"GCAAA1", u"fnd", true)));
   CacheListView* view = open_cache_list_view(frame.get(), false, false);
   EXPECT_EQ(view->list()->model()->rowCount(), 4);
   const int s = scale(), m = 2 * s, H = 40 * s, W = view->list()->viewport()->width();
@@ -229,7 +229,7 @@ TEST_F(CacheListViewTest, Screenshots) {
   for (QSize size : {QSize(240, 320), QSize(480, 640)}) {
     use_screen(size.width(), size.height());
     three_caches();
-    ASSERT_TRUE(write_favourite_points(&sink, u"GCBBB2", 12));
+    ASSERT_TRUE(report(&sink, write_favourite_points(u"GCBBB2", 12)));
     cache_list.paging = {0, 3, 0};
     open_cache_list_view(frame.get(), false, false);
     QTest::qWait(20);

@@ -27,7 +27,7 @@ TEST_F(DownloadDialogsTest, DownloadAllDialogValidatesTheTitleAndSavesTheList) {
   EXPECT_FALSE(d->accept());
   EXPECT_EQ(sink.numbers(), std::vector<int>{1017});
   // An existing title: question 1018, No stays.
-  auto existing = saved_list_path(kNoOwner, u"Weekend");
+  auto existing = saved_list_path(u"Weekend");
   ASSERT_TRUE(existing);
   ASSERT_TRUE(make_folders(root.upath() + u"/data/Cache_List", 0700));
   ASSERT_TRUE(write_file_atomic(*existing, "old"));

@@ -164,7 +164,7 @@ TEST_F(LogViewsTest, TheLogsAndTheInventoryWorkFromTheKeyboardAlone) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
   auto press = [&](Qt::Key key) { QTest::keyClick(frame->windowHandle(), key); };
   add_cache(u"GCAAA1", u"Oak", u"35.69396", u"139.82838", true);
-  ASSERT_TRUE(load_cache_record(&sink, u"GCAAA1"));
+  ASSERT_TRUE(report(&sink, load_cache_record(u"GCAAA1")));
   current_cache.log_count = 3;
   current_cache.logs[1] = {2, u"2 Feb 09", u"second", u"", 1};
   current_cache.logs[2] = {3, u"3 Feb 09", u"third", u"x", 0};
@@ -312,7 +312,7 @@ TEST_F(LogViewsTest, QuickMarksFromTheDetailViewAndTheLogViewerFromItsLogsButton
   install_log_page_opener();
   add_cache(u"GCAAA1", u"Oak", u"35.69396", u"139.82838", true);
   write_list();
-  ASSERT_TRUE(load_cache_record(&sink, u"GCAAA1"));
+  ASSERT_TRUE(report(&sink, load_cache_record(u"GCAAA1")));
   current_cache.log_count = 3;
   current_cache.log_cnd_found = 12;
   current_cache.logs[1] = {2, u"2 Feb 09", u"second", u"", 1};
@@ -480,7 +480,7 @@ TEST_F(OnlineLogTest, AFieldNoteBecomesARealLog) {
   });
   list->on_command(notes_cmd::PostLog);
   EXPECT_EQ(posts(), 1) << ::testing::PrintToString(sink.numbers());
-  ASSERT_TRUE(load_cache_record(&sink, u"GC3VWRT"));
+  ASSERT_TRUE(report(&sink, load_cache_record(u"GC3VWRT")));
   EXPECT_EQ(current_cache.logs[0].log_post_type, 2);
   EXPECT_EQ(current_cache.logs[0].log_post_date, u"3/1/2026");
   EXPECT_NE(current_cache.logs[0].log_post_comment.find(u"Muggles everywhere<br />will come back"),

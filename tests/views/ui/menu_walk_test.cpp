@@ -212,7 +212,7 @@ DeviceScreen* open_list(DeviceFrame& frame) {
 
 DeviceScreen* open_detail(DeviceFrame& frame) {
   open_list(frame);
-  if (!load_cache_record(kNoOwner, u"GCAAA1")) return nullptr;
+  if (!load_cache_record(u"GCAAA1")) return nullptr;
   return open_cache_detail_view(&frame, 0);
 }
 
@@ -271,7 +271,8 @@ TEST_F(MenuWalk, EveryMenuEntryHasARow) {
       {"list making", [](DeviceFrame& f) -> DeviceScreen* { return open_cache_db_window(&f, false); }},
       {"merge",
        [](DeviceFrame& f) -> DeviceScreen* {
-         return save_current_list_as(kNoOwner, u"Trip") ? open_merge_window(&f) : nullptr;
+         FixedAnswers yes(true);
+         return save_current_list_as(u"Trip", yes) ? open_merge_window(&f) : nullptr;
        }},
   };
   for (const Scenario& scenario : scenarios) {

@@ -33,7 +33,7 @@ class StoreToolWindowsTest : public test::ViewsTest {
   // Caches with summary files, as a search leaves them.
   void store_caches(std::initializer_list<std::u16string> codes) {
     for (auto& code : codes) add_cache(code, u"Title " + code, u"35.1", u"139.1", true);
-    ASSERT_TRUE(save_summary_index_files(&sink, true));
+    ASSERT_TRUE(report(&sink, save_summary_index_files(true)));
   }
   void tap_row(TickListWindow* w, int row) {
     QRect r = w->list()->visualRect(w->list()->model()->index(row, 0));
@@ -84,8 +84,8 @@ TEST_F(StoreToolWindowsTest, MakingAListTicksOnlySummariesAndCountsThem) {
   store_caches({u"GCA1", u"GCB2", u"GCC3"});
   current_cache = CacheRecord{};
   current_cache.cache_code = u"GCREC";
-  ASSERT_TRUE(create_cache_folder(&sink, u"GCREC"));
-  ASSERT_TRUE(save_cache_record(&sink, kCacheDbFolder, u"GCREC"));
+  ASSERT_TRUE(report(&sink, create_cache_folder(u"GCREC")));
+  ASSERT_TRUE(report(&sink, save_cache_record(kCacheDbFolder, u"GCREC")));
   CacheDbWindow* w = open_cache_db_window(frame.get(), false);
   ASSERT_TRUE(w);
   action(db_cmd::CheckAll)->trigger();
@@ -104,8 +104,9 @@ TEST_F(StoreToolWindowsTest, MakingAListTicksOnlySummariesAndCountsThem) {
 
 TEST_F(StoreToolWindowsTest, MergeNeedsTwoTickedLists) {
   store_caches({u"GCA1", u"GCB2"});
-  ASSERT_TRUE(save_current_list_as(&sink, u"Trip"));
-  ASSERT_TRUE(save_current_list_as(&sink, u"Walk"));
+  FixedAnswers yes(true);
+  ASSERT_TRUE(report(&sink, save_current_list_as(u"Trip", yes)));
+  ASSERT_TRUE(report(&sink, save_current_list_as(u"Walk", yes)));
   ListMergeWindow* w = open_merge_window(frame.get());
   ASSERT_TRUE(w);
   EXPECT_FALSE(action(kCommandMergeLists)->isEnabled());
@@ -124,7 +125,7 @@ TEST_F(StoreToolWindowsTest, MergeNeedsTwoTickedLists) {
 TEST_F(StoreToolWindowsTest, NoteFromTheDetailViewSavesDeletesAndKeepsBackForTheText) {
   add_cache(u"GCN1", u"Noted", u"35.1", u"139.1", true);
   write_list();
-  ASSERT_TRUE(load_cache_record(&sink, u"GCN1"));
+  ASSERT_TRUE(report(&sink, load_cache_record(u"GCN1")));
   CacheDetailView* detail = open_cache_detail_view(frame.get(), 0);
   EXPECT_FALSE(detail->button_enabled(7));  // no note yet
   detail->on_command(detail_cmd::Note);
@@ -137,9 +138,8 @@ TEST_F(StoreToolWindowsTest, NoteFromTheDetailViewSavesDeletesAndKeepsBackForThe
   EXPECT_EQ(frame->top_view(), editor);
   frame->soft_keys()->press_left();  // Save
   EXPECT_EQ(frame->top_view(), detail);
-  std::u16string text;
-  ASSERT_EQ(load_note(&sink, NoteSubject::Cache, u"GCN1", text), NoteLoad::Loaded);
-  EXPECT_EQ(text, u"line one\r\ntwo");
+  EXPECT_EQ(report(&sink, load_note(NoteSubject::Cache, u"GCN1")),
+            std::optional<std::optional<std::u16string>>(u"line one\r\ntwo"));
   EXPECT_TRUE(detail->button_enabled(7));
 
   // Cancel answered No keeps the editor; Delete answered Yes removes the note.

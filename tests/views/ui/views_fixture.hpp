@@ -98,12 +98,12 @@ class ViewsTest : public ::testing::Test {
       current_cache.logs[0].log_post_date = u"1 Feb 09";
       current_cache.logs[0].log_post_byWhom = u"finder";
       current_cache.logs[0].log_post_comment = u"Found it quickly.";
-      EXPECT_TRUE(save_cache_record(&sink, kCacheDbFolder, code));
+      EXPECT_TRUE(report(&sink, save_cache_record(kCacheDbFolder, code)));
       current_cache = CacheRecord{};
     }
     return s;
   }
-  void write_list() { ASSERT_TRUE(write_cache_list(&sink, kHttpLogFolder, kPreviousListFile, false)); }
+  void write_list() { ASSERT_TRUE(report(&sink, write_cache_list(kHttpLogFolder, kPreviousListFile, false))); }
   QAction* action(int id) {
     frame->soft_keys()->press_right();
     QAction* a = frame->soft_keys()->menu()->findChild<QAction*>(QStringLiteral("command_%1").arg(id));

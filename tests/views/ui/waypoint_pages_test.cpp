@@ -25,7 +25,7 @@ TEST_F(WaypointPagesTest, RightWrapsAndLeftStopsAtTheFirst) {
   frame->open_view(new DeviceScreen);
   add_cache(u"GCWPG1", u"Paged", u"35.69396", u"139.82838", true);
   write_list();
-  ASSERT_TRUE(load_cache_record(&sink, u"GCWPG1"));
+  ASSERT_TRUE(report(&sink, load_cache_record(u"GCWPG1")));
   current_cache.waypoint_cnt = 1;
   current_cache.waypoints[0] = {u"Parking", u"35 41.700", u"139 49.700", u""};
   current_cache.user_waypoint_count = 1;
