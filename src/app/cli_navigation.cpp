@@ -34,8 +34,8 @@ bool load_cache(const std::string& code) {
   if (!path) return false;
   if (!path_is_file(*path)) return fail(console_owner(), 1015, *path);
   if (!report(console_owner(), load_cache_record(c))) return false;
-  report(console_owner(), load_user_waypoints(c));
-  return true;
+  // Without its user waypoints the cache is no base for changing them.
+  return report(console_owner(), load_user_waypoints(c));
 }
 
 std::optional<int> index_arg(const std::string& text) {

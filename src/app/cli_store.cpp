@@ -83,11 +83,8 @@ void print_list(Context& ctx) {
 
 // Reads a list file for printing; the store is left as it is.
 Outcome show_list_file(Context& ctx, const std::u16string& path) {
-  if (!path_is_file(path)) {
-    fail(console_owner(), 1136, path);
-    return Outcome::shown_failure();
-  }
-  if (!report(console_owner(), read_cache_list(path, true, true))) return Outcome::shown_failure();
+  if (!path_is_file(path)) return Outcome::failed(1136, path);
+  if (Step read = read_cache_list(path, true, true); !read) return Outcome::failed(read.why());
   print_list(ctx);
   return Outcome::done();
 }
@@ -97,14 +94,11 @@ Outcome show_list_file(Context& ctx, const std::u16string& path) {
 Outcome cmd_show(Context& ctx) {
   if (ctx.args.size() != 1) return usage_error("show");
   std::u16string code = utf8_to_u16(ctx.args[0]);
-  auto path = report(console_owner(), cache_path(code, u"xml"));
-  if (!path) return Outcome::shown_failure();
-  if (!path_is_file(*path)) {
-    fail(console_owner(), 1015, *path);
-    return Outcome::shown_failure();
-  }
-  report(console_owner(), load_user_waypoints(code));
-  if (!report(console_owner(), load_cache_record(code))) return Outcome::shown_failure();
+  auto path = cache_path(code, u"xml");
+  if (!path) return Outcome::failed(path.why());
+  if (!path_is_file(*path)) return Outcome::failed(1015, *path);
+  Step waypoints = load_user_waypoints(code);
+  if (Step record = load_cache_record(code); !record) return Outcome::failed(record.why());
   const CacheRecord& r = current_cache;
 
   if (ctx.json) {
@@ -178,14 +172,16 @@ Outcome cmd_show(Context& ctx) {
     put(line);
     put("fav: " + format_int(*fav));
   }
-  return Outcome::done();
+  // The record is shown without the user's waypoints that could not be read,
+  // and the run says what is missing.
+  return waypoints ? Outcome::done() : Outcome::partial(waypoints.why());
 }
 
 Outcome cmd_list(Context& ctx) {
   if (ctx.args.size() > 1) return usage_error("list");
   if (ctx.args.empty()) return show_list_file(ctx, previous_list_path());
-  auto path = report(console_owner(), saved_list_path(utf8_to_u16(ctx.args[0])));
-  if (!path) return Outcome::shown_failure();
+  auto path = saved_list_path(utf8_to_u16(ctx.args[0]));
+  if (!path) return Outcome::failed(path.why());
   return show_list_file(ctx, *path);
 }
 
