@@ -66,7 +66,6 @@ void print_progress() {
   progress(text);
 }
 
-
 // import gpx FILE
 Outcome import_gpx(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("import");

@@ -167,7 +167,8 @@ Outcome cmd_log(Context& ctx) {
   for (const std::string& v : ctx.values("--tb")) {
     auto eq = v.find('=');
     std::string what = eq == std::string::npos ? std::string() : v.substr(eq + 1);
-    if (what != "drop" && what != "visit") return usage_error("log", "--tb: " + v + " is not TRACKING=drop or TRACKING=visit");
+    if (what != "drop" && what != "visit")
+      return usage_error("log", "--tb: " + v + " is not TRACKING=drop or TRACKING=visit");
     actions.emplace_back(utf8_to_u16(v.substr(0, eq)),
                          what == "drop" ? TrackableAction::DroppedOff : TrackableAction::Visited);
   }
@@ -207,7 +208,8 @@ Outcome cmd_log(Context& ctx) {
 Outcome cmd_logs(Context& ctx) {
   if (ctx.args.size() != 1) return usage_error("logs");
   Owner owner = console_owner();
-  if (!report(owner, load_cache_record(utf8_to_u16(ctx.args[0])))) return fail(owner, 1130, u"Cache"), Outcome::shown_failure();
+  if (!report(owner, load_cache_record(utf8_to_u16(ctx.args[0]))))
+    return fail(owner, 1130, u"Cache"), Outcome::shown_failure();
   int n = checked_code(current_cache.log_count, static_cast<int>(kMaxLogs));
   for (int i = 0; i < n; ++i) print_log(ctx, i, current_cache.logs[static_cast<std::size_t>(i)]);
   return Outcome::done();
@@ -260,7 +262,8 @@ Outcome cmd_mark(Context& ctx) {
   Owner owner = console_owner();
   std::u16string code = utf8_to_u16(ctx.args[0]);
   const std::string& what = ctx.args[1];
-  if (what == "found" || what == "dnf") return quick_mark(owner, code, what == "found") ? Outcome::done() : Outcome::shown_failure();
+  if (what == "found" || what == "dnf")
+    return quick_mark(owner, code, what == "found") ? Outcome::done() : Outcome::shown_failure();
   if (what == "clear") {
     bool a = report(owner, set_cache_marker(code, u"fnd", false));
     bool b = report(owner, set_cache_marker(code, u"dnf", false));

@@ -33,8 +33,8 @@ void print_rows(const Context& ctx) {
                 << ",\"owner\":" << json_string(e.owner_name) << "}\n";
     } else {
       std::cout << u16_to_utf8(e.code) << "\t" << (e.readable ? (e.has_summary ? "idx" : "xml") : "unreadable") << "\t"
-                << e.cache_type << "\t" << e.status << "\t" << one_line(e.title) << " / "
-                << one_line(e.owner_name) << "\n";
+                << e.cache_type << "\t" << e.status << "\t" << one_line(e.title) << " / " << one_line(e.owner_name)
+                << "\n";
     }
   }
 }
@@ -72,7 +72,8 @@ Outcome cmd_db(Context& ctx) {
     if (auto sort = ctx.value("--sort")) {
       auto it = std::find_if(std::begin(kSortColumns), std::end(kSortColumns),
                              [&](const SortColumn& c) { return *sort == c.name; });
-      if (it == std::end(kSortColumns)) return usage_error("db", "--sort: " + *sort + " is not one of code, name, type, found, owner");
+      if (it == std::end(kSortColumns))
+        return usage_error("db", "--sort: " + *sort + " is not one of code, name, type, found, owner");
       command = it->command;
     }
     cache_db.removal_mode = true;
@@ -163,8 +164,8 @@ Outcome cmd_note(Context& ctx) {
     }
     if (crlf.size() > kNoteMaxChars) {
       // Refused whole rather than cut: the old note stays as it was.
-      return Outcome::failed(Message::formatted(1011, u"[%s SIZE:%d]",
-                                                {*note_path(subject, code), static_cast<long long>(crlf.size())}));
+      return Outcome::failed(
+          Message::formatted(1011, u"[%s SIZE:%d]", {*note_path(subject, code), static_cast<long long>(crlf.size())}));
     }
     return Outcome::of(save_note(subject, code, crlf));
   }

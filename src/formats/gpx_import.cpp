@@ -235,15 +235,17 @@ class CacheImport : public GpxEvents {
     if (Step saved = save_cache_record(kCacheDbFolder, entry.cache_code); !saved) {
       ++c.caches_failed;
       outcome_.problems.push_back(
-          saved.why() ? saved.why()
-                      : Message::of(1013, format_text(u"%s/%s/%s.xml", {kCacheDbFolder, entry.cache_code, entry.cache_code})));
+          saved.why()
+              ? saved.why()
+              : Message::of(1013, format_text(u"%s/%s/%s.xml", {kCacheDbFolder, entry.cache_code, entry.cache_code})));
       return !c.abort;
     }
     c.waypoints_added += taken;
     bool available = !fields.available.present || fields.available.text != "False";
     // A marker that cannot be written leaves the cache stored but the run incomplete.
-    for (Step marked : {set_cache_marker(entry.cache_code, u"dis", !available),
-                        set_cache_marker(entry.cache_code, u"fit", fields.sym.present && fields.sym.text == "Geocache Found")})
+    for (Step marked :
+         {set_cache_marker(entry.cache_code, u"dis", !available),
+          set_cache_marker(entry.cache_code, u"fit", fields.sym.present && fields.sym.text == "Geocache Found")})
       if (!marked) outcome_.problems.push_back(marked.why());
     imported_.insert(entry.cache_code);
     c.logs += current_cache.log_count;
@@ -620,8 +622,9 @@ Outcome finish_gpx_import(const std::function<void()>& measure) {
     BatchedSync batch(data_root());
     for (Step written : {write_cache_list(kHttpLogFolder, kPreviousListFile, false), save_summary_index_files(true)}) {
       if (written) continue;
-      outcome.add_problem(written.why() ? written.why()
-                                        : Message::of(1013, format_text(u"%s/%s", {kHttpLogFolder, kPreviousListFile})));
+      outcome.add_problem(written.why()
+                              ? written.why()
+                              : Message::of(1013, format_text(u"%s/%s", {kHttpLogFolder, kPreviousListFile})));
       if (outcome.status == OutcomeStatus::Done) outcome.status = OutcomeStatus::Partial;
     }
   }

@@ -4,9 +4,7 @@
 
 namespace tovik {
 
-Message Message::of(int number, std::u16string_view object) {
-  return formatted(number, u"[%s]", {object});
-}
+Message Message::of(int number, std::u16string_view object) { return formatted(number, u"[%s]", {object}); }
 
 Message Message::formatted(int number, std::u16string_view arg_format, std::initializer_list<FormatArg> args) {
   Message m;
@@ -21,9 +19,7 @@ Message Message::formatted(int number, std::u16string_view arg_format, std::init
   return m;
 }
 
-std::u16string Message::text() const {
-  return compose_message(number, u"%s", {std::u16string_view(argument)});
-}
+std::u16string Message::text() const { return compose_message(number, u"%s", {std::u16string_view(argument)}); }
 
 Outcome Outcome::done(Counts counts) {
   Outcome o;
@@ -47,9 +43,7 @@ Outcome Outcome::partial(Message message, Counts counts) {
   return o;
 }
 
-Outcome Outcome::of(const Step& step, Counts counts) {
-  return step ? done(counts) : failed(step.why(), counts);
-}
+Outcome Outcome::of(const Step& step, Counts counts) { return step ? done(counts) : failed(step.why(), counts); }
 
 Outcome Outcome::usage() {
   Outcome o;
@@ -76,7 +70,8 @@ OutcomeStatus status_of(const Counts& counts) {
 
 bool report(Owner owner, const Step& step) {
   if (step) return true;
-  if (step.why()) show_message(owner, step.why().number, BoxStyle::Warning, u"%s", {std::u16string_view(step.why().argument)});
+  if (step.why())
+    show_message(owner, step.why().number, BoxStyle::Warning, u"%s", {std::u16string_view(step.why().argument)});
   return false;
 }
 

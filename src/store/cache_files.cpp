@@ -64,7 +64,8 @@ Step save_cache_record(std::u16string_view folder, std::u16string_view code) {
   // becomes visible only with it, whole.
   std::u16string final_folder = *cache_folder_path(code);
   bool building = *into != final_folder;
-  bool written = building ? write_file_unseen(path, to_store_bytes(text)) : write_file_atomic(path, to_store_bytes(text));
+  bool written =
+      building ? write_file_unseen(path, to_store_bytes(text)) : write_file_atomic(path, to_store_bytes(text));
   if (!written) return Step::refused(1013, final_folder + file);  // the name the user knows, not the one being built
   return publish_cache_folder(code, *into);
 }
@@ -158,8 +159,8 @@ bool is_left_over(const std::u16string& db, const std::u16string& name) {
   if (cache_file_exists(name, u"xml") || cache_file_exists(name, u"idx")) return false;
   if (!list_folder(folder, true).empty()) return false;
   for (const auto& file : list_folder(folder, false)) {
-    bool site = file == name + u".dis" || file == name + u".fit" || file == name + u".fav" ||
-                is_temporary_file_name(file);
+    bool site =
+        file == name + u".dis" || file == name + u".fit" || file == name + u".fav" || is_temporary_file_name(file);
     if (!site) return false;
   }
   return true;

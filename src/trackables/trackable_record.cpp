@@ -65,7 +65,9 @@ TrackableRecord as_stored(const TrackableRecord& r) {
     if (f.text) s.*f.text = stored_text(r.*f.text, f.capacity);
   for (int n = 0; n < stored_log_count(r); ++n)
     for (const LogField& f : kLogFields)
-      if (f.text) s.logs[static_cast<std::size_t>(n)].*f.text = stored_text(r.logs[static_cast<std::size_t>(n)].*f.text, f.capacity);
+      if (f.text)
+        s.logs[static_cast<std::size_t>(n)].*f.text =
+            stored_text(r.logs[static_cast<std::size_t>(n)].*f.text, f.capacity);
   return s;
 }
 
@@ -111,7 +113,8 @@ std::u16string compose_trackable_record(const TrackableRecord& r) {
   append_fields(out, stored, std::span<const Field>(kFields), u"", u"\r\n");
   for (int n = 0; n < stored_log_count(stored); ++n) {
     out += u"\r\n";
-    append_block(out, kLogGroup, n + 1, stored.logs[static_cast<std::size_t>(n)], std::span<const LogField>(kLogFields));
+    append_block(out, kLogGroup, n + 1, stored.logs[static_cast<std::size_t>(n)],
+                 std::span<const LogField>(kLogFields));
   }
   return out;
 }

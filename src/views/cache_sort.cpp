@@ -8,10 +8,10 @@
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
 #include "shell/settings.hpp"
+#include "site/search.hpp"
 #include "store/cache_list_files.hpp"
 #include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
-#include "site/search.hpp"
 
 namespace tovik {
 

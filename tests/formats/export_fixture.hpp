@@ -17,7 +17,6 @@
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "store/cache_list.hpp"
-#include "support/golden.hpp"
 #include "store/cache_paths.hpp"
 #include "store/cache_record.hpp"
 #include "support/golden.hpp"

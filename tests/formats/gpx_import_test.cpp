@@ -65,7 +65,9 @@ class GpxImport : public GpxTest {
     return utf8_to_u16(path);
   }
   // The stored record of a code, loaded into the current cache.
-  void load(std::u16string_view code) { ASSERT_TRUE(report(console_owner(), load_cache_record(code))) << u16_to_utf8(code); }
+  void load(std::u16string_view code) {
+    ASSERT_TRUE(report(console_owner(), load_cache_record(code))) << u16_to_utf8(code);
+  }
 };
 
 TEST_F(GpxImport, APocketQueryWithItsCompanionGivesListRecordLogsBugsAndWaypoints) {

@@ -175,8 +175,8 @@ TEST_F(ImageDownloadTest, OnlyAWholeCheckedImageReplacesTheStoredOne) {
 // A disk that takes no more: the maps that could not be written are counted
 // as such, and the stored map stays as it was.
 TEST_F(ImageDownloadTest, MapsThatCannotBeWrittenAreCounted) {
-  std::u16string map =
-      utf8_to_u16(site_->https_url()) + u"/staticmap?center=35.69488,139.83012&zoom=15&size=640x640&maptype=mobile&format=jpg";
+  std::u16string map = utf8_to_u16(site_->https_url()) +
+                       u"/staticmap?center=35.69488,139.83012&zoom=15&size=640x640&maptype=mobile&format=jpg";
   std::u16string text = u"<img src='" + map + u"'><img src=\"" + media("photo1.jpg") + u"\">";
   ASSERT_TRUE(write_file_atomic(folder_ + u"/staticmap_c=35.69488,139.83012_z=15_t=m.jpg", "old"));
   {

@@ -179,7 +179,8 @@ TEST_F(LogPostTest, FoundItWithADroppedTrackableIsPostedAndReadBack) {
   EXPECT_EQ(log.log_post_type, 1);
   EXPECT_EQ(log.log_post_date, u"3/14/2026");
   EXPECT_EQ(log.log_post_byWhom, u"tovik-demo");
-  EXPECT_NE(log.log_post_comment.find(u"Merci \u65E5\u672C [:)]"), std::u16string::npos) << u16_to_utf8(log.log_post_comment);
+  EXPECT_NE(log.log_post_comment.find(u"Merci \u65E5\u672C [:)]"), std::u16string::npos)
+      << u16_to_utf8(log.log_post_comment);
   EXPECT_TRUE(cache_file_exists(code_of(0), u"fit"));
   EXPECT_TRUE(path_is_file(data_.upath() + u"/HTTP_Log/11_SubmitLog.html"));
 }
@@ -188,7 +189,8 @@ TEST_F(LogPostTest, ACommentOf2999CharactersReachesTheSiteWhole) {
   // Every character goes escaped: some 9,000 bytes of body, beyond a form
   // body of 8,192 bytes that an HTTP library may cap.
   compose(12, log_value::WriteNote, std::u16string(kLogCommentMax, u'a'));
-  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(12), cid_of(12)), LogPostResult::Posted) << sink_.numbers().size();
+  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(12), cid_of(12)), LogPostResult::Posted)
+      << sink_.numbers().size();
   EXPECT_TRUE(sink_.numbers().empty());
   auto sent = posts();
   ASSERT_EQ(sent.size(), 1u);

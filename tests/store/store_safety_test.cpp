@@ -32,11 +32,11 @@ namespace {
 
 std::string cache_element(int n, const std::string& description) {
   std::string id = std::to_string(n);
-  return "  <wpt lat=\"49." + std::to_string(n % 1000) + "\" lon=\"8.5\">\r\n    <time>2009-01-04T08:00:00Z</time>\r\n" +
-         "    <name>GCK" + id + "</name>\r\n    <sym>Geocache</sym>\r\n    <groundspeak:cache id=\"" + id +
-         "\" available=\"" + (n % 3 ? "True" : "False") + "\" archived=\"False\">\r\n" +
-         "      <groundspeak:name>Cache " + id + "</groundspeak:name>\r\n" +
-         "      <groundspeak:placed_by>owner</groundspeak:placed_by>\r\n" +
+  return "  <wpt lat=\"49." + std::to_string(n % 1000) +
+         "\" lon=\"8.5\">\r\n    <time>2009-01-04T08:00:00Z</time>\r\n" + "    <name>GCK" + id +
+         "</name>\r\n    <sym>Geocache</sym>\r\n    <groundspeak:cache id=\"" + id + "\" available=\"" +
+         (n % 3 ? "True" : "False") + "\" archived=\"False\">\r\n" + "      <groundspeak:name>Cache " + id +
+         "</groundspeak:name>\r\n" + "      <groundspeak:placed_by>owner</groundspeak:placed_by>\r\n" +
          "      <groundspeak:type>Traditional Cache</groundspeak:type>\r\n" +
          "      <groundspeak:container>Small</groundspeak:container>\r\n" +
          "      <groundspeak:difficulty>1.5</groundspeak:difficulty>\r\n" +
@@ -90,7 +90,8 @@ class StoreSafetyTest : public StoreTest {
     Ran ran;
     for (int i = 0; i < count; ++i) {
       ran.outputs.push_back(root.file("out" + std::to_string(i)));
-      programs.push_back(std::make_unique<test::BackgroundProgram>("tovik-cli", with_root(args), env(), ran.outputs[i]));
+      programs.push_back(
+          std::make_unique<test::BackgroundProgram>("tovik-cli", with_root(args), env(), ran.outputs[i]));
     }
     for (int i = 0; i < count; ++i) {
       ran.codes.push_back(programs[i]->wait(60000));
@@ -138,9 +139,9 @@ TEST_F(StoreSafetyTest, ALeftOverFolderIsSkippedAndCleanedButTheUsersFilesStay) 
   ASSERT_TRUE(make_folders(data_path(u"Cache_DB/GCGONE")));
   ASSERT_TRUE(write_file_atomic(data_path(u"Cache_DB/GCGONE/GCGONE.dis"), ""));
   ASSERT_TRUE(write_file_atomic(data_path(u"Cache_DB/GCGONE/GCGONE.xml.tmp77"), "half"));
-  ASSERT_TRUE(make_folders(data_path(u"Cache_DB/GCDEAD.tmp999999999")));  // a builder that no longer runs
+  ASSERT_TRUE(make_folders(data_path(u"Cache_DB/GCDEAD.tmp999999999")));    // a builder that no longer runs
   ASSERT_TRUE(make_folders(building_name(data_path(u"Cache_DB/GCLIVE"))));  // this process builds it
-  ASSERT_TRUE(set_cache_marker(u"GCMINE", u"fnd", true));           // the user's mark
+  ASSERT_TRUE(set_cache_marker(u"GCMINE", u"fnd", true));                   // the user's mark
   current_cache.cache_code = u"GCKEPT";
   ASSERT_TRUE(save_cache_record(kCacheDbFolder, u"GCKEPT"));
 
@@ -182,7 +183,7 @@ TEST_F(StoreSafetyTest, LinksPlantedInTheDataRootAreRefusedNeverFollowed) {
   // The import's list goes to HTTP_Log: refused with its message.
   auto imported = cli({"import", "gpx", gpx});
   EXPECT_NE(imported.err.find("HTTP_Log/08_CachePrev.xml]"), std::string::npos) << imported.err;
-  EXPECT_EQ(cli({"export", "gpx", "out"}).exit_code, 1);     // GPX
+  EXPECT_EQ(cli({"export", "gpx", "out"}).exit_code, 1);  // GPX
   EXPECT_EQ(cli({"note", "TB1", "--trackable", "set"}, "bug").exit_code, 1);
   EXPECT_TRUE(fs::is_empty(outside.path()));
 

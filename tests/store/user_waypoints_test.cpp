@@ -69,7 +69,8 @@ TEST_F(UserWaypointsTest, OnlyAWaypointWithAReadableCoordinateBecomesTheTarget) 
   EXPECT_NEAR(s.fix.target_latitude, 35.693966, 1e-6);
   EXPECT_EQ(s.fix.target_north, 0);
   EXPECT_EQ(std::u16string(s.target_name), u"Final");
-  for (int index : {2, 3}) EXPECT_FALSE(report(console_owner(), set_target_from_waypoint(current_cache, index))) << index;
+  for (int index : {2, 3})
+    EXPECT_FALSE(report(console_owner(), set_target_from_waypoint(current_cache, index))) << index;
   EXPECT_EQ(sink.numbers(), (std::vector<int>{1170, 1170}));
   EXPECT_FALSE(set_target_from_waypoint(current_cache, 9));
   clear_target();
@@ -89,8 +90,8 @@ TEST(ClipboardCoordinates, PairsOfHemispheresInTheirOrder) {
       // A whole text that is a pair in any form people type, read by the coordinate reader.
       {u"N 35 41 E 139 49", true, 0, 0, u"35 41.0", u"139 49.0"},
       {u"-35.5, 139.75", true, 1, 0, u"35 30.0", u"139 45.0"},
-      {u"N 95 41.638 E 139 49.703", false, 0, 0, u"", u""},  // out of range
-      {u"N 35 75.638 E 139 49.703", false, 0, 0, u"", u""},  // 75 minutes
+      {u"N 95 41.638 E 139 49.703", false, 0, 0, u"", u""},                            // out of range
+      {u"N 35 75.638 E 139 49.703", false, 0, 0, u"", u""},                            // 75 minutes
       {u"N 35 41.638 and then a long way further E 139 49.7", false, 0, 0, u"", u""},  // too far apart
   };
   for (auto& c : cases) {

@@ -78,7 +78,6 @@ ProgressSource gpx_import_progress_source() {
   return source;
 }
 
-
 void gpx_import_progress_window(QWidget* owner) { run_progress_window(owner, gpx_import_progress_source()); }
 
 bool import_gpx_command(QWidget* owner) {

@@ -11,12 +11,12 @@
 #include "gps/geodesy.hpp"
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
-#include "ui/platform/fonts.hpp"
-#include "ui/platform/qt_text.hpp"
-#include "ui/platform/skin.hpp"
 #include "shell/settings.hpp"
 #include "store/cache_paths.hpp"
 #include "store/user_waypoints.hpp"
+#include "ui/platform/fonts.hpp"
+#include "ui/platform/qt_text.hpp"
+#include "ui/platform/skin.hpp"
 #include "views/core_startup.hpp"
 
 namespace tovik {

@@ -274,7 +274,8 @@ void WaypointListView::add_list_commands() {
        }},
       {Duplicate, [selected] { return enabled_if(selected() && !list_full()); },
        [this] {
-         if (report(this, duplicate_waypoint(current_cache, selected_row()))) rows_changed(waypoint_total(current_cache) - 1);
+         if (report(this, duplicate_waypoint(current_cache, selected_row())))
+           rows_changed(waypoint_total(current_cache) - 1);
        }},
       move(MoveUp, true),
       move(MoveDown, false),

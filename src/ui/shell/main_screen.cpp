@@ -27,12 +27,12 @@
 #include "ui/shell/program.hpp"
 #include "ui/shell/search_dialogs.hpp"
 #include "ui/shell/search_screen.hpp"
+#include "ui/site/window_site.hpp"
 #include "ui/views/cache_list_view.hpp"
 #include "ui/views/download_dialogs.hpp"
 #include "ui/views/html_view.hpp"
 #include "ui/views/settings_dialogs.hpp"
 #include "ui/views/store_tool_windows.hpp"
-#include "ui/site/window_site.hpp"
 
 namespace tovik {
 

@@ -6,11 +6,11 @@
 
 #include "gps/coordinates.hpp"
 #include "gps/gps_fix.hpp"
+#include "store/cache_list_files.hpp"
 #include "ui/gps/navigation_dialogs.hpp"
 #include "ui/platform/dialog_base.hpp"
 #include "ui/platform/qt_text.hpp"
 #include "ui/platform/wait_cursor.hpp"
-#include "store/cache_list_files.hpp"
 
 namespace tovik {
 

@@ -7,32 +7,32 @@
 #include <ctime>
 
 #include "formats/kml_export.hpp"
-#include "ui/formats/export_dialogs.hpp"
-#include "ui/formats/gpx_dialogs.hpp"
 #include "gps/coordinates.hpp"
 #include "platform/text.hpp"
+#include "shell/paths.hpp"
+#include "shell/settings.hpp"
+#include "site/download.hpp"
+#include "site/search.hpp"
+#include "site/search_history.hpp"
+#include "store/cache_list_files.hpp"
+#include "store/cache_record.hpp"
+#include "ui/formats/export_dialogs.hpp"
+#include "ui/formats/gpx_dialogs.hpp"
 #include "ui/platform/camera.hpp"
 #include "ui/platform/dialog_base.hpp"
 #include "ui/platform/progress_window.hpp"
 #include "ui/platform/qt_text.hpp"
 #include "ui/platform/skin.hpp"
 #include "ui/platform/wait_cursor.hpp"
-#include "shell/paths.hpp"
-#include "shell/settings.hpp"
-#include "site/download.hpp"
-#include "site/search.hpp"
-#include "site/search_history.hpp"
 #include "ui/site/log_dialog.hpp"
-#include "store/cache_list_files.hpp"
-#include "store/cache_record.hpp"
-#include "views/cache_sort.hpp"
-#include "views/field_notes.hpp"
+#include "ui/site/window_site.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/cache_list_dialogs.hpp"
 #include "ui/views/cache_list_row.hpp"
 #include "ui/views/download_dialogs.hpp"
 #include "ui/views/field_notes_list.hpp"
-#include "ui/site/window_site.hpp"
+#include "views/cache_sort.hpp"
+#include "views/field_notes.hpp"
 
 namespace tovik {
 
@@ -425,8 +425,7 @@ void CacheListView::reload_from_details() {
   {
     WaitCursor wait;
     for (int i = 0; i < list_size(); ++i)
-      if (load_cache_record(cache_list.summaries[i].cache_code))
-        refresh_summary_from_record(cache_list.summaries[i]);
+      if (load_cache_record(cache_list.summaries[i].cache_code)) refresh_summary_from_record(cache_list.summaries[i]);
     report(this, write_cache_list(kHttpLogFolder, kPreviousListFile, false));
   }
   list_changed(std::max(0, selected_row()));

@@ -5,15 +5,15 @@
 #include <QLineEdit>
 
 #include "platform/fs.hpp"
-#include "ui/platform/dialog_base.hpp"
-#include "ui/platform/progress_window.hpp"
-#include "ui/platform/wait_cursor.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "site/download.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_list_files.hpp"
 #include "store/cache_paths.hpp"
+#include "ui/platform/dialog_base.hpp"
+#include "ui/platform/progress_window.hpp"
+#include "ui/platform/wait_cursor.hpp"
 
 namespace tovik {
 

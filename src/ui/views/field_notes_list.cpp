@@ -4,12 +4,12 @@
 #include <QResizeEvent>
 
 #include "platform/text.hpp"
+#include "shell/settings.hpp"
+#include "store/cache_record.hpp"
 #include "ui/platform/fonts.hpp"
 #include "ui/platform/skin.hpp"
-#include "shell/settings.hpp"
 #include "ui/site/log_dialog.hpp"
 #include "ui/site/row_list.hpp"
-#include "store/cache_record.hpp"
 #include "views/field_notes.hpp"
 
 namespace tovik {

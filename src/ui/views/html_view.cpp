@@ -23,9 +23,9 @@
 #include "ui/platform/skin.hpp"
 #include "ui/platform/tap_and_hold.hpp"
 #include "ui/platform/wait_cursor.hpp"
+#include "ui/site/window_site.hpp"
 #include "ui/store/note_editor.hpp"
 #include "views/html_links.hpp"
-#include "ui/site/window_site.hpp"
 
 namespace tovik {
 

@@ -9,14 +9,14 @@
 
 #include "gps/gps_fix.hpp"
 #include "gps/monitor_state.hpp"
+#include "platform/fs.hpp"
+#include "store/cache_paths.hpp"
+#include "store/user_waypoints.hpp"
 #include "ui/gps/area_map_view.hpp"
 #include "ui/gps/gps_monitor.hpp"
 #include "ui/gps/navigation_dialogs.hpp"
 #include "ui/gps/waypoint_list_view.hpp"
-#include "platform/fs.hpp"
 #include "ui/platform/dialog_base.hpp"
-#include "store/cache_paths.hpp"
-#include "store/user_waypoints.hpp"
 #include "views/ui/views_fixture.hpp"
 
 using namespace tovik;

@@ -9,18 +9,18 @@
 
 #include "platform/fs.hpp"
 #include "platform/install_config.hpp"
-#include "ui/platform/device_frame.hpp"
-#include "ui/platform/dialog_base.hpp"
-#include "ui/platform/file_choice.hpp"
-#include "ui/platform/skin.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
-#include "ui/shell/main_screen.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_list_files.hpp"
 #include "support/main_window.hpp"
 #include "support/qt_app.hpp"
 #include "support/test_support.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/dialog_base.hpp"
+#include "ui/platform/file_choice.hpp"
+#include "ui/platform/skin.hpp"
+#include "ui/shell/main_screen.hpp"
 #include "ui/views/cache_list_view.hpp"
 
 using namespace tovik;

@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/site/row_list.hpp"
 #include "trackables/trackable_record.hpp"
+#include "ui/site/row_list.hpp"
 #include "ui/trackables/trackable_select_list.hpp"
 #include "views/ui/views_fixture.hpp"
 

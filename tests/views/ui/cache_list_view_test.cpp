@@ -4,11 +4,11 @@
 
 #include "gps/gps_fix.hpp"
 #include "ui/platform/fonts.hpp"
-#include "views/cache_sort.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/cache_list_row.hpp"
 #include "ui/views/cache_list_view.hpp"
 #include "ui/views/html_view.hpp"
+#include "views/cache_sort.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;

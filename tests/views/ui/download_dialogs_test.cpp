@@ -3,9 +3,9 @@
 #include <QLineEdit>
 
 #include "platform/fs.hpp"
+#include "store/cache_paths.hpp"
 #include "ui/platform/dialog_base.hpp"
 #include "ui/platform/progress_window.hpp"
-#include "store/cache_paths.hpp"
 #include "ui/views/download_dialogs.hpp"
 #include "views_fixture.hpp"
 

@@ -181,8 +181,7 @@ TEST_F(LogViewsTest, TheLogsAndTheInventoryWorkFromTheKeyboardAlone) {
   std::vector<std::string> shown;
   auto page = [&] {
     for (int k = 1; k <= 3; ++k)
-      if (html->document().find(u"<b>" + format_int16(k) + u"/3</b>") != std::u16string::npos)
-        return std::to_string(k);
+      if (html->document().find(u"<b>" + format_int16(k) + u"/3</b>") != std::u16string::npos) return std::to_string(k);
     return std::string("?");
   };
   shown.push_back(page());

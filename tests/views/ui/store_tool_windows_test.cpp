@@ -5,17 +5,17 @@
 #include <filesystem>
 
 #include "platform/fs.hpp"
-#include "ui/platform/file_choice.hpp"
-#include "ui/shell/main_screen.hpp"
-#include "ui/shell/program.hpp"
 #include "store/cache_paths.hpp"
 #include "store/notes.hpp"
 #include "store/settings_file.hpp"
-#include "ui/store/note_editor.hpp"
 #include "support/main_window.hpp"
-#include "views/cache_db.hpp"
+#include "ui/platform/file_choice.hpp"
+#include "ui/shell/main_screen.hpp"
+#include "ui/shell/program.hpp"
+#include "ui/store/note_editor.hpp"
 #include "ui/views/cache_detail_view.hpp"
 #include "ui/views/store_tool_windows.hpp"
+#include "views/cache_db.hpp"
 #include "views_fixture.hpp"
 
 using namespace tovik;

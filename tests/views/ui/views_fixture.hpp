@@ -14,8 +14,6 @@
 
 #include "platform/registry.hpp"
 #include "platform/text.hpp"
-#include "ui/platform/device_frame.hpp"
-#include "ui/platform/skin.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "shell/skin_layout.hpp"
@@ -23,6 +21,8 @@
 #include "store/cache_list_files.hpp"
 #include "store/cache_record.hpp"
 #include "support/test_support.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/skin.hpp"
 
 #include "support/qt_app.hpp"
 
