@@ -38,14 +38,20 @@ TEST(CliJson, ShowAndListNameAndValueTheSharedFieldsAlike) {
 
   // The fields of a list entry that a record knows too, with the types a
   // script relies on.
-  const std::map<std::string, json::value_t> shared = {
-      {"code", json::value_t::string},        {"title", json::value_t::string},
-      {"type", json::value_t::number_integer}, {"type_name", json::value_t::string},
-      {"size", json::value_t::number_integer}, {"difficulty", json::value_t::number_float},
-      {"terrain", json::value_t::number_float}, {"latitude", json::value_t::number_float},
-      {"longitude", json::value_t::number_float}, {"owner", json::value_t::string},
-      {"guid", json::value_t::string},        {"placed", json::value_t::string},
-      {"found", json::value_t::boolean},      {"struck", json::value_t::boolean}};
+  const std::map<std::string, json::value_t> shared = {{"code", json::value_t::string},
+                                                       {"title", json::value_t::string},
+                                                       {"type", json::value_t::number_integer},
+                                                       {"type_name", json::value_t::string},
+                                                       {"size", json::value_t::number_integer},
+                                                       {"difficulty", json::value_t::number_float},
+                                                       {"terrain", json::value_t::number_float},
+                                                       {"latitude", json::value_t::number_float},
+                                                       {"longitude", json::value_t::number_float},
+                                                       {"owner", json::value_t::string},
+                                                       {"guid", json::value_t::string},
+                                                       {"placed", json::value_t::string},
+                                                       {"found", json::value_t::boolean},
+                                                       {"struck", json::value_t::boolean}};
   std::size_t compared = 0;
   std::set<std::string> kinds_seen;  // found, struck, half ratings: the table reaches each
   for (const json& entry : entries) {
