@@ -17,6 +17,8 @@
 
 namespace tovik {
 struct CacheSummary;
+struct CacheRecord;
+struct CacheLog;
 }
 
 namespace tovik::cli {
@@ -185,6 +187,15 @@ void print_json(const Json& object);
 // manual page's paragraph on the shapes.
 Json cache_summary_json(const CacheSummary& summary);
 const char* json_shapes_text();
+// The stored cache loaded into current_cache as show prints it: the fields it
+// shares with a list entry, named and valued as cache_summary_json does, then
+// the record's own, its logs, inventory and waypoints.
+Json current_cache_json(std::u16string_view code);
+// Log `index` (from 0) of a cache, as logs and show print it.
+Json cache_log_json(int index, const CacheLog& log);
+// Waypoint `index` of a record, its own waypoints after the cache's, as
+// waypoints and show print it.
+Json waypoint_json(const CacheRecord& record, int index);
 // A text as a JSON string literal, for output that is put together by hand.
 std::string json_string(const std::string& utf8);
 std::string json_string(const std::u16string& text);

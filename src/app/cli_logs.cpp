@@ -57,10 +57,7 @@ bool parse_date(const std::string& text, int& y, int& m, int& d) {
 
 void print_log(Context& ctx, int index, const CacheLog& log) {
   if (ctx.json) {
-    put("{\"idx\":" + format_int(index + 1) + ",\"type\":" + format_int(log.log_post_type) + ",\"type_name\":" +
-        json_string(std::u16string(log_type_name(log.log_post_type))) + ",\"date\":" + json_string(log.log_post_date) +
-        ",\"by\":" + json_string(log.log_post_byWhom) + ",\"image\":" + (log.log_post_image == 1 ? "true" : "false") +
-        ",\"comment\":" + json_string(log.log_post_comment) + "}");
+    print_json(cache_log_json(index, log));
   } else {
     put(format_int(index + 1) + "\t" + u16_to_utf8(log_type_name(log.log_post_type)) + "\t" +
         u16_to_utf8(log.log_post_date) + "\t" + u16_to_utf8(log.log_post_byWhom) + "\t" +

@@ -48,17 +48,8 @@ void print_waypoints(const Context& ctx) {
   for (int i = 0; i < waypoint_total(current_cache); ++i) {
     const CacheWaypoint& w = *waypoint_at(current_cache, i);
     const char* kind = is_cache_waypoint(current_cache, i) ? "cache" : "own";
-    // Coordinates as numbers (signed degrees, null for none), and as the file writes them.
-    auto position = waypoint_position(w);
     if (ctx.json)
-      print_json({{"index", i + 1},
-                  {"kind", kind},
-                  {"name", u16_to_utf8(w.waypoint_name)},
-                  {"latitude", position ? Json(position->latitude) : Json(nullptr)},
-                  {"longitude", position ? Json(position->longitude) : Json(nullptr)},
-                  {"latitude_text", u16_to_utf8(w.waypoint_latitude)},
-                  {"longitude_text", u16_to_utf8(w.waypoint_longitude)},
-                  {"note", u16_to_utf8(w.waypoint_note)}});
+      print_json(waypoint_json(current_cache, i));
     else
       std::cout << i + 1 << "\t" << kind << "\t" << u16_to_utf8(w.waypoint_name) << "\t"
                 << u16_to_utf8(display_coordinates(w)) << "\n";

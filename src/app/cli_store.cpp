@@ -31,36 +31,12 @@ std::string plain(std::u16string_view value) {
 
 namespace {
 
-struct JsonObject {
-  Json object = Json::object();
-  JsonObject& add(const char* name, std::u16string_view value) {
-    object[name] = u16_to_utf8(value);
-    return *this;
-  }
-  JsonObject& add(const char* name, long long value) {
-    object[name] = value;
-    return *this;
-  }
-  JsonObject& flag(const char* name, bool value) {
-    object[name] = value;
-    return *this;
-  }
-  void print() { print_json(object); }
-};
-
-void print_waypoints(Context& ctx, const char* kind, const std::array<CacheWaypoint, kMaxWaypoints>& list, int count) {
+void print_waypoints(const char* kind, const std::array<CacheWaypoint, kMaxWaypoints>& list, int count) {
   count = std::clamp(count, 0, static_cast<int>(kMaxWaypoints));
   for (int i = 0; i < count; ++i) {
     const CacheWaypoint& w = list[i];
-    if (ctx.json) {
-      JsonObject o;
-      o.add("record", utf8_to_u16(kind)).add("idx", i + 1);
-      o.add("waypoint_name", w.waypoint_name).add("waypoint_latitude", w.waypoint_latitude);
-      o.add("waypoint_longitude", w.waypoint_longitude).add("waypoint_note", w.waypoint_note).print();
-    } else {
-      put(std::string(kind) + " " + format_int(i + 1) + ": " + plain(w.waypoint_name) + " | " +
-          plain(w.waypoint_latitude) + " " + plain(w.waypoint_longitude) + " | " + plain(w.waypoint_note));
-    }
+    put(std::string(kind) + " " + format_int(i + 1) + ": " + plain(w.waypoint_name) + " | " +
+        plain(w.waypoint_latitude) + " " + plain(w.waypoint_longitude) + " | " + plain(w.waypoint_note));
   }
 }
 
@@ -99,79 +75,45 @@ Outcome cmd_show(Context& ctx) {
   if (!path_is_file(*path)) return Outcome::failed(1015, *path);
   Step waypoints = load_user_waypoints(code);
   if (Step record = load_cache_record(code); !record) return Outcome::failed(record.why());
-  const CacheRecord& r = current_cache;
-
   if (ctx.json) {
-    JsonObject o;
-    o.add("record", u"cache");
-    for (const auto& f : record_fields()) {
-      std::string name = u16_to_utf8(f.tag);
-      if (f.number)
-        o.add(name.c_str(), r.*f.number);
-      else
-        o.add(name.c_str(), r.*f.text);
-    }
-    o.add("cache_type_name", cache_type_name(r.cache_type)).add("cache_size_name", container_size_name(r.cache_size));
-    o.add("difficulty_text", rating_text(r.difficulty)).add("terrain_text", rating_text(r.terrain)).print();
-  } else {
-    for (const auto& f : record_fields()) {
-      if (f.text == &CacheRecord::waypoint) continue;  // shown parsed below
-      std::string line = u16_to_utf8(f.tag) + ": ";
-      if (f.text)
-        line += plain(r.*f.text);
-      else
-        line += format_int(r.*f.number);
-      if (f.number == &CacheRecord::cache_type) line += " " + u16_to_utf8(cache_type_name(r.cache_type));
-      if (f.number == &CacheRecord::cache_size) line += " " + u16_to_utf8(container_size_name(r.cache_size));
-      if (f.number == &CacheRecord::difficulty) line += " (" + u16_to_utf8(rating_text(r.difficulty)) + ")";
-      if (f.number == &CacheRecord::terrain) line += " (" + u16_to_utf8(rating_text(r.terrain)) + ")";
-      put(line);
-    }
+    print_json(current_cache_json(code));
+    return waypoints ? Outcome::done() : Outcome::partial(waypoints.why());
   }
-
+  const CacheRecord& r = current_cache;
+  for (const auto& f : record_fields()) {
+    if (f.text == &CacheRecord::waypoint) continue;  // shown parsed below
+    std::string line = u16_to_utf8(f.tag) + ": ";
+    if (f.text)
+      line += plain(r.*f.text);
+    else
+      line += format_int(r.*f.number);
+    if (f.number == &CacheRecord::cache_type) line += " " + u16_to_utf8(cache_type_name(r.cache_type));
+    if (f.number == &CacheRecord::cache_size) line += " " + u16_to_utf8(container_size_name(r.cache_size));
+    if (f.number == &CacheRecord::difficulty) line += " (" + u16_to_utf8(rating_text(r.difficulty)) + ")";
+    if (f.number == &CacheRecord::terrain) line += " (" + u16_to_utf8(rating_text(r.terrain)) + ")";
+    put(line);
+  }
   for (int i = 0; i < r.log_count; ++i) {
     const CacheLog& l = r.logs[i];
-    if (ctx.json) {
-      JsonObject o;
-      o.add("record", u"log").add("idx", i + 1).add("log_post_type", l.log_post_type);
-      o.add("log_type_name", log_type_name(l.log_post_type)).add("log_post_date", l.log_post_date);
-      o.add("log_post_byWhom", l.log_post_byWhom).add("log_post_comment", l.log_post_comment);
-      o.add("log_post_image", l.log_post_image).print();
-    } else {
-      put("log " + format_int(i + 1) + ": " + u16_to_utf8(log_type_name(l.log_post_type)) + " (" +
-          format_int(l.log_post_type) + ") | " + plain(l.log_post_date) + " | " + plain(l.log_post_byWhom) +
-          (l.log_post_image ? " | images" : ""));
-      put("    " + plain(l.log_post_comment));
-    }
+    put("log " + format_int(i + 1) + ": " + u16_to_utf8(log_type_name(l.log_post_type)) + " (" +
+        format_int(l.log_post_type) + ") | " + plain(l.log_post_date) + " | " + plain(l.log_post_byWhom) +
+        (l.log_post_image ? " | images" : ""));
+    put("    " + plain(l.log_post_comment));
   }
   for (int i = 0; i < r.inventory_count; ++i) {
     const InventoryItem& it = r.inventory[i];
-    if (ctx.json) {
-      JsonObject o;
-      o.add("record", u"inventory").add("idx", i + 1);
-      o.add("inventory_guid", it.inventory_guid).add("inventory_title", it.inventory_title).print();
-    } else {
-      put("inventory " + format_int(i + 1) + ": " + plain(it.inventory_title) + " | " + plain(it.inventory_guid));
-    }
+    put("inventory " + format_int(i + 1) + ": " + plain(it.inventory_title) + " | " + plain(it.inventory_guid));
   }
-  print_waypoints(ctx, "waypoint", r.waypoints, r.waypoint_cnt);
-  print_waypoints(ctx, "user_waypoint", r.user_waypoints, r.user_waypoint_count);
+  print_waypoints("waypoint", r.waypoints, r.waypoint_cnt);
+  print_waypoints("user_waypoint", r.user_waypoints, r.user_waypoint_count);
 
-  static constexpr std::u16string_view kMarkers[] = {u"dis", u"fit", u"fnd", u"dnf"};
   auto fav = read_favourite_points(code);
   if (!fav) return Outcome::failed(fav.why());
-  if (ctx.json) {
-    JsonObject o;
-    o.add("record", u"markers");
-    for (auto m : kMarkers) o.flag(u16_to_utf8(m).c_str(), cache_file_exists(code, m));
-    o.add("fav", *fav).print();
-  } else {
-    std::string line = "markers:";
-    for (auto m : kMarkers)
-      if (cache_file_exists(code, m)) line += " " + u16_to_utf8(m);
-    put(line);
-    put("fav: " + format_int(*fav));
-  }
+  std::string line = "markers:";
+  for (std::u16string_view m : {u"dis", u"fit", u"fnd", u"dnf"})
+    if (cache_file_exists(code, m)) line += " " + u16_to_utf8(m);
+  put(line);
+  put("fav: " + format_int(*fav));
   // The record is shown without the user's waypoints that could not be read,
   // and the run says what is missing.
   return waypoints ? Outcome::done() : Outcome::partial(waypoints.why());
@@ -191,7 +133,7 @@ Outcome cmd_lists(Context& ctx) {
     if (!name.ends_with(u".xml")) continue;
     std::u16string title = name.substr(0, name.size() - 4);
     if (ctx.json)
-      JsonObject().add("title", title).print();
+      print_json({{"title", u16_to_utf8(title)}});
     else
       put(u16_to_utf8(title));
   }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <system_error>
 
 namespace tovik {
 
@@ -411,15 +412,20 @@ struct FileTransfer {
     return n;
   }
 
-  void reset_output() {
+  // Empties the job's file for another request of its body. False when the
+  // file cannot be emptied: the job has failed then, for what a retry wrote
+  // would follow what is there.
+  bool reset_output() {
     HttpFileJob& j = *job;
     j.bytes = 0;
     j.head.clear();
     j.too_large = j.write_failed = false;
-    if (j.fd >= 0) {
-      (void)::ftruncate(j.fd, 0);
-      ::lseek(j.fd, 0, SEEK_SET);
+    if (j.fd >= 0 && (::ftruncate(j.fd, 0) != 0 || ::lseek(j.fd, 0, SEEK_SET) != 0)) {
+      j.write_failed = true;
+      j.failure_cause = "file not emptied for the retry: " + std::error_code(errno, std::generic_category()).message();
+      return false;
     }
+    return true;
   }
 
   void configure() {
@@ -509,11 +515,12 @@ void HttpSession::fetch_files(std::vector<HttpFileJob>& jobs, int parallel, cons
           !slot->password.empty()) {
         // A proxy that asks for credentials gets them once, as a page request does.
         slot->retried_with_credentials = true;
-        slot->reset_output();
-        slot->configure();
-        if (curl_multi_add_handle(multi, slot->easy) == CURLM_OK) {
-          ++running;
-          continue;
+        if (slot->reset_output()) {
+          slot->configure();
+          if (curl_multi_add_handle(multi, slot->easy) == CURLM_OK) {
+            ++running;
+            continue;
+          }
         }
       }
       if (code != CURLE_OK && !job.too_large && !job.write_failed) {

@@ -90,6 +90,13 @@ std::string program_man_page() {
   ManSection options{"OPTIONS", "", {}};
   for (const OptionHelp& o : kOptions) options.entries.push_back({o.term, o.text});
   page.sections.push_back(options);
+  page.sections.push_back(
+      {"EXIT STATUS",
+       "",
+       {{"0", "the window was closed (Exit, SIGTERM or SIGINT), or a running Tovik was brought to the front"},
+        {"1", "start-up failed after its numbered message: the installation settings, the cache list, the skin "
+              "of the screen size or the demo site"},
+        {"2", "a usage error: the reason is on standard error"}}});
   page.sections.push_back({"FILES",
                            "",
                            {{"$XDG_CONFIG_HOME/tovik/registry", "the user's settings"},

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/fs.hpp"
+#include "platform/http_client.hpp"
 #include "platform/install_config.hpp"
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
@@ -203,6 +204,37 @@ TEST_F(ImageDownloadTest, AProxyAskingForCredentialsGetsThemForImages) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_FALSE(requests[0].has_header("Proxy-Authorization"));
   EXPECT_TRUE(requests[1].has_header("Proxy-Authorization"));
+}
+
+// A file that cannot be emptied for the retry with credentials fails the
+// job: what the retry wrote would follow what the file held already.
+TEST_F(ImageDownloadTest, AFileThatCannotBeEmptiedForTheRetryFailsTheJob) {
+  set_install_setting("network.proxy", site_->http_url());
+  ASSERT_TRUE(site_->set_fault("/media/GC3VWRT/photo1.jpg", "407"));
+  SiteSession site(console_owner());
+  establish_connection(site);
+  InternetHandle internet = open_internet(site);
+  ASSERT_TRUE(internet);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);  // a pipe takes writes and refuses to be truncated
+  ASSERT_EQ(::write(pipe_fds[1], "stale", 5), 5);
+  std::vector<HttpFileJob> jobs(1);
+  jobs[0].url = site_->http_url() + "/media/GC3VWRT/photo1.jpg";
+  jobs[0].fd = pipe_fds[1];
+  jobs[0].max_bytes = 1 << 20;
+  jobs[0].proxy_user = "puser";
+  jobs[0].proxy_password = "ppass";
+  internet->fetch_files(jobs, 1, nullptr, nullptr);
+  ::close(pipe_fds[1]);
+  std::string piped;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) piped.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
+  EXPECT_FALSE(jobs[0].ok());
+  EXPECT_TRUE(jobs[0].write_failed);
+  EXPECT_NE(jobs[0].failure_cause.find("not emptied"), std::string::npos) << jobs[0].failure_cause;
+  EXPECT_TRUE(piped == "stale") << piped.size() << " bytes: nothing is appended to what was there";
+  EXPECT_EQ(site_->requests().size(), 1u) << "no retry";
 }
 
 TEST_F(ImageDownloadTest, FailedImagesAreCountedInTheResult) {

@@ -1,6 +1,9 @@
 // tovik-cli show, list, lists and favorites on a store made by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include "store/cache_list_files.hpp"
 #include "store/cache_record.hpp"
 #include "store_fixture.hpp"
@@ -73,14 +76,27 @@ TEST_F(CliStoreTest, ShowPrintsTheRecordInBothForms) {
 
   r = cli({"--json", "show", "GC77"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  std::vector<std::string> lines;
-  for (std::size_t p = 0, n; (n = r.out.find('\n', p)) != std::string::npos; p = n + 1)
-    lines.push_back(r.out.substr(p, n - p));
-  ASSERT_EQ(lines.size(), 7u) << r.out;  // cache, 2 logs, inventory, waypoint, user waypoint, markers
-  EXPECT_NE(lines[0].find("\"record\":\"cache\",\"cache_code\":\"GC77\",\"cache_type\":4,"), std::string::npos);
-  EXPECT_NE(lines[0].find("\"description\":\"two\\r\\nlines\""), std::string::npos);
-  EXPECT_NE(lines[1].find("\"log_type_name\":\"Didn't find it\""), std::string::npos);
-  EXPECT_EQ(lines[6], "{\"record\":\"markers\",\"dis\":true,\"fit\":false,\"fnd\":true,\"dnf\":false,\"fav\":12}");
+  ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one object a line: " << r.out;
+  auto cache = nlohmann::json::parse(r.out);
+  EXPECT_EQ(cache["code"], "GC77");
+  EXPECT_EQ(cache["type"], 4);
+  EXPECT_EQ(cache["type_name"], "Mystery/Puzzle Cache");
+  EXPECT_EQ(cache["difficulty"], 2.5);
+  EXPECT_TRUE(cache["terrain"].is_null());  // out of range: not known
+  EXPECT_TRUE(cache["latitude"].is_null());
+  EXPECT_EQ(cache["description"], "two\r\nlines");
+  EXPECT_EQ(cache["struck"], true);
+  EXPECT_EQ(cache["found"], false);
+  EXPECT_EQ(cache["marked_found"], true);
+  EXPECT_EQ(cache["favorite_points"], 12);
+  ASSERT_EQ(cache["logs"].size(), 2u);
+  EXPECT_EQ(cache["logs"][0]["type_name"], "Didn't find it");
+  EXPECT_EQ(cache["logs"][1]["image"], true);
+  EXPECT_EQ(cache["inventory"], nlohmann::json::parse(R"([{"guid":"g-1","title":"Travel Bug"}])"));
+  ASSERT_EQ(cache["waypoints"].size(), 2u);
+  EXPECT_EQ(cache["waypoints"][0]["kind"], "cache");
+  EXPECT_EQ(cache["waypoints"][1]["kind"], "own");
+  EXPECT_EQ(cache["waypoints"][1]["name"], "My spot");
 }
 
 TEST_F(CliStoreTest, ListsAndTheirFailures) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -50,6 +52,18 @@ void on_stop_signal(int) {
 }
 
 bool restart_after_exit = false;
+
+// Once a stop signal came during start-up, every box that start-up still
+// shows is answered as soon as it opens, so the program ends.
+class StopAnswersBoxes : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* box = qobject_cast<QDialog*>(watched))
+        QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+    return false;
+  }
+};
 }  // namespace
 
 void request_restart() { restart_after_exit = true; }
@@ -71,16 +85,24 @@ int program_main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(true);
 
   // SIGTERM and SIGINT end the program as "Exit" does, so the settings are
-  // saved; one that comes during start-up ends it before the window shows.
+  // saved; one that comes during start-up ends it before the window shows,
+  // and answers a message box that start-up is waiting on.
   bool stop_requested = false;
   DeviceFrame* running_frame = nullptr;
+  StopAnswersBoxes answer_boxes;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) == 0) {
     auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [&] {
       char c;
       (void)!::read(signal_pipe[0], &c, 1);
       stop_requested = true;
-      if (running_frame) running_frame->close();
+      if (running_frame) {
+        running_frame->close();
+        return;
+      }
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible()) box->reject();
+      app.installEventFilter(&answer_boxes);
     });
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
@@ -96,7 +118,7 @@ int program_main(int argc, char** argv) {
   DemoRun demo_run;
   if (demo && !demo_run.start(options)) {
     set_message_sink(nullptr);
-    return 1;
+    return kStartFailed;
   }
 
   // A second start brings the first window to the front and ends.
@@ -115,7 +137,7 @@ int program_main(int argc, char** argv) {
 
   if (!start_up_core(console_owner(), options)) {
     set_message_sink(nullptr);
-    return 0;
+    return kStartFailed;
   }
   // A demo that starts again after a settings import keeps what it had.
   if (demo && !demo_run.continued()) DemoRun::apply_settings();
@@ -132,7 +154,7 @@ int program_main(int argc, char** argv) {
   if (!load_skin(console_owner(), screen.width(), screen.height())) {
     shut_down_core();
     set_message_sink(nullptr);
-    return 0;
+    return kStartFailed;
   }
   install_results_opener();
   install_log_page_opener();
