@@ -59,6 +59,7 @@ Outcome cmd_search(Context& ctx) {
     settings.REG_CACHE_DOWNLOAD_MAX = *index;
   }
   auto pick = ctx.value("--pick");
+  Outcome looked_up = Outcome::done();
   if (pick && (a.empty() || a[0] != "address")) return usage_error("search", "--pick goes with address TEXT");
   if (a.empty()) return usage_error("search", "what to search for is missing");
   const std::string& kind = a[0];
@@ -74,7 +75,8 @@ Outcome cmd_search(Context& ctx) {
     if (pick) {
       auto n = parse_int(std::string_view(*pick));
       if (!n || *n < 0 || *n > 9) return usage_error("search", "--pick: " + *pick + " is not a place 0-9");
-      if (!geocode_for_pick(ctx, request.text, static_cast<int>(*n))) return Outcome::shown_failure();
+      looked_up = geocode_for_pick(ctx, request.text, static_cast<int>(*n));
+      if (!looked_up.ok()) return looked_up;
       request.place = static_cast<int>(*n);
     }
   } else if ((kind == "code" || kind == "name" || kind == "owner" || kind == "finder") && a.size() == 2 &&
@@ -89,6 +91,8 @@ Outcome cmd_search(Context& ctx) {
   }
   SiteSession site;
   Outcome outcome = run_search(site, request);
+  // What the lookup met goes before what the search met.
+  outcome.problems.insert(outcome.problems.begin(), looked_up.problems.begin(), looked_up.problems.end());
   if (!outcome.ok()) return outcome;
   print_list(ctx);
   return outcome;

@@ -125,8 +125,7 @@ Outcome post_log(Context& ctx) {
     crlf += c;
   }
   e.comment = utf8_to_u16(crlf);
-  Owner owner = console_owner();
-  if (!check_trackable_log_entry(owner, e)) return Outcome::shown_failure();
+  if (Step checked = check_trackable_log_entry(e); !checked) return Outcome::failed(checked.why());
   SiteSession site;
   if (!look_up_trackable(site, false, utf8_to_u16(key), false)) return site.failed();
   if (!post_trackable_log(site, current_trackable.guid)) return site.failed();

@@ -4,6 +4,7 @@
 
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
+#include "shell/paths.hpp"
 #include "store/cache_paths.hpp"
 #include "store/tagged_record.hpp"
 
@@ -58,6 +59,11 @@ RecordState load_export_record(std::u16string_view code, CacheRecord& record, st
       record.user_waypoint_count = parse_waypoint_blocks(from_store_bytes(wpt), record.user_waypoints);
   }
   return RecordState::loaded;
+}
+
+Step make_data_folder(std::u16string_view relative) {
+  if (create_data_folder(kNoOwner, relative)) return {};
+  return Step::refused(1016, data_path(relative));
 }
 
 Message write_export_file(std::u16string_view path, std::string_view bytes) {

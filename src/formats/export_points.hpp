@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
 #include "shell/outcome.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_record.hpp"
@@ -35,6 +34,9 @@ std::u16string_view waypoint_type_text(int type);
 // time. A missing record leaves `record` empty.
 enum class RecordState { missing, loaded, unreadable };
 RecordState load_export_record(std::u16string_view code, CacheRecord& record, std::time_t* written = nullptr);
+
+// The folder under the data root, made when missing (1016 with its path).
+Step make_data_folder(std::u16string_view relative);
 
 // Replaces the file with the bytes (through a temporary file: a failed write
 // leaves the old file). The message of a failure (1013 with the path).

@@ -42,8 +42,8 @@ bool cache_not_found(SiteSession& site) { return site.fail(Message{1130, u"Cache
 
 // The record of the current cache into the store.
 bool save_current_cache(SiteSession& site) {
-  if (save_cache_record(site.owner, kCacheDbFolder, current_cache.cache_code)) return true;
-  return site.note(Message::of(1013, current_cache.cache_code));
+  if (save_cache_record(kNoOwner, kCacheDbFolder, current_cache.cache_code)) return true;
+  return site.fail(Message::of(1013, current_cache.cache_code));
 }
 
 }  // namespace
@@ -60,9 +60,9 @@ bool take_cache_page(SiteSession& site, std::u16string_view page, std::u16string
   read.record.user_waypoint_count = current_cache.user_waypoint_count;
   current_cache = std::move(read.record);
   const std::u16string& code = current_cache.cache_code;
-  set_cache_marker(site.owner, code, u"dis", read.disabled);
-  set_cache_marker(site.owner, code, u"fit", read.found);
-  write_favourite_points(site.owner, code, read.favourite_points);
+  set_cache_marker(kNoOwner, code, u"dis", read.disabled);
+  set_cache_marker(kNoOwner, code, u"fit", read.found);
+  write_favourite_points(kNoOwner, code, read.favourite_points);
   return true;
 }
 
@@ -186,9 +186,9 @@ bool reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16st
 bool open_cache(SiteSession& site, int i, bool force) {
   if (!valid_entry(i)) return site.fail(1042, u"entry");
   const CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
-  load_user_waypoints(site.owner, entry.cache_code);
+  load_user_waypoints(kNoOwner, entry.cache_code);
   if (!force) {
-    if (load_cache_record(site.owner, entry.cache_code)) return true;
+    if (load_cache_record(kNoOwner, entry.cache_code)) return true;
     if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190);
   }
   if (!establish_connection(site)) return false;
@@ -242,7 +242,7 @@ struct PagePrefetch {
     into.page_text = std::move(site.page_text);
     into.status = site.status;
     into.retry_after_s = site.retry_after_s;
-    if (site.failure) into.note(site.failure);
+    if (site.failure) into.fail(site.failure);
     return true;
   }
   ~PagePrefetch() {
@@ -328,7 +328,7 @@ Outcome run_download_all() {
     download_cache_images(internet.get(), site.proxy, true);
     saver.join();
     if (!saved) {
-      site.note(Message::of(1013, current_cache.cache_code));
+      site.fail(Message::of(1013, current_cache.cache_code));
       break;
     }
     ++download_counters.caches_downloaded;
@@ -340,8 +340,8 @@ Outcome run_download_all() {
   // The site saying "too many" ends the run as a failure of its own, and so
   // does a stop of an earlier run whose Retry-After has not passed.
   std::u16string site_stop = pace_take_report(PaceKind::Site);
-  if (!site_stop.empty()) site.note(Message::of(pace_message(PaceKind::Site), site_stop));
-  if (pace_stopped(PaceKind::Site)) site.note(Message{pace_message(PaceKind::Site), {}});
+  if (!site_stop.empty()) site.fail(Message::of(pace_message(PaceKind::Site), site_stop));
+  if (pace_stopped(PaceKind::Site)) site.fail(Message{pace_message(PaceKind::Site), {}});
   report_pace_stops(site);
   return run_outcome(site, skipped);
 }

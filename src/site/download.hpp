@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "platform/http_client.hpp"
-#include "shell/messages.hpp"
 #include "shell/outcome.hpp"
 #include "site/transport.hpp"
 

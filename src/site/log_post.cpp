@@ -54,7 +54,7 @@ std::string state_prefix(const FormState& state) {
 
 // The current list shows the new state of the cache: its entry is refreshed
 // and the list's file written again.
-void rewrite_current_list(Owner owner, std::u16string_view code) {
+void rewrite_current_list(std::u16string_view code) {
   bool found = false;
   for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i)
     if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == code) {
@@ -63,9 +63,9 @@ void rewrite_current_list(Owner owner, std::u16string_view code) {
     }
   if (!found) return;
   if (!cache_list.named_list) {
-    write_cache_list(owner, kHttpLogFolder, kPreviousListFile, false);
+    write_cache_list(kNoOwner, kHttpLogFolder, kPreviousListFile, false);
   } else if (saved_list_path(kNoOwner, cache_list.list_title)) {
-    write_cache_list(owner, kCacheListFolder, cache_list.list_title + u".xml", false);
+    write_cache_list(kNoOwner, kCacheListFolder, cache_list.list_title + u".xml", false);
   }
 }
 
@@ -97,7 +97,7 @@ void reset_log_form(int mode, int field_note) {
   log_form.inventory.clear();
 }
 
-bool read_log_form(Owner owner, std::u16string_view page, LogForm& form) {
+Step read_log_form(std::u16string_view page, LogForm& form) {
   form.types.clear();
   form.inventory.clear();
   std::u16string list;
@@ -114,7 +114,7 @@ bool read_log_form(Owner owner, std::u16string_view page, LogForm& form) {
       at = quote;
     }
   }
-  if (form.types.empty()) return fail(owner, 1130, u"LOG TYPE");
+  if (form.types.empty()) return Step::refused(1130, u"LOG TYPE");
 
   std::u16string table;
   if (extract_between(page, kInventoryStart, u"</table>", table, kFieldExtractionCapacity)) {
@@ -134,7 +134,7 @@ bool read_log_form(Owner owner, std::u16string_view page, LogForm& form) {
       form.inventory.push_back(std::move(item));
     }
   }
-  return true;
+  return {};
 }
 
 bool fetch_log_form(SiteSession& site, std::u16string_view log_id) {
@@ -147,8 +147,7 @@ bool fetch_log_form(SiteSession& site, std::u16string_view log_id) {
   if (!fetch_page(site, internet.get(), site_base_address() + log_form_path(log_id), kHttpLogFolder, kLogFormFile,
                   false))
     return false;
-  if (!read_log_form(site.owner, site.page_text, log_form)) return site.note(Message::of(1130, u"LOG TYPE"));
-  return true;
+  return site.check(read_log_form(site.page_text, log_form));
 }
 
 std::string build_log_body(const FormState& state, const LogForm& form, std::string_view encoded_comment) {
@@ -235,12 +234,12 @@ LogPostResult submit_log(SiteSession& site, std::u16string_view code, std::u16st
     site.warn(Message{1130, u"[Cache]"});
     return LogPostResult::PostedStale;
   }
-  if (!save_cache_record(site.owner, kCacheDbFolder, code)) {
+  if (!save_cache_record(kNoOwner, kCacheDbFolder, code)) {
     site.warnings.push_back(Message::of(1013, code));
     return LogPostResult::PostedStale;
   }
-  if (log_form.type == log_value::FoundIt) set_cache_marker(site.owner, code, u"fit", true);
-  rewrite_current_list(site.owner, code);
+  if (log_form.type == log_value::FoundIt) set_cache_marker(kNoOwner, code, u"fit", true);
+  rewrite_current_list(code);
   set_single_open_options();
   download_cache_images(internet.get(), site.proxy, false);
   return LogPostResult::Posted;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "site/transport.hpp"
 
 namespace tovik {
@@ -49,9 +49,8 @@ struct TrackableLogEntry {
 // The checks of OK in order: 1150 no type, 1161 a type without value, 1151 a
 // day beyond the month, 1162 no tracking number (except for a note), 1152 no
 // comment, 1153 a comment of 3,000 characters or more. On success the form
-// is filled (the comment encoded); false after the message otherwise.
-bool check_trackable_log_entry(Owner owner, const TrackableLogEntry& entry,
-                               TrackableLogForm& form = trackable_log_form);
+// is filled (the comment encoded); otherwise refused with the message.
+Step check_trackable_log_entry(const TrackableLogEntry& entry, TrackableLogForm& form = trackable_log_form);
 
 // The form body: the view state as captured (already escaped), the fields of
 // the form, the tracking number and comment encoded for a form body.

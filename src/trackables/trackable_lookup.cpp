@@ -26,8 +26,8 @@ bool store_trackable_page(SiteSession& site, HttpSession* internet) {
   for (const Message& problem : reading.problems) site.warn(problem);
   if (!reading.ok()) return site.fail(reading.refusal);
   current_trackable = std::move(reading.record);
-  if (!save_trackable_record(site.owner, kTrackableDbFolder, current_trackable.cache_code))
-    return site.note(Message::of(1013, current_trackable.cache_code));
+  if (!save_trackable_record(kNoOwner, kTrackableDbFolder, current_trackable.cache_code))
+    return site.fail(Message::of(1013, current_trackable.cache_code));
   if (!internet) return true;
   // Only the site's own icons that are not stored yet; pictures come when a
   // viewer shows them.
@@ -80,11 +80,10 @@ bool refresh_trackable(SiteSession& site, InternetHandle& internet, bool by_guid
 }
 
 bool look_up_trackable(SiteSession& site, bool by_guid, std::u16string_view wanted, bool force) {
-  Owner owner = site.owner;
   // The reload passes the remembered key itself: it is copied before it is replaced.
   const std::u16string key(wanted);
   last_trackable_lookup = {by_guid, key};
-  if (!force && load_trackable_record(owner, key)) return true;
+  if (!force && load_trackable_record(kNoOwner, key)) return true;
   if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190);
   if (key.empty()) return site.fail_plain(1160);
   if (!establish_connection(site)) return false;

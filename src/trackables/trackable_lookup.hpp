@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "site/transport.hpp"
 #include "trackables/trackable_record.hpp"
 
@@ -33,7 +33,7 @@ std::u16string trackable_gallery_url(std::u16string_view gallery_id);
 std::u16string trackable_page_url(const TrackableRecord& record);
 
 // True when the current trackable is loaded: from Trackable_DB unless force,
-// else fetched (1190 in offline mode when nothing is stored). Failures show
+// else fetched (1190 in offline mode when nothing is stored). Failures keep
 // their message in the session: 1160 for a page that is not a trackable's,
 // the transport's (a reply other than 2xx is named by its status, 1081) and
 // the login's for the network.

@@ -54,7 +54,7 @@ class ImageDownloadTest : public test::SiteClientTest {
   }
   // Downloads the images of a text into GC3VWRT's folder on a new handle.
   void fetch(std::u16string_view text) {
-    SiteSession site(console_owner());
+    SiteSession site;
     establish_connection(site);
     InternetHandle internet = open_internet(site);
     ASSERT_TRUE(internet);

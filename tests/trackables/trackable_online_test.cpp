@@ -121,7 +121,7 @@ TEST_F(TrackableOnline, SessionThatRunsOutIsLoggedInAgainOnce) {
 TEST_F(TrackableOnline, PostedLogIsReadBack) {
   ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kHeronTracking, false));
   int before = current_trackable.log_cnt_total;
-  ASSERT_TRUE(check_trackable_log_entry(console_owner(),
+  ASSERT_TRUE(check_trackable_log_entry(
                                         entry(4, std::u16string(kHeronTracking), u"Met it by the river.\r\nLovely.")));
   site_->clear_requests();
   ASSERT_TRUE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid)) << sink_.numbers().size();
@@ -175,7 +175,7 @@ TEST_F(TrackableOnline, APageSavedLoggedOutIsLoggedAfterAReloadWithTheLogin) {
   EXPECT_EQ(current_trackable.guid, u"");
   EXPECT_TRUE(stored(kFoxCode));
   // The longest comment the checks let through reaches the site.
-  ASSERT_TRUE(check_trackable_log_entry(console_owner(), entry(3, u"", std::u16string(2999, u'b'))));
+  ASSERT_TRUE(check_trackable_log_entry(entry(3, u"", std::u16string(2999, u'b'))));
   site_->clear_requests();
   ASSERT_TRUE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid)) << sink_.numbers().size();
   EXPECT_TRUE(sink_.numbers().empty());
@@ -194,7 +194,7 @@ TEST_F(TrackableOnline, RefusedPostAndFailedReRead) {
   ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kHeronTracking, false));
   std::u16string before = compose_trackable_record(current_trackable);
   // A wrong tracking number: the site takes no log; the record stays.
-  ASSERT_TRUE(check_trackable_log_entry(console_owner(), entry(4, u"WRONG1", u"Hello")));
+  ASSERT_TRUE(check_trackable_log_entry(entry(4, u"WRONG1", u"Hello")));
   EXPECT_FALSE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1154});
   EXPECT_EQ(compose_trackable_record(current_trackable), before);
@@ -202,7 +202,7 @@ TEST_F(TrackableOnline, RefusedPostAndFailedReRead) {
   // A note needs no number; the page read afterwards fails: the post still
   // counts, with a warning.
   sink_.clear();
-  ASSERT_TRUE(check_trackable_log_entry(console_owner(), entry(3, u"", u"Just a note")));
+  ASSERT_TRUE(check_trackable_log_entry(entry(3, u"", u"Just a note")));
   ASSERT_TRUE(site_->set_fault("/track/details.aspx", "500"));
   EXPECT_TRUE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});

@@ -299,14 +299,13 @@ TEST_F(TrackableCore, LogEntriesAreCheckedInOrder) {
       {entry(2, 2012, 3, 1, u"ABC", std::u16string(3000, u'a')), 1153},
   };
   for (const Case& c : cases) {
-    RecordingSink sink;
     TrackableLogForm form;
-    bool ok = check_trackable_log_entry(console_owner(), c.e, form);
-    EXPECT_EQ(ok, c.message == 0) << c.e.type_index << " " << c.e.day;
-    EXPECT_EQ(sink.numbers(), c.message ? std::vector<int>{c.message} : std::vector<int>{});
+    Step checked = check_trackable_log_entry(c.e, form);
+    EXPECT_EQ(checked.ok(), c.message == 0) << c.e.type_index << " " << c.e.day;
+    EXPECT_EQ(checked.why().number, c.message);
   }
   TrackableLogForm form;
-  ASSERT_TRUE(check_trackable_log_entry(console_owner(), entry(3, 2012, 3, 1, u"IGNORED", u"Hi"), form));
+  ASSERT_TRUE(check_trackable_log_entry(entry(3, 2012, 3, 1, u"IGNORED", u"Hi"), form));
   EXPECT_EQ(form.log_type, 4);
   EXPECT_EQ(form.tracking_code, u"");  // a note never sends the number
 }
@@ -320,7 +319,7 @@ TEST_F(TrackableCore, LogBody) {
   e.day = 14;
   e.tracking = u"AB&C=1";
   e.comment = u"Nice!\r\n";
-  ASSERT_TRUE(check_trackable_log_entry(console_owner(), e, form));
+  ASSERT_TRUE(check_trackable_log_entry(e, form));
   EXPECT_EQ(trackable_log_body("dDw%2BLz4%3D", form),
             "__EVENTTARGET=&__EVENTARGUMENT=&__VIEWSTATE=dDw%2BLz4%3D"
             "&ctl00%24ContentBody%24LogBookPanel1%24ddLogType=48"

@@ -221,8 +221,12 @@ void CacheListView::add_list_commands() {
        }},
       {GoogleMap, when({}),
        [this] {
-         WaitCursor wait;
-         map_list(this);
+         Outcome outcome;
+         {
+           WaitCursor wait;
+           outcome = map_list();
+         }
+         show_outcome(this, outcome);
        }},
       {Camera, when({}), [this] { capture_photo(this); }},
       {CurrentLocation, when({}, TwoCaches), [this] { sort_current_location(); }},
