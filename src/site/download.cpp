@@ -170,7 +170,9 @@ void reset_download_counters() {
   downloaded_bytes = 0;
 }
 
-bool reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code) {
+namespace {
+
+bool reparse_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code) {
   if (!read_stored_response(site, path)) return false;
   std::u16string_view page = site.page_text;
   if (is_member_only(page)) return site.fail_plain(1135);
@@ -183,7 +185,10 @@ bool reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16st
   return save_current_cache(site);
 }
 
-bool open_cache(SiteSession& site, int i, bool force) {
+// fetched: whether the page came from the site (else the stored record was
+// taken).
+bool open_entry(SiteSession& site, int i, bool force, bool& fetched) {
+  fetched = false;
   if (!valid_entry(i)) return site.fail(1042, u"entry");
   const CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
   load_user_waypoints(kNoOwner, entry.cache_code);
@@ -191,6 +196,7 @@ bool open_cache(SiteSession& site, int i, bool force) {
     if (load_cache_record(kNoOwner, entry.cache_code)) return true;
     if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190);
   }
+  fetched = true;
   if (!establish_connection(site)) return false;
   InternetHandle internet = log_in(site);
   if (!internet) return false;
@@ -204,6 +210,20 @@ bool open_cache(SiteSession& site, int i, bool force) {
   download_cache_images(internet.get(), site.proxy, false);
   report_pace_stops(site);
   return true;
+}
+
+}  // namespace
+
+Outcome reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code) {
+  return reparse_page(site, path, expected_code) ? site.done(Counts{1, 0, 0, 0}) : site.failed();
+}
+
+Outcome open_cache(SiteSession& site, int i, bool force) {
+  const int images_failed_before = download_counters.images_failed;
+  bool fetched = false;
+  if (!open_entry(site, i, force, fetched)) return site.failed();
+  if (!fetched) return site.done();
+  return site.done(Counts{1, 0, 0, download_counters.images_failed - images_failed_before});
 }
 
 namespace {

@@ -59,8 +59,9 @@ void reset_download_counters();
 
 // Makes the cache of entry i of the current list the current cache: the stored
 // record, or (force, or no record) the details page fetched, read, saved with
-// its images. False after the session's failure.
-bool open_cache(SiteSession& site, int i, bool force);
+// its images. Done (one stored when the page was fetched, with the images
+// that failed), or failed with the session's failure.
+Outcome open_cache(SiteSession& site, int i, bool force);
 
 // A details page stored earlier (HTTP_Log/09_CacheDetail.html, say) read from
 // its file into the page buffers and stored exactly as a download stores it (parse,
@@ -68,7 +69,8 @@ bool open_cache(SiteSession& site, int i, bool force);
 // an expected code, a page of another cache is refused (1130 "Cache"). The
 // entry of the current list with the page's code, if any, is refreshed. A
 // page the transport would refuse (1083) leaves the stored record as it was.
-bool reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code);
+// Done with the one record stored, or failed with the session's failure.
+Outcome reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code);
 
 // A download-all run on the calling thread; it shows nothing. It starts by
 // removing the temporary files that killed runs left in the store, keeps to

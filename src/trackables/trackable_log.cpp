@@ -73,7 +73,9 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
   return body;
 }
 
-bool post_trackable_log(SiteSession& site, std::u16string_view given_guid) {
+namespace {
+
+bool post_log(SiteSession& site, std::u16string_view given_guid) {
   if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190);
   std::u16string guid(given_guid);
   // A record read from a page saved while logged out has no guid: its page is
@@ -112,6 +114,12 @@ bool post_trackable_log(SiteSession& site, std::u16string_view given_guid) {
     site.warn(Message::of(1130, u"Trackable"));
   }
   return true;
+}
+
+}  // namespace
+
+Outcome post_trackable_log(SiteSession& site, std::u16string_view guid) {
+  return post_log(site, guid) ? site.done(Counts{1, 0, 0, 0}) : site.failed();
 }
 
 }  // namespace tovik

@@ -61,8 +61,8 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
 // guid (a record from a page saved while logged out) reads the current
 // trackable's page by its reference code with the login first and takes its
 // guid (1052 when the page still has none). After a successful post the
-// trackable's page is read again and stored; when that fails a warning is
-// kept in the session and the post still counts.
-bool post_trackable_log(SiteSession& site, std::u16string_view guid);
+// trackable's page is read again and stored; when that fails the post is
+// still done, with a warning. Failed with the session's failure otherwise.
+Outcome post_trackable_log(SiteSession& site, std::u16string_view guid);
 
 }  // namespace tovik

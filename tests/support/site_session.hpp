@@ -1,6 +1,6 @@
 // Site sessions for tests that call the site operations directly:
 //
-//   EXPECT_FALSE(open_cache(test::site_for(&sink), 0, true));
+//   EXPECT_FALSE(open_cache(test::site_for(&sink), 0, true).ok());
 //   EXPECT_EQ(sink.numbers(), std::vector<int>{1081});
 //
 // The session lives until the end of the statement that made it, and then

@@ -334,10 +334,10 @@ TEST_F(TrackableCore, LogBody) {
 
 TEST_F(TrackableCore, ReparseStoresAsALookupWould) {
   RecordingSink sink;
-  ASSERT_TRUE(reparse_trackable_page(test::site_for(console_owner()), utf8_to_u16(page_file("inventory_item.html"))));
+  ASSERT_TRUE(reparse_trackable_page(test::site_for(console_owner()), utf8_to_u16(page_file("inventory_item.html"))).ok());
   EXPECT_TRUE(trackable_record_exists(u"TBG7FNX"));
   EXPECT_TRUE(trackable_record_exists(u"4e4e36a8-0001-4328-b001-000015ba3d99"));
-  EXPECT_FALSE(reparse_trackable_page(test::site_for(console_owner()), utf8_to_u16(page_file("missing.html"))));
+  EXPECT_FALSE(reparse_trackable_page(test::site_for(console_owner()), utf8_to_u16(page_file("missing.html"))).ok());
   EXPECT_EQ(current_trackable.cache_code, u"TBG7FNX");  // the trackable shown before stays
   EXPECT_EQ(sink.numbers(), std::vector<int>{1160});
 }

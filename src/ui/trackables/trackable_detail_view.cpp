@@ -223,13 +223,13 @@ TrackableDetailView* trackable_detail_view() { return open_view; }
 
 bool look_up_and_show_trackable(DeviceFrame* frame, Owner owner, bool by_guid, std::u16string_view key, bool force) {
   WindowSite site(owner);
-  bool ok;
+  Outcome found;
   {
     WaitCursor wait;
     BusySoftKeys busy(frame);
-    ok = look_up_trackable(site.session, by_guid, key, force);
+    found = look_up_trackable(site.session, by_guid, key, force);
   }
-  site.report(ok);
+  bool ok = site.report(found);
   if (ok && frame) open_trackable_detail_view(frame);
   return ok;
 }

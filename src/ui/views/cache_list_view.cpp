@@ -355,12 +355,12 @@ void CacheListView::row_action(int row) {
 void CacheListView::open_row(int row) {
   set_single_open_options();
   WindowSite site(this);
-  bool ok;
+  Outcome opened;
   {
     WaitCursor wait;
-    ok = open_cache(site.session, row, false);
+    opened = open_cache(site.session, row, false);
   }
-  if (!site.report(ok)) return;
+  if (!site.report(opened)) return;
   refresh_summary_from_record(cache_list.summaries[row]);
   list_->viewport()->update();
   soft_keys_changed();
@@ -371,12 +371,12 @@ void CacheListView::post_log(int row) {
   if (row < 0 || row >= list_size()) return;
   set_single_open_options();
   WindowSite site(this);
-  bool ok;
+  Outcome opened;
   {
     WaitCursor wait;
-    ok = open_cache(site.session, row, false);
+    opened = open_cache(site.session, row, false);
   }
-  if (!site.report(ok)) return;
+  if (!site.report(opened)) return;
   if (DeviceFrame* f = frame()) open_log_dialog(f, 0, -1);
   list_->viewport()->update();
 }
