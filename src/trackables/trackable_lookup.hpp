@@ -48,7 +48,7 @@ bool fetch_site_page(SiteSession& site, InternetHandle& internet, std::u16string
 
 // Reads the details page of the trackable (by guid, or by tracking number or
 // reference code) again with the open handle, stores it and fetches its
-// icons. False after its message.
+// icons. False with its message kept in the session.
 bool refresh_trackable(SiteSession& site, InternetHandle& internet, bool by_guid, std::u16string_view key);
 
 // A trackable page saved earlier, read into Trackable_DB as a lookup would
