@@ -435,7 +435,10 @@ bool profile_overview(SiteSession& site, bool use_stored, bool trackables, std::
         document = overview_document(utf8_to_u16(bytes), trackables, site_base_address());
         return true;
       }
-      site.fail(1010, path);
+      // A copy that cannot be read is named; a fresh one comes when the site
+      // may be asked.
+      if (settings.REG_OFFLINE_MODE == 1) return site.fail(1010, path);
+      site.warn(Message::of(1010, path));
     } else if (settings.REG_OFFLINE_MODE == 1) {
       return site.fail_plain(1190);
     }

@@ -101,7 +101,8 @@ std::u16string download_result_text();
 
 // The user's found caches (trackables false) or trackables overview as an HTML
 // document; use_stored reads HTTP_Log/19_CacheOverview.html or
-// 20_TrackableOverview.html when it exists.
+// 20_TrackableOverview.html when it exists. A stored copy that cannot be read
+// is refused in offline mode (1010), else named as a warning and fetched anew.
 bool profile_overview(SiteSession& site, bool use_stored, bool trackables, std::u16string& document);
 
 // The details page into the current cache, and the cache folder's markers;

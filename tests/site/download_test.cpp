@@ -4,6 +4,9 @@
 #include "site/download.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -330,6 +333,31 @@ TEST_F(DownloadTest, ProfileOverviews) {
   ASSERT_TRUE(remove_file(data_.upath() + u"/HTTP_Log/20_TrackableOverview.html"));
   EXPECT_FALSE(profile_overview(test::site_for(console_owner()), true, true, stored));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1190});
+
+  // A stored copy that cannot be read (a socket in its place): offline that is
+  // the failure, and the site is not asked; on line it is named and a fresh
+  // copy replaces it.
+  const std::u16string copy = data_.upath() + u"/HTTP_Log/19_CacheOverview.html";
+  ASSERT_TRUE(remove_file(copy));
+  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string native = u16_to_utf8(copy);
+  ASSERT_LT(native.size(), sizeof address.sun_path);
+  std::copy(native.begin(), native.end(), address.sun_path);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(listener);
+  SiteSession offline;
+  EXPECT_FALSE(profile_overview(offline, true, false, stored));
+  EXPECT_EQ(offline.failure, Message::of(1010, copy));
+  EXPECT_TRUE(site_->requests().empty());
+  settings.REG_OFFLINE_MODE = 0;
+  SiteSession online;
+  ASSERT_TRUE(profile_overview(online, true, false, stored));
+  EXPECT_FALSE(online.failure);
+  EXPECT_EQ(online.warnings, std::vector<Message>{Message::of(1010, copy)});
+  EXPECT_NE(stored.find(u"/seek/cache_details.aspx"), std::u16string::npos);
+  EXPECT_NE(test::read_text_file(native).find("cache_details.aspx"), std::string::npos);
 }
 
 TEST_F(DownloadTest, ReparseGivesTheSameRecordAsTheDownload) {
