@@ -132,7 +132,7 @@ void BM_ExportKml3000(benchmark::State& state) {
   fixture();
   for (auto _ : state) {
     int placemarks = 0;
-    benchmark::DoNotOptimize(write_kml(kNoOwner, compose_list_kml(placemarks)));
+    benchmark::DoNotOptimize(write_kml(compose_list_kml(placemarks)).ok());
   }
 }
 BENCHMARK(BM_ExportKml3000)->Unit(benchmark::kMillisecond);

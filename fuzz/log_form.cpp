@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string page = tovik::utf8_to_u16(std::string_view(reinterpret_cast<const char*>(data), size));
   tovik::LogForm form;
-  if (!tovik::read_log_form(tovik::kNoOwner, page, form)) {
+  if (!tovik::read_log_form(page, form)) {
     if (!form.types.empty()) __builtin_trap();
     return 0;
   }

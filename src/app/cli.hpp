@@ -19,7 +19,7 @@ namespace tovik {
 struct CacheSummary;
 struct CacheRecord;
 struct CacheLog;
-}
+}  // namespace tovik
 
 namespace tovik::cli {
 
@@ -235,8 +235,9 @@ Outcome cmd_export_points(Context&);
 Outcome cmd_geocode(Context&);
 Outcome cmd_map(Context&);
 // The lookup of "search address TEXT --pick N": the places found, place N
-// checked and named on standard error. False after the message.
-bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick);
+// checked and named on standard error; done with what the lookup met on the
+// way (1124), else failed with why.
+Outcome geocode_for_pick(const Context& ctx, const std::u16string& text, int pick);
 Outcome cmd_import(Context&);
 
 }  // namespace tovik::cli

@@ -89,8 +89,8 @@ Outcome download_all(Context& ctx) {
   end_progress();
   if (!download_counters.logged_in) return outcome;
   // The entries of what was stored are kept, whatever stopped the run.
-  if (!write_cache_list(kHttpLogFolder, kPreviousListFile, false)) {
-    Message m = Message::of(1013, previous_list_path());
+  if (Step written = write_cache_list(kHttpLogFolder, kPreviousListFile, false); !written) {
+    Message m = written.why();
     if (outcome.ok()) return Outcome::partial(m, outcome.counts);
     outcome.problems.push_back(m);
   }
@@ -134,20 +134,21 @@ Outcome cmd_download(Context& ctx) {
     }
     reset_download_counters();
     SiteSession site;
-    if (!open_cache(site, entry, true)) {
-      result.add_problem(site.failed().message);
+    Outcome opened = open_cache(site, entry, true);
+    if (!opened.ok()) {
+      result.add_problem(opened.message);
       ++result.counts.failed;
       continue;
     }
     ++result.counts.stored;
-    for (const Message& w : site.warnings) result.problems.push_back(w);
+    for (const Message& w : opened.problems) result.problems.push_back(w);
     refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(entry)]);
     print_saved(ctx);
     add_failed_images(result, wanted);
     result.counts.images_failed += download_counters.images_failed;
   }
-  if (!write_cache_list(kHttpLogFolder, kPreviousListFile, false)) {
-    result.add_problem(Message::of(1013, previous_list_path()));
+  if (Step written = write_cache_list(kHttpLogFolder, kPreviousListFile, false); !written) {
+    result.add_problem(written.why());
     ++result.counts.failed;
   }
   result.status = status_of(result.counts);
@@ -160,11 +161,16 @@ Outcome cmd_reparse(Context& ctx) {
   // The list entry of the cache is refreshed as a download refreshes it.
   bool have_list = path_exists(previous_list_path(), false) && load_previous_list();
   SiteSession site;
-  if (!reparse_stored_page(site, utf8_to_u16(file), utf8_to_u16(code))) return site.failed();
-  if (have_list && !write_cache_list(kHttpLogFolder, kPreviousListFile, false))
-    return Outcome::partial(Message::of(1013, previous_list_path()), Counts{1, 0, 1, 0});
+  Outcome outcome = reparse_stored_page(site, utf8_to_u16(file), utf8_to_u16(code));
+  if (!outcome.ok()) return outcome;
+  if (!have_list) {
+    print_saved(ctx);
+    return outcome;
+  }
+  if (Step written = write_cache_list(kHttpLogFolder, kPreviousListFile, false); !written)
+    return Outcome::partial(written.why(), Counts{1, 0, 1, 0});
   print_saved(ctx);
-  return Outcome::done(Counts{1, 0, 0, 0});
+  return outcome;
 }
 
 }  // namespace tovik::cli

@@ -47,19 +47,14 @@ void print_places(const Context& ctx) {
   }
 }
 
-bool offline_refused() {
-  if (settings.REG_OFFLINE_MODE != 1) return false;
-  show_message(console_owner(), 1190, BoxStyle::Warning, u"", {});
-  return true;
-}
+bool offline() { return settings.REG_OFFLINE_MODE == 1; }
 
 Outcome export_ozi(Context& ctx, const std::vector<std::string>& rest) {
   if (rest.size() != 2) return usage_error("export");
-  std::u16string usual;
-  Owner owner = console_owner();
-  if (!ozi_file_path(owner, utf8_to_u16(rest[1]), usual)) return Outcome::shown_failure();
+  Checked<std::u16string> usual = ozi_file_path(utf8_to_u16(rest[1]));
+  if (!usual) return Outcome::failed(usual.why());
   ExportOutput output(ctx);
-  auto written = output.path(usual);
+  auto written = output.path(*usual);
   if (!written) return Outcome::failed(1013, u"-");
   const std::u16string& path = *written;
   OziCounts counts;
@@ -98,7 +93,7 @@ Outcome export_poi(Context& ctx, const std::vector<std::string>& rest) {
 Outcome export_kml(Context& ctx, const std::vector<std::string>& rest) {
   if (rest.size() != 1) return usage_error("export");
   int placemarks = 0;
-  if (!write_kml(console_owner(), compose_list_kml(placemarks))) return Outcome::shown_failure();
+  if (Step written = write_kml(compose_list_kml(placemarks)); !written) return Outcome::failed(written.why());
   // The map program's file is always written; --output takes a copy of it.
   ExportOutput output(ctx);
   Outcome copied = output.deliver(kml_path());
@@ -136,28 +131,27 @@ Outcome cmd_export_points(Context& ctx) {
 
 Outcome cmd_geocode(Context& ctx) {
   if (ctx.args.size() != 1) return usage_error("geocode");
-  if (offline_refused()) return Outcome::shown_failure();
+  if (offline()) return Outcome::failed(Message{1190, {}});
   SiteSession site;
   if (!geocode(site, utf8_to_u16(ctx.args[0]))) return site.failed();
   print_places(ctx);
   return site.done();
 }
 
-bool geocode_for_pick(const Context& ctx, const std::u16string& text, int pick) {
-  if (offline_refused()) return false;
-  SiteSession site(console_owner());
-  if (!geocode(site, text)) return false;
+Outcome geocode_for_pick(const Context& ctx, const std::u16string& text, int pick) {
+  if (offline()) return Outcome::failed(Message{1190, {}});
+  SiteSession site;
+  if (!geocode(site, text)) return site.failed();
   if (pick < 0 || pick >= geocoding_results.count) {
     print_places(ctx);
     std::fprintf(stderr, "tovik-cli: --pick %d: the lookup found %d place(s)\n", pick, geocoding_results.count);
-    return false;
+    return Outcome::shown_failure();
   }
   std::fprintf(stderr, "tovik-cli: searching around %s\n", u16_to_utf8(geocoding_results.addresses[pick]).c_str());
-  return true;
+  return site.done();
 }
 
 Outcome cmd_map(Context& ctx) {
-  Owner owner = console_owner();
   const auto& a = ctx.args;
   if (a.empty()) return usage_error("map");
   if (a[0] == "position" && (a.size() == 3 || a.size() == 4)) {
@@ -165,20 +159,17 @@ Outcome cmd_map(Context& ctx) {
     if (!lat) return bad_coordinate(a[1]);
     if (!lon) return bad_coordinate(a[2]);
     std::u16string title = a.size() == 4 ? utf8_to_u16(a[3]) : u"Target Location";
-    return map_position(owner, title, std::abs(*lat), *lat >= 0 ? 1 : 0, std::abs(*lon), *lon >= 0 ? 1 : 0)
-               ? Outcome::done()
-               : Outcome::shown_failure();
+    return map_position(title, std::abs(*lat), *lat >= 0 ? 1 : 0, std::abs(*lon), *lon >= 0 ? 1 : 0);
   }
   if (a[0] == "cache" && a.size() == 2) {
     if (!load_stored_cache(a[1])) return Outcome::shown_failure();
-    return map_current_cache(owner) ? Outcome::done() : Outcome::shown_failure();
+    return map_current_cache();
   }
   if (a[0] == "waypoints" && (a.size() == 2 || a.size() == 3)) {
     std::optional<long long> n;
     if (a.size() == 3 && (!(n = parse_int(std::string_view(a[2]))) || *n < 1)) return usage_error("map");
     if (!load_stored_cache(a[1])) return Outcome::shown_failure();
-    bool ok = n ? map_waypoint(owner, static_cast<int>(*n - 1)) : map_waypoints(owner);
-    return ok ? Outcome::done() : Outcome::shown_failure();
+    return n ? map_waypoint(static_cast<int>(*n - 1)) : map_waypoints();
   }
   if (a[0] == "list") {
     std::vector<std::string> rest;
@@ -187,7 +178,7 @@ Outcome cmd_map(Context& ctx) {
     list_ctx.args.erase(list_ctx.args.begin());
     if (!load_list_for(list_ctx, rest, usage)) return usage ? usage_error("map") : Outcome::shown_failure();
     if (!rest.empty()) return usage_error("map");
-    return map_list(owner) ? Outcome::done() : Outcome::shown_failure();
+    return map_list();
   }
   return usage_error("map");
 }

@@ -28,16 +28,13 @@ Outcome export_gpx(Context& ctx) {
   Owner owner = console_owner();
   bool loaded = saved.empty() ? report(owner, load_previous_list()) : report(owner, load_saved_list(saved));
   if (!loaded) return Outcome::shown_failure();
-  auto usual = gpx_export_path(owner, title);
-  if (!usual) return Outcome::shown_failure();
+  Checked<std::u16string> usual = gpx_export_path(title);
+  if (!usual) return Outcome::failed(usual.why());
   ExportOutput output(ctx);
   auto path = output.path(*usual);
   if (!path) return Outcome::failed(1013, u"-");
   // The window asks before replacing a file; here --overwrite answers.
-  if (path_is_file(*path) && !overwrite) {
-    fail(owner, 1018, *path);
-    return Outcome::shown_failure();
-  }
+  if (path_is_file(*path) && !overwrite) return Outcome::failed(1018, *path);
   GpxExportCounts counts;
   Outcome outcome = write_gpx(cache_list, *path, &counts);
   if (!outcome.ok()) return outcome;

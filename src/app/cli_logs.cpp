@@ -271,12 +271,11 @@ Outcome cmd_mark(Context& ctx) {
 
 Outcome cmd_reparse_log_form(Context& ctx) {
   if (ctx.args.size() != 1) return usage_error("reparse-log-form");
-  Owner owner = console_owner();
   std::u16string path = utf8_to_u16(ctx.args[0]);
   std::string bytes;
-  if (read_file(path, bytes, 500000 - 1) != ReadResult::Ok) return fail(owner, 1010, path), Outcome::shown_failure();
+  if (read_file(path, bytes, 500000 - 1) != ReadResult::Ok) return Outcome::failed(1010, path);
   LogForm form;
-  if (!read_log_form(owner, utf8_to_u16(bytes), form)) return Outcome::shown_failure();
+  if (Step read = read_log_form(utf8_to_u16(bytes), form); !read) return Outcome::failed(read.why());
   for (int v : form.types) {
     if (ctx.json)
       put("{\"type\":" + format_int(v) + ",\"text\":" + json_string(std::u16string(log_value_text(v))) + "}");

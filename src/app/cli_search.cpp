@@ -36,8 +36,8 @@ void print_list(const Context& ctx) {
     } else {
       std::cout << u16_to_utf8(s.cache_code) << "\t" << s.cache_type << "\t" << s.cache_size << "\t"
                 << u16_to_utf8(s.difficulty) << "/" << u16_to_utf8(s.terrain) << "\t" << u16_to_utf8(s.distance) << "\t"
-                << u16_to_utf8(s.latitude) << " " << u16_to_utf8(s.longitude) << "\t" << one_line(s.cache_title)
-                << "\t" << one_line(s.byWhom) << "\n";
+                << u16_to_utf8(s.latitude) << " " << u16_to_utf8(s.longitude) << "\t" << one_line(s.cache_title) << "\t"
+                << one_line(s.byWhom) << "\n";
     }
   }
 }
@@ -55,10 +55,12 @@ Outcome cmd_search(Context& ctx) {
   }
   if (auto max = ctx.value("--max")) {
     auto index = cache_max_index(*max);
-    if (!index) return usage_error("search", "--max: " + *max + " is not one of 20, 40, 60, 80, 100, 200, 300, 400, 500");
+    if (!index)
+      return usage_error("search", "--max: " + *max + " is not one of 20, 40, 60, 80, 100, 200, 300, 400, 500");
     settings.REG_CACHE_DOWNLOAD_MAX = *index;
   }
   auto pick = ctx.value("--pick");
+  Outcome looked_up = Outcome::done();
   if (pick && (a.empty() || a[0] != "address")) return usage_error("search", "--pick goes with address TEXT");
   if (a.empty()) return usage_error("search", "what to search for is missing");
   const std::string& kind = a[0];
@@ -74,7 +76,8 @@ Outcome cmd_search(Context& ctx) {
     if (pick) {
       auto n = parse_int(std::string_view(*pick));
       if (!n || *n < 0 || *n > 9) return usage_error("search", "--pick: " + *pick + " is not a place 0-9");
-      if (!geocode_for_pick(ctx, request.text, static_cast<int>(*n))) return Outcome::shown_failure();
+      looked_up = geocode_for_pick(ctx, request.text, static_cast<int>(*n));
+      if (!looked_up.ok()) return looked_up;
       request.place = static_cast<int>(*n);
     }
   } else if ((kind == "code" || kind == "name" || kind == "owner" || kind == "finder") && a.size() == 2 &&
@@ -89,6 +92,8 @@ Outcome cmd_search(Context& ctx) {
   }
   SiteSession site;
   Outcome outcome = run_search(site, request);
+  // What the lookup met goes before what the search met.
+  outcome.problems.insert(outcome.problems.begin(), looked_up.problems.begin(), looked_up.problems.end());
   if (!outcome.ok()) return outcome;
   print_list(ctx);
   return outcome;

@@ -54,9 +54,10 @@ Outcome lookup(Context& ctx, std::size_t first) {
   if (ctx.args.size() != first + 1 || ctx.args[first].empty()) return usage_error("trackable", "one KEY");
   const std::string& key = ctx.args[first];
   SiteSession site;
-  if (!look_up_trackable(site, by_guid, utf8_to_u16(key), reload)) return site.failed();
+  Outcome outcome = look_up_trackable(site, by_guid, utf8_to_u16(key), reload);
+  if (!outcome.ok()) return outcome;
   print_trackable(ctx);
-  return site.done();
+  return outcome;
 }
 
 Outcome show(Context& ctx) {
@@ -73,9 +74,10 @@ Outcome show(Context& ctx) {
 Outcome reparse(Context& ctx) {
   if (ctx.args.size() != 2) return usage_error("trackable");
   SiteSession site;
-  if (!reparse_trackable_page(site, utf8_to_u16(ctx.args[1]))) return site.failed();
+  Outcome outcome = reparse_trackable_page(site, utf8_to_u16(ctx.args[1]));
+  if (!outcome.ok()) return outcome;
   print_trackable(ctx);
-  return Outcome::done();
+  return outcome;
 }
 
 // "YYYY-MM-DD" into the entry; false for anything else.
@@ -125,13 +127,14 @@ Outcome post_log(Context& ctx) {
     crlf += c;
   }
   e.comment = utf8_to_u16(crlf);
-  Owner owner = console_owner();
-  if (!check_trackable_log_entry(owner, e)) return Outcome::shown_failure();
+  if (Step checked = check_trackable_log_entry(e); !checked) return Outcome::failed(checked.why());
   SiteSession site;
-  if (!look_up_trackable(site, false, utf8_to_u16(key), false)) return site.failed();
-  if (!post_trackable_log(site, current_trackable.guid)) return site.failed();
+  if (Outcome found = look_up_trackable(site, false, utf8_to_u16(key), false); !found.ok()) return found;
+  // The session keeps what the lookup met: the post's outcome names it too.
+  Outcome posted = post_trackable_log(site, current_trackable.guid);
+  if (!posted.ok()) return posted;
   print_trackable(ctx);
-  return site.done();
+  return posted;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
+#include "shell/paths.hpp"
 #include "store/cache_paths.hpp"
 #include "store/tagged_record.hpp"
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
 #include "shell/outcome.hpp"
 #include "store/cache_list.hpp"
 #include "store/cache_record.hpp"

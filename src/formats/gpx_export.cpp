@@ -389,28 +389,22 @@ bool is_usable_export_title(std::u16string_view title) {
   return title.find_first_of(std::u16string_view(u"/\\\0", 3)) == npos;
 }
 
-std::optional<std::u16string> gpx_export_folder(Owner owner) {
+Checked<std::u16string> gpx_export_folder() {
   const std::u16string& chosen = settings.REG_GPX_DIRECTORY;
   if (!chosen.empty()) {
-    if (!make_folder(chosen)) {
-      fail(owner, 1016, chosen);
-      return std::nullopt;
-    }
+    if (!make_folder(chosen)) return Message::of(1016, chosen);
     std::u16string folder = chosen;
     while (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
     return folder;
   }
-  if (!report(owner, create_data_folder(kGpxFolder))) return std::nullopt;
+  if (Step made = create_data_folder(kGpxFolder); !made) return made.why();
   return data_path(kGpxFolder);
 }
 
-std::optional<std::u16string> gpx_export_path(Owner owner, std::u16string_view title) {
-  if (!is_usable_export_title(title)) {
-    fail(owner, 1017, title);
-    return std::nullopt;
-  }
-  auto folder = gpx_export_folder(owner);
-  if (!folder) return std::nullopt;
+Checked<std::u16string> gpx_export_path(std::u16string_view title) {
+  if (!is_usable_export_title(title)) return Message::of(1017, title);
+  Checked<std::u16string> folder = gpx_export_folder();
+  if (!folder) return folder.why();
   return *folder + u"/" + std::u16string(title) + u".gpx";
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
 #include "shell/outcome.hpp"
 #include "store/cache_list.hpp"
 
@@ -26,10 +25,11 @@ GpxExportTime gpx_time_now();
 // no "/", "\" or NUL; every other character is kept in the file name.
 bool is_usable_export_title(std::u16string_view title);
 // The folder exports go to: REG_GPX_DIRECTORY when set (created when missing,
-// one level), else GPX under the data root. Nothing after message 1016.
-std::optional<std::u16string> gpx_export_folder(Owner owner);
-// folder/TITLE.gpx; nothing after 1017 (unusable title) or 1016 (folder).
-std::optional<std::u16string> gpx_export_path(Owner owner, std::u16string_view title);
+// one level), else GPX under the data root. Refused with 1016 when it cannot
+// be made.
+Checked<std::u16string> gpx_export_folder();
+// folder/TITLE.gpx; refused with 1017 (unusable title) or 1016 (folder).
+Checked<std::u16string> gpx_export_path(std::u16string_view title);
 // The path with everything from its last "." replaced by "-wpts.gpx";
 // nothing when the file name has no ".".
 std::optional<std::u16string> gpx_companion_path(std::u16string_view path);

@@ -139,34 +139,42 @@ std::string compose_waypoint_kml(int index, int& placemarks) {
 
 std::u16string kml_path() { return data_file_path(kHttpLogFolder, kKmlFile); }
 
-bool write_kml(Owner owner, std::string_view bytes) {
-  if (!report(owner, create_data_folder(kHttpLogFolder))) return false;
-  if (Message m = write_export_file(kml_path(), bytes)) return fail(owner, m.number, kml_path());
-  return true;
-}
-
-bool map_list(Owner owner) {
-  int placemarks = 0;
-  std::string kml = compose_list_kml(placemarks);
-  // A list without positions still makes a map (of nothing).
-  return write_kml(owner, kml) && open_map(owner, kml_path(), false);
+Step write_kml(std::string_view bytes) {
+  if (Step folder = create_data_folder(kHttpLogFolder); !folder) return folder;
+  if (Message m = write_export_file(kml_path(), bytes)) return Step::refused(m.number, kml_path());
+  return {};
 }
 
 namespace {
+
+// The file written and handed to the map program.
+Outcome show_kml(std::string_view kml) {
+  Step step = write_kml(kml);
+  if (step) step = open_map(kml_path(), false);
+  return step ? Outcome::done() : Outcome::failed(step.why());
+}
+
 // index -1: every waypoint.
-bool show_waypoints(Owner owner, int index) {
+Outcome show_waypoints(int index) {
   int placemarks = 0;
   std::string kml = compose_waypoint_kml(index, placemarks);
-  if (placemarks == 0) return fail(owner, 1170, current_cache.cache_code);
-  return write_kml(owner, kml) && open_map(owner, kml_path(), false);
+  if (placemarks == 0) return Outcome::failed(1170, current_cache.cache_code);
+  return show_kml(kml);
 }
+
 }  // namespace
 
-bool map_waypoints(Owner owner) { return show_waypoints(owner, -1); }
+Outcome map_list() {
+  int placemarks = 0;
+  // A list without positions still makes a map (of nothing).
+  return show_kml(compose_list_kml(placemarks));
+}
 
-bool map_waypoint(Owner owner, int index) {
-  if (index < 0) return fail(owner, 1170, current_cache.cache_code);
-  return show_waypoints(owner, index);
+Outcome map_waypoints() { return show_waypoints(-1); }
+
+Outcome map_waypoint(int index) {
+  if (index < 0) return Outcome::failed(1170, current_cache.cache_code);
+  return show_waypoints(index);
 }
 
 }  // namespace tovik

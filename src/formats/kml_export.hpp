@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 
 namespace tovik {
 
@@ -34,13 +34,13 @@ std::string compose_waypoint_kml(int index, int& placemarks);
 // HTTP_Log/GoogleMap.kml.
 std::u16string kml_path();
 // Writes the file (1016 for the folder, 1013 for the write).
-bool write_kml(Owner owner, std::string_view bytes);
+Step write_kml(std::string_view bytes);
 
 // "Google Map" of the list view: the list's caches on the map.
-bool map_list(Owner owner);
+Outcome map_list();
 // The waypoint list: all waypoints of the current cache, or one; 1170 when
 // none has a position (the map program is not started then).
-bool map_waypoints(Owner owner);
-bool map_waypoint(Owner owner, int index);
+Outcome map_waypoints();
+Outcome map_waypoint(int index);
 
 }  // namespace tovik

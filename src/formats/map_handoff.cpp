@@ -94,33 +94,42 @@ namespace {
 constexpr int kMapOpenerSettleMs = 1000;
 }  // namespace
 
-bool open_map(Owner owner, std::u16string_view target, bool position) {
-  if (target.empty()) return fail(owner, 1015, target);
+Step open_map(std::u16string_view target, bool position) {
+  if (target.empty()) return Step::refused(1015, target);
   const bool address = target.find(u':') != std::u16string_view::npos && target.front() != u'/';
-  if (address ? !is_map_address(target) : !path_is_file(target)) return fail(owner, 1015, target);
+  if (address ? !is_map_address(target) : !path_is_file(target)) return Step::refused(1015, target);
   MapCommand c = map_command(target, position);
-  if (!path_is_file(c.program)) return fail(owner, 1015, c.program);
+  if (!path_is_file(c.program)) return Step::refused(1015, c.program);
   std::vector<std::string> args;
   for (auto& a : c.arguments) args.push_back(u16_to_utf8(a));
   // The desktop's opener ends at once with a failure when it finds no
   // program for the map: waited for that long, so the user hears of it.
-  if (!start_detached(u16_to_utf8(c.program), args, kMapOpenerSettleMs)) return fail(owner, 1015, c.program);
-  return true;
+  if (!start_detached(u16_to_utf8(c.program), args, kMapOpenerSettleMs)) return Step::refused(1015, c.program);
+  return {};
 }
 
-bool map_current_cache(Owner owner) {
+namespace {
+
+Outcome open_position(double latitude, double longitude) {
+  Step opened = open_map(geo_uri(latitude, longitude), true);
+  return opened ? Outcome::done() : Outcome::failed(opened.why());
+}
+
+}  // namespace
+
+Outcome map_current_cache() {
   double lat, lon;
   if (!plain_coordinate(current_cache.latitude_decimal, 90.0, lat) ||
       !plain_coordinate(current_cache.longitude_decimal, 180.0, lon))
-    return fail(owner, 1042, current_cache.cache_code);
-  return open_map(owner, geo_uri(lat, lon), true);
+    return Outcome::failed(1042, current_cache.cache_code);
+  return open_position(lat, lon);
 }
 
-bool map_position(Owner owner, std::u16string_view title, double latitude, int north, double longitude, int east) {
+Outcome map_position(std::u16string_view title, double latitude, int north, double longitude, int east) {
   if (!std::isfinite(latitude) || !std::isfinite(longitude) || latitude == 0.0 || longitude == 0.0 ||
       std::fabs(latitude) > 90.0 || std::fabs(longitude) > 180.0)
-    return fail(owner, 1042, title);
-  return open_map(owner, geo_uri(signed_degrees(latitude, north), signed_degrees(longitude, east)), true);
+    return Outcome::failed(1042, title);
+  return open_position(signed_degrees(latitude, north), signed_degrees(longitude, east));
 }
 
 }  // namespace tovik

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 
 namespace tovik {
 
@@ -34,13 +34,13 @@ MapCommand map_command(std::u16string_view target, bool position);
 // Starts the map program with a KML file of ours, or with an address (only
 // http(s) and geo: are handed on: anything else is 1015). A missing program
 // is 1015 with its path.
-bool open_map(Owner owner, std::u16string_view file_or_address, bool position);
+Step open_map(std::u16string_view file_or_address, bool position);
 
 // The map at the current cache's decimal coordinates (1042 when it has none).
-bool map_current_cache(Owner owner);
+Outcome map_current_cache();
 // The map at a position of the GPS fix's form: absolute degrees and hemisphere
 // flags (1 = N or E). The title names the point for the user (the desktop's
 // geo: handlers take no label).
-bool map_position(Owner owner, std::u16string_view title, double latitude, int north, double longitude, int east);
+Outcome map_position(std::u16string_view title, double latitude, int north, double longitude, int east);
 
 }  // namespace tovik

@@ -120,11 +120,10 @@ std::u16string ozi_folder() {
   return data_path(kOziExplorerFolder);
 }
 
-bool ozi_file_path(Owner owner, std::u16string_view title, std::u16string& path) {
+Checked<std::u16string> ozi_file_path(std::u16string_view title) {
   std::u16string file = std::u16string(title) + u".wpt";
-  if (title.empty() || !is_safe_file_name(title) || !is_safe_file_name(file)) return fail(owner, 1017, title);
-  path = join_path(ozi_folder(), file);
-  return true;
+  if (title.empty() || !is_safe_file_name(title) || !is_safe_file_name(file)) return Message::of(1017, title);
+  return join_path(ozi_folder(), file);
 }
 
 std::u16string ozi_short_title(std::u16string_view title) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
 #include "shell/outcome.hpp"
 #include "store/cache_list.hpp"
 
@@ -18,9 +17,9 @@ inline constexpr std::u16string_view kOziHeader =
 // The folder the file goes to: REG_OZIEXPLORER_DIRECTORY, else OziExplorer
 // under the data root.
 std::u16string ozi_folder();
-// The file of a title in that folder, or nothing (message 1017) for a title
-// that cannot name a file there.
-bool ozi_file_path(Owner owner, std::u16string_view title, std::u16string& path);
+// The file of a title in that folder; a title that cannot name a file there
+// is refused with 1017.
+Checked<std::u16string> ozi_file_path(std::u16string_view title);
 
 // The short name of a cache: words run together, each starting in upper case,
 // commas as full stops ("my little cache, 2" -> "MyLittleCache.2").

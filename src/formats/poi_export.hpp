@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/messages.hpp"
 #include "shell/outcome.hpp"
 #include "store/cache_list.hpp"
 

@@ -42,8 +42,7 @@ bool cache_not_found(SiteSession& site) { return site.fail(Message{1130, u"Cache
 
 // The record of the current cache into the store.
 bool save_current_cache(SiteSession& site) {
-  if (report(site.owner, save_cache_record(kCacheDbFolder, current_cache.cache_code))) return true;
-  return site.note(Message::of(1013, current_cache.cache_code));
+  return site.check(save_cache_record(kCacheDbFolder, current_cache.cache_code));
 }
 
 }  // namespace
@@ -60,9 +59,11 @@ bool take_cache_page(SiteSession& site, std::u16string_view page, std::u16string
   read.record.user_waypoint_count = current_cache.user_waypoint_count;
   current_cache = std::move(read.record);
   const std::u16string& code = current_cache.cache_code;
-  report(site.owner, set_cache_marker(code, u"dis", read.disabled));
-  report(site.owner, set_cache_marker(code, u"fit", read.found));
-  report(site.owner, write_favourite_points(code, read.favourite_points));
+  // The markers say what the page said; one that cannot be written is said
+  // and the record still taken.
+  for (Step written : {set_cache_marker(code, u"dis", read.disabled), set_cache_marker(code, u"fit", read.found),
+                       write_favourite_points(code, read.favourite_points)})
+    if (!written) site.warn(written.why());
   return true;
 }
 
@@ -170,7 +171,9 @@ void reset_download_counters() {
   downloaded_bytes = 0;
 }
 
-bool reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code) {
+namespace {
+
+bool reparse_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code) {
   if (!read_stored_response(site, path)) return false;
   std::u16string_view page = site.page_text;
   if (is_member_only(page)) return site.fail_plain(1135);
@@ -183,14 +186,18 @@ bool reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16st
   return save_current_cache(site);
 }
 
-bool open_cache(SiteSession& site, int i, bool force) {
+// fetched: whether the page came from the site (else the stored record was
+// taken).
+bool open_entry(SiteSession& site, int i, bool force, bool& fetched) {
+  fetched = false;
   if (!valid_entry(i)) return site.fail(1042, u"entry");
   const CacheSummary& entry = cache_list.summaries[static_cast<std::size_t>(i)];
-  report(site.owner, load_user_waypoints(entry.cache_code));
+  if (Step waypoints = load_user_waypoints(entry.cache_code); !waypoints) site.warn(waypoints.why());
   if (!force) {
-    if (report(site.owner, load_cache_record(entry.cache_code))) return true;
+    if (load_cache_record(entry.cache_code)) return true;
     if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190);
   }
+  fetched = true;
   if (!establish_connection(site)) return false;
   InternetHandle internet = log_in(site);
   if (!internet) return false;
@@ -204,6 +211,20 @@ bool open_cache(SiteSession& site, int i, bool force) {
   download_cache_images(internet.get(), site.proxy, false);
   report_pace_stops(site);
   return true;
+}
+
+}  // namespace
+
+Outcome reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code) {
+  return reparse_page(site, path, expected_code) ? site.done(Counts{1, 0, 0, 0}) : site.failed();
+}
+
+Outcome open_cache(SiteSession& site, int i, bool force) {
+  const int images_failed_before = download_counters.images_failed;
+  bool fetched = false;
+  if (!open_entry(site, i, force, fetched)) return site.failed();
+  if (!fetched) return site.done();
+  return site.done(Counts{1, 0, 0, download_counters.images_failed - images_failed_before});
 }
 
 namespace {
@@ -242,7 +263,7 @@ struct PagePrefetch {
     into.page_text = std::move(site.page_text);
     into.status = site.status;
     into.retry_after_s = site.retry_after_s;
-    if (site.failure) into.note(site.failure);
+    if (site.failure) into.fail(site.failure);
     return true;
   }
   ~PagePrefetch() {
@@ -327,10 +348,7 @@ Outcome run_download_all() {
     std::thread saver([&saved] { saved = save_cache_record(kCacheDbFolder, current_cache.cache_code); });
     download_cache_images(internet.get(), site.proxy, true);
     saver.join();
-    if (!saved) {
-      site.note(saved.why() ? saved.why() : Message::of(1013, current_cache.cache_code));
-      break;
-    }
+    if (!site.check(saved)) break;
     ++download_counters.caches_downloaded;
     if (pace_stopped(PaceKind::Site)) break;
   }
@@ -340,8 +358,8 @@ Outcome run_download_all() {
   // The site saying "too many" ends the run as a failure of its own, and so
   // does a stop of an earlier run whose Retry-After has not passed.
   std::u16string site_stop = pace_take_report(PaceKind::Site);
-  if (!site_stop.empty()) site.note(Message::of(pace_message(PaceKind::Site), site_stop));
-  if (pace_stopped(PaceKind::Site)) site.note(Message{pace_message(PaceKind::Site), {}});
+  if (!site_stop.empty()) site.fail(Message::of(pace_message(PaceKind::Site), site_stop));
+  if (pace_stopped(PaceKind::Site)) site.fail(Message{pace_message(PaceKind::Site), {}});
   report_pace_stops(site);
   return run_outcome(site, skipped);
 }
@@ -415,7 +433,10 @@ bool profile_overview(SiteSession& site, bool use_stored, bool trackables, std::
         document = overview_document(utf8_to_u16(bytes), trackables, site_base_address());
         return true;
       }
-      site.fail(1010, path);
+      // A copy that cannot be read is named; a fresh one comes when the site
+      // may be asked.
+      if (settings.REG_OFFLINE_MODE == 1) return site.fail(1010, path);
+      site.warn(Message::of(1010, path));
     } else if (settings.REG_OFFLINE_MODE == 1) {
       return site.fail_plain(1190);
     }

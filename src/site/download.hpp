@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "platform/http_client.hpp"
-#include "shell/messages.hpp"
 #include "shell/outcome.hpp"
 #include "site/transport.hpp"
 
@@ -60,8 +59,9 @@ void reset_download_counters();
 
 // Makes the cache of entry i of the current list the current cache: the stored
 // record, or (force, or no record) the details page fetched, read, saved with
-// its images. False after the session's failure.
-bool open_cache(SiteSession& site, int i, bool force);
+// its images. Done (one stored when the page was fetched, with the images
+// that failed), or failed with the session's failure.
+Outcome open_cache(SiteSession& site, int i, bool force);
 
 // A details page stored earlier (HTTP_Log/09_CacheDetail.html, say) read from
 // its file into the page buffers and stored exactly as a download stores it (parse,
@@ -69,7 +69,8 @@ bool open_cache(SiteSession& site, int i, bool force);
 // an expected code, a page of another cache is refused (1130 "Cache"). The
 // entry of the current list with the page's code, if any, is refreshed. A
 // page the transport would refuse (1083) leaves the stored record as it was.
-bool reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code);
+// Done with the one record stored, or failed with the session's failure.
+Outcome reparse_stored_page(SiteSession& site, std::u16string_view path, std::u16string_view expected_code);
 
 // A download-all run on the calling thread; it shows nothing. It starts by
 // removing the temporary files that killed runs left in the store, keeps to
@@ -100,7 +101,8 @@ std::u16string download_result_text();
 
 // The user's found caches (trackables false) or trackables overview as an HTML
 // document; use_stored reads HTTP_Log/19_CacheOverview.html or
-// 20_TrackableOverview.html when it exists.
+// 20_TrackableOverview.html when it exists. A stored copy that cannot be read
+// is refused in offline mode (1010), else named as a warning and fetched anew.
 bool profile_overview(SiteSession& site, bool use_stored, bool trackables, std::u16string& document);
 
 // The details page into the current cache, and the cache folder's markers;

@@ -11,10 +11,8 @@ namespace {
 
 char16_t maybe_swap(char16_t u, bool no_swap) { return no_swap ? u : static_cast<char16_t>((u >> 8) | (u << 8)); }
 
-bool refuse(Owner owner, std::size_t needed, std::size_t capacity) {
-  show_message(owner, 1140, BoxStyle::Warning, u"[%d/%d]",
-               {static_cast<long long>(needed), static_cast<long long>(capacity)});
-  return false;
+Step refuse(std::size_t needed, std::size_t capacity) {
+  return Message::formatted(1140, u"[%d/%d]", {static_cast<long long>(needed), static_cast<long long>(capacity)});
 }
 
 }  // namespace
@@ -73,26 +71,26 @@ void copy_wide_bounded(std::u16string& dest, std::u16string_view source, std::si
   dest.assign(source.substr(0, n == 0 ? 0 : std::min(source.size(), n - 1)));
 }
 
-bool wide_to_ansi(Owner owner, std::u16string_view text, char* dest, std::size_t capacity) {
-  if (!dest || capacity == 0) return refuse(owner, text.size() + 1, capacity);
+Step wide_to_ansi(std::u16string_view text, char* dest, std::size_t capacity) {
+  if (!dest || capacity == 0) return refuse(text.size() + 1, capacity);
   dest[0] = 0;
   auto bytes = tovik::wide_to_ansi(text);
-  if (!bytes) return refuse(owner, text.size() + 1, capacity);
-  if (bytes->size() + 1 > capacity) return refuse(owner, bytes->size() + 1, capacity);
+  if (!bytes) return refuse(text.size() + 1, capacity);
+  if (bytes->size() + 1 > capacity) return refuse(bytes->size() + 1, capacity);
   std::copy(bytes->begin(), bytes->end(), dest);
   dest[bytes->size()] = 0;
-  return true;
+  return {};
 }
 
-bool ansi_to_wide(Owner owner, std::string_view bytes, char16_t* dest, std::size_t capacity) {
-  if (!dest || capacity == 0) return refuse(owner, bytes.size() + 1, capacity);
+Step ansi_to_wide(std::string_view bytes, char16_t* dest, std::size_t capacity) {
+  if (!dest || capacity == 0) return refuse(bytes.size() + 1, capacity);
   dest[0] = 0;
   auto text = tovik::ansi_to_wide(bytes);
-  if (!text) return refuse(owner, bytes.size() + 1, capacity);
-  if (text->size() + 1 > capacity) return refuse(owner, text->size() + 1, capacity);
+  if (!text) return refuse(bytes.size() + 1, capacity);
+  if (text->size() + 1 > capacity) return refuse(text->size() + 1, capacity);
   std::copy(text->begin(), text->end(), dest);
   dest[text->size()] = 0;
-  return true;
+  return {};
 }
 
 }  // namespace tovik

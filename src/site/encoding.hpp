@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 
 namespace tovik {
 
@@ -43,8 +43,9 @@ void copy_wide_bounded(std::u16string& dest, std::u16string_view source, std::si
 // Whole-text conversions to and from the device's ANSI code page into a
 // destination of `capacity` bytes or units, terminator included. A text that
 // does not fit (or a conversion that cannot run) leaves the destination empty
-// and shows message 1140 "MAX_STR_LEN overflow." with "[needed/capacity]".
-bool wide_to_ansi(Owner owner, std::u16string_view text, char* dest, std::size_t capacity);
-bool ansi_to_wide(Owner owner, std::string_view bytes, char16_t* dest, std::size_t capacity);
+// and is refused with message 1140 "MAX_STR_LEN overflow." and
+// "[needed/capacity]".
+Step wide_to_ansi(std::u16string_view text, char* dest, std::size_t capacity);
+Step ansi_to_wide(std::string_view bytes, char16_t* dest, std::size_t capacity);
 
 }  // namespace tovik

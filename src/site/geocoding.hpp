@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
 #include "shell/outcome.hpp"
 #include "site/transport.hpp"
 

@@ -54,19 +54,18 @@ std::string state_prefix(const FormState& state) {
 
 // The current list shows the new state of the cache: its entry is refreshed
 // and the list's file written again.
-void rewrite_current_list(Owner owner, std::u16string_view code) {
+Step rewrite_current_list(std::u16string_view code) {
   bool found = false;
   for (int i = 0; i < cache_list.cache_count && static_cast<std::size_t>(i) < cache_list.capacity(); ++i)
     if (cache_list.summaries[static_cast<std::size_t>(i)].cache_code == code) {
       refresh_summary_from_record(cache_list.summaries[static_cast<std::size_t>(i)]);
       found = true;
     }
-  if (!found) return;
-  if (!cache_list.named_list) {
-    report(owner, write_cache_list(kHttpLogFolder, kPreviousListFile, false));
-  } else if (saved_list_path(cache_list.list_title)) {
-    report(owner, write_cache_list(kCacheListFolder, cache_list.list_title + u".xml", false));
-  }
+  if (!found) return {};
+  if (!cache_list.named_list) return write_cache_list(kHttpLogFolder, kPreviousListFile, false);
+  if (saved_list_path(cache_list.list_title))
+    return write_cache_list(kCacheListFolder, cache_list.list_title + u".xml", false);
+  return {};
 }
 
 }  // namespace
@@ -97,7 +96,7 @@ void reset_log_form(int mode, int field_note) {
   log_form.inventory.clear();
 }
 
-bool read_log_form(Owner owner, std::u16string_view page, LogForm& form) {
+Step read_log_form(std::u16string_view page, LogForm& form) {
   form.types.clear();
   form.inventory.clear();
   std::u16string list;
@@ -114,7 +113,7 @@ bool read_log_form(Owner owner, std::u16string_view page, LogForm& form) {
       at = quote;
     }
   }
-  if (form.types.empty()) return fail(owner, 1130, u"LOG TYPE");
+  if (form.types.empty()) return Step::refused(1130, u"LOG TYPE");
 
   std::u16string table;
   if (extract_between(page, kInventoryStart, u"</table>", table, kFieldExtractionCapacity)) {
@@ -134,7 +133,7 @@ bool read_log_form(Owner owner, std::u16string_view page, LogForm& form) {
       form.inventory.push_back(std::move(item));
     }
   }
-  return true;
+  return {};
 }
 
 bool fetch_log_form(SiteSession& site, std::u16string_view log_id) {
@@ -147,8 +146,7 @@ bool fetch_log_form(SiteSession& site, std::u16string_view log_id) {
   if (!fetch_page(site, internet.get(), site_base_address() + log_form_path(log_id), kHttpLogFolder, kLogFormFile,
                   false))
     return false;
-  if (!read_log_form(site.owner, site.page_text, log_form)) return site.note(Message::of(1130, u"LOG TYPE"));
-  return true;
+  return site.check(read_log_form(site.page_text, log_form));
 }
 
 std::string build_log_body(const FormState& state, const LogForm& form, std::string_view encoded_comment) {
@@ -235,12 +233,13 @@ LogPostResult submit_log(SiteSession& site, std::u16string_view code, std::u16st
     site.warn(Message{1130, u"[Cache]"});
     return LogPostResult::PostedStale;
   }
-  if (!report(site.owner, save_cache_record(kCacheDbFolder, code))) {
-    site.warnings.push_back(Message::of(1013, code));
+  if (Step saved = save_cache_record(kCacheDbFolder, code); !saved) {
+    site.warn(saved.why());
     return LogPostResult::PostedStale;
   }
-  if (log_form.type == log_value::FoundIt) report(site.owner, set_cache_marker(code, u"fit", true));
-  rewrite_current_list(site.owner, code);
+  if (log_form.type == log_value::FoundIt)
+    if (Step marked = set_cache_marker(code, u"fit", true); !marked) site.warn(marked.why());
+  if (Step listed = rewrite_current_list(code); !listed) site.warn(listed.why());
   set_single_open_options();
   download_cache_images(internet.get(), site.proxy, false);
   return LogPostResult::Posted;

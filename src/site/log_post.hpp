@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "site/login.hpp"
 
 namespace tovik {
@@ -58,8 +58,8 @@ extern LogForm log_form;
 void reset_log_form(int mode, int field_note);
 
 // Reads the type list and the inventory of a log form page into the form.
-// No usable type: 1130 with "[LOG TYPE]", false.
-bool read_log_form(Owner owner, std::u16string_view page, LogForm& form);
+// No usable type: refused with 1130 and "[LOG TYPE]".
+Step read_log_form(std::u16string_view page, LogForm& form);
 
 // Fetches the log form of the cache's log id (10_PostLog.html) and reads it;
 // a reply other than 2xx is refused with its status (1081).

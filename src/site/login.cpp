@@ -18,7 +18,7 @@ bool encode_for_form(SiteSession& site, std::u16string_view text, std::string& o
   if (!url_encode(text, encoded, UrlEncoding::utf8, kFormBodyCapacity))
     return site.fail(Message::formatted(1140, u"[%d]", {static_cast<long long>(kFormBodyCapacity)}));
   std::string bytes(kFormBodyCapacity, '\0');
-  if (!wide_to_ansi(kNoOwner, encoded, bytes.data(), bytes.size()))
+  if (!wide_to_ansi(encoded, bytes.data(), bytes.size()))
     return site.fail(Message::formatted(1140, u"[%d]", {static_cast<long long>(kFormBodyCapacity)}));
   out.assign(bytes.c_str());
   return true;
@@ -108,9 +108,9 @@ InternetHandle log_in(SiteSession& site) {
   return nullptr;
 }
 
-bool apply_login(Owner owner, std::u16string_view id, std::u16string_view password) {
-  if (id.empty()) return show_message(owner, 1050, BoxStyle::Warning, u"%s", {u""}), false;
-  if (password.empty()) return show_message(owner, 1051, BoxStyle::Warning, u"%s", {u""}), false;
+Step apply_login(std::u16string_view id, std::u16string_view password) {
+  if (id.empty()) return Step::refused(1050);
+  if (password.empty()) return Step::refused(1051);
   std::u16string new_id = cut_to_capacity(id, kSettingTextCapacity);
   std::u16string new_password = cut_to_capacity(password, kSettingTextCapacity);
   // Another account must not go on in the session of the one before.
@@ -118,7 +118,7 @@ bool apply_login(Owner owner, std::u16string_view id, std::u16string_view passwo
   settings.REG_LOGIN_ID = std::move(new_id);
   settings.REG_LOGIN_PW = std::move(new_password);
   save_settings(false);
-  return true;
+  return {};
 }
 
 }  // namespace tovik

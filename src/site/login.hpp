@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "site/transport.hpp"
 
 namespace tovik {
@@ -63,6 +63,6 @@ bool capture_form_state(SiteSession& site, FormState& state);
 // password (1051); otherwise stores both (at most 255 characters each) and
 // saves the settings. A changed account starts a new site session (the
 // cookies of the old one are dropped).
-bool apply_login(Owner owner, std::u16string_view id, std::u16string_view password);
+Step apply_login(std::u16string_view id, std::u16string_view password);
 
 }  // namespace tovik

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/text_scan.hpp"
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 
 namespace tovik {
 
@@ -43,7 +43,7 @@ std::u16string overview_document(std::u16string_view page, bool trackables, std:
     from = page.find(m::kTable, span->next);
   }
   if (doc.empty())
-    return u"<html><body><hr><b>" + load_catalogue_text(trackables ? 1181 : 1180) + u"</b><hr></body></html>";
+    return u"<html><body><hr><b>" + Message{trackables ? 1181 : 1180, {}}.text() + u"</b><hr></body></html>";
   const std::u16string base(site_base);
   std::u16string out;
   replace_all(doc, m::kCacheLink, u"<a href=\"" + base + std::u16string(m::kCacheLinkPath), out);

@@ -56,10 +56,8 @@ bool download_waypoints(SiteSession& site, HttpSession* internet);
 // The list as the previous list, and the idx files of all its entries (or
 // of the new page's).
 bool store_list(SiteSession& site, bool all) {
-  if (!report(site.owner, write_cache_list(kHttpLogFolder, kPreviousListFile, false)))
-    return site.note(Message::of(1013, kPreviousListFile));
-  if (!report(site.owner, save_summary_index_files(all))) return site.note(Message::of(1013, kCacheDbFolder));
-  return true;
+  return site.check(write_cache_list(kHttpLogFolder, kPreviousListFile, false)) &&
+         site.check(save_summary_index_files(all));
 }
 
 // The result list's view state from the result page just fetched: the first
@@ -141,9 +139,9 @@ bool download_waypoints(SiteSession& site, HttpSession* internet) {
     if (site.ask(question)) {
       std::u16string browser =
           settings.REG_BROWSER_PATH.empty() ? std::u16string(kDesktopOpener) : settings.REG_BROWSER_PATH;
-      launch_with_shell(site.owner, browser, site_url(u"/waypoints/agreement.aspx?ID=0"));
+      launch_with_shell(kNoOwner, browser, site_url(u"/waypoints/agreement.aspx?ID=0"));
     }
-    return site.note(question);
+    return site.fail(question);
   }
   apply_loc_waypoints(loc);
   return true;
@@ -185,9 +183,9 @@ bool store_result_page(SiteSession& site) {
   search_state.form_action = std::move(page.form_action);
   for (ResultRow& r : page.rows) {
     const std::u16string& code = r.summary.cache_code;
-    if (r.favourite_points >= 0) report(site.owner, write_favourite_points(code, r.favourite_points));
-    report(site.owner, set_cache_marker(code, u"dis", r.struck));
-    report(site.owner, set_cache_marker(code, u"fit", r.found));
+    for (Step written : {r.favourite_points >= 0 ? write_favourite_points(code, r.favourite_points) : Step(),
+                         set_cache_marker(code, u"dis", r.struck), set_cache_marker(code, u"fit", r.found)})
+      if (!written) site.warn(written.why());
     cache_list.summaries[static_cast<std::size_t>(cache_list.cache_count)] = std::move(r.summary);
     ++cache_list.cache_count;
   }
@@ -249,10 +247,10 @@ bool search_by_code(SiteSession& site, std::u16string_view wanted, int mode, int
   if (!internet) return false;
   if (!fetch_site(site, internet.get(), site_url(kNearestPath), u"04_CacheSeek.html")) return false;
   std::u16string code;
-  if (!escape_ampersand(wanted, code, 256)) return site.note(length_overflow(wanted.size(), 256));
+  if (!escape_ampersand(wanted, code, 256)) return site.fail(length_overflow(wanted.size(), 256));
   std::string code_bytes(kFormBodyCapacity, '\0');
-  if (!wide_to_ansi(site.owner, code, code_bytes.data(), code_bytes.size()))
-    return site.note(Message::formatted(1140, u"[%d]", {static_cast<long long>(kFormBodyCapacity)}));
+  if (!wide_to_ansi(code, code_bytes.data(), code_bytes.size()))
+    return site.fail(Message::formatted(1140, u"[%d]", {static_cast<long long>(kFormBodyCapacity)}));
   std::string body =
       "__EVENTTARGET=&__EVENTARGUMENT=&__LASTFOCUS=&__VIEWSTATE="
       "&ctl00%24ContentBody%24DropDownTaxonomy=9a79e6ce-3344-409c-bbe9-496530baf758"
@@ -348,11 +346,10 @@ bool entry_origin(SiteSession& site, const SearchRequest& request, SearchOrigin&
   if (request.origin) {
     origin = *request.origin;
   } else {
-    EnteredPosition pos;
-    if (!read_entry_position(site.owner, request.entry, pos))
-      return site.note(Message::of(1042, request.entry.latitude_text));
-    origin = {decimal_text(signed_degrees(pos.latitude, pos.north)),
-              decimal_text(signed_degrees(pos.longitude, pos.east))};
+    Checked<EnteredPosition> pos = read_entry_position(request.entry);
+    if (!pos) return site.fail(pos.why());
+    origin = {decimal_text(signed_degrees(pos->latitude, pos->north)),
+              decimal_text(signed_degrees(pos->longitude, pos->east))};
   }
   cache_list.list_title = coordinate_list_title(origin);
   return true;
@@ -402,10 +399,7 @@ Outcome run_search(SiteSession& site, const SearchRequest& request) {
     }
     case SearchMode::Trackable: {
       // Trackables are looked up from their own screen.
-      Message m = Message::of(1192, load_catalogue_text(2000 + mode));
-      if (site.owner != kNoOwner)
-        show_message(site.owner, m.number, BoxStyle::Information, u"%s", {std::u16string_view(m.argument)});
-      site.note(m);
+      site.fail(Message::of(1192, load_catalogue_text(2000 + mode)));
       return site.failed();
     }
     case SearchMode::Other: return Outcome::failed(1042, u"mode");

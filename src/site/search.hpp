@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "gps/coordinates.hpp"
-#include "shell/messages.hpp"
 #include "site/result_page.hpp"
 #include "site/search_mode.hpp"
 #include "site/transport.hpp"

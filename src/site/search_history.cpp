@@ -39,13 +39,12 @@ std::u16string coordinate_entry_display(std::u16string_view text) {
                                              e.east_index == 0 ? u"E" : u"W", e.longitude_text});
 }
 
-bool read_entry_position(Owner owner, const CoordinateEntry& entry, EnteredPosition& out) {
+Checked<EnteredPosition> read_entry_position(const CoordinateEntry& entry) {
   EnteredPosition pos;
-  if (!read_coordinate_entry(owner, entry, pos)) return false;
-  if (pos.latitude == 0.0 || pos.latitude > 90.0) return fail(owner, 1042, entry.latitude_text);
-  if (pos.longitude == 0.0 || pos.longitude > 180.0) return fail(owner, 1042, entry.longitude_text);
-  out = pos;
-  return true;
+  if (Message why = check_coordinate_entry(entry, pos)) return why;
+  if (pos.latitude == 0.0 || pos.latitude > 90.0) return Message::of(1042, entry.latitude_text);
+  if (pos.longitude == 0.0 || pos.longitude > 180.0) return Message::of(1042, entry.longitude_text);
+  return pos;
 }
 
 void push_history(int mode, std::u16string_view text) {

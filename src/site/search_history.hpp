@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "gps/coordinates.hpp"
+#include "shell/outcome.hpp"
 #include "site/search_mode.hpp"
 
 namespace tovik {
@@ -28,7 +29,7 @@ std::u16string coordinate_entry_display(std::u16string_view text);
 // Reads a coordinate entry as read_coordinate_entry does (1040, 1041), and
 // refuses with 1042 a latitude beyond 90 or a longitude beyond 180 degrees and
 // a text that reads as 0 (no position).
-bool read_entry_position(Owner owner, const CoordinateEntry& entry, EnteredPosition& out);
+Checked<EnteredPosition> read_entry_position(const CoordinateEntry& entry);
 
 // Puts a text at the front of a mode's history: the old entries that differ
 // from it and are not empty follow in their order, cut to 15; the slots after

@@ -16,39 +16,19 @@ namespace tovik {
 
 std::atomic<double> downloaded_bytes{0.0};
 
-bool SiteSession::fail(const Message& message) {
-  if (!failure) failure = message;
-  if (owner != kNoOwner)
-    show_message(owner, message.number, BoxStyle::Warning, u"%s", {std::u16string_view(message.argument)});
-  return false;
-}
-
-bool SiteSession::ask(const Message& question) {
-  if (questions) return questions->confirm(question);
-  if (owner == kNoOwner) return false;
-  return show_message(owner, question.number, BoxStyle::Question, u"%s", {std::u16string_view(question.argument)}) ==
-         BoxResult::Yes;
-}
-
-void SiteSession::warn(const Message& message) {
-  warnings.push_back(message);
-  if (owner != kNoOwner)
-    show_message(owner, message.number, BoxStyle::Warning, u"%s", {std::u16string_view(message.argument)});
-}
+bool SiteSession::ask(const Message& question) { return questions && questions->confirm(question); }
 
 Outcome SiteSession::failed(Counts counts) const {
   // Every failing path records its message; "Cache not found." stands in
   // should one ever not.
   Outcome o = Outcome::failed(failure ? failure : Message{1130, u"[Cache]"}, counts);
   o.problems = warnings;
-  o.message_shown = owner != kNoOwner;
   return o;
 }
 
 Outcome SiteSession::done(Counts counts) const {
   Outcome o = Outcome::done(counts);
   o.problems = warnings;
-  o.message_shown = owner != kNoOwner;
   return o;
 }
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/http_client.hpp"
-#include "shell/messages.hpp"
 #include "shell/outcome.hpp"
 #include "site/page_text.hpp"  // kPageTextCapacity: UTF-16 units, terminator included
 
@@ -43,17 +42,13 @@ struct ProxyValues {
   bool from_settings = false;
 };
 
-// The state of one on-line operation: where its messages go, the proxy, the
-// last reply (its body as bytes and as text, its status) and the first
-// failure met.
+// The state of one on-line operation: the proxy, the last reply (its body as
+// bytes and as text, its status) and the first failure met. The session shows
+// nothing: the operation hands back what it recorded, and the window or
+// tovik-cli that started it reports that.
 struct SiteSession {
-  explicit SiteSession(Owner shown_to = kNoOwner) : owner(shown_to) {}
-
-  // Messages are shown to the owner as they come; without one they are only
-  // kept in `failure` for the caller to report.
-  Owner owner = kNoOwner;
-  // Where the questions in the middle of the operation go; without it they
-  // are asked in a box of the owner, and without an owner the answer is no.
+  // Where the questions in the middle of the operation go; without it the
+  // answer is no.
   Questions* questions = nullptr;
   ProxyValues proxy;
   // The body of the last response without its NUL bytes (below 500,000
@@ -68,24 +63,23 @@ struct SiteSession {
   Message failure;
   std::vector<Message> warnings;
 
-  // Records the message (the first one stays) and shows it to the owner; false.
-  bool fail(const Message& message);
-  bool fail(int number, std::u16string_view object) { return fail(Message::of(number, object)); }
-  // Records the message without showing it: a store function showed its own
-  // to the owner already.
-  bool note(const Message& message) {
+  // Records the message (the first one stays); false.
+  bool fail(const Message& message) {
     if (!failure) failure = message;
     return false;
   }
+  bool fail(int number, std::u16string_view object) { return fail(Message::of(number, object)); }
   // The same with a message that has no "[%s]" argument.
   bool fail_plain(int number) { return fail(Message{number, {}}); }
-  // Shows a message the operation goes on after, and keeps it.
-  void warn(const Message& message);
+  // The failure of a step, when it failed; says whether it went well.
+  bool check(const Step& step) { return step ? true : fail(step.why()); }
+  // Keeps a message the operation goes on after.
+  void warn(const Message& message) { warnings.push_back(message); }
   // Asks a question of the operation.
   bool ask(const Message& question);
   bool reply_ok() const { return status >= 200 && status <= 299; }
   // The outcome of an operation that ended with a failure: the recorded
-  // message, already shown when the session has an owner.
+  // message, with the warnings met before it.
   Outcome failed(Counts counts = {}) const;
   // The outcome of one that did its work, with the warnings it met.
   Outcome done(Counts counts = {}) const;

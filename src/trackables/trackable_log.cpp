@@ -26,47 +26,31 @@ constexpr TrackableLogType kTypes[] = {
 
 std::span<const TrackableLogType> trackable_log_types() { return kTypes; }
 
-bool check_trackable_log_entry(Owner owner, const TrackableLogEntry& e, TrackableLogForm& form) {
+Step check_trackable_log_entry(const TrackableLogEntry& e, TrackableLogForm& form) {
   const int types = static_cast<int>(std::size(kTypes));
-  if (e.type_index <= 0 || e.type_index >= types) {
-    show_message(owner, 1150, BoxStyle::Warning, u"%s", {u""});
-    return false;
-  }
+  if (e.type_index <= 0 || e.type_index >= types) return Step::refused(1150);
   int value = kTypes[e.type_index].value;
-  if (value == 0) {
-    show_message(owner, 1161, BoxStyle::Warning, u"%s", {u""});
-    return false;
-  }
-  if (e.month < 1 || e.month > 12 || e.day < 1 || e.day > days_in_month(e.year, e.month - 1)) {
-    show_message(owner, 1151, BoxStyle::Warning, u"%s", {u""});
-    return false;
-  }
+  if (value == 0) return Step::refused(1161);
+  if (e.month < 1 || e.month > 12 || e.day < 1 || e.day > days_in_month(e.year, e.month - 1))
+    return Step::refused(1151);
   std::u16string tracking;
   if (value != kTrackableNoteValue) {
-    if (e.tracking.empty()) {
-      show_message(owner, 1162, BoxStyle::Warning, u"", {});
-      return false;
-    }
+    if (e.tracking.empty()) return Step::refused(1162);
     tracking = cut_to_capacity(e.tracking, kTrackableShortCapacity);
   }
-  if (e.comment.empty()) {
-    show_message(owner, 1152, BoxStyle::Warning, u"%s", {u""});
-    return false;
-  }
-  if (e.comment.size() >= kTrackableLogCommentMax) {
-    show_message(owner, 1153, BoxStyle::Warning, u"%d", {static_cast<long long>(kTrackableLogCommentMax)});
-    return false;
-  }
+  if (e.comment.empty()) return Step::refused(1152);
+  if (e.comment.size() >= kTrackableLogCommentMax)
+    return Message::formatted(1153, u"%d", {static_cast<long long>(kTrackableLogCommentMax)});
   std::string comment;
-  SiteSession shown(owner);
-  if (!encode_for_form(shown, e.comment, comment)) return false;
+  SiteSession encoding;
+  if (!encode_for_form(encoding, e.comment, comment)) return encoding.failure;
   form.log_type = value;
   form.year = e.year;
   form.month = e.month;
   form.day = e.day;
   form.tracking_code = std::move(tracking);
   form.comment = std::move(comment);
-  return true;
+  return {};
 }
 
 std::string trackable_log_body(std::string_view viewstate, const TrackableLogForm& f) {
@@ -89,7 +73,9 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
   return body;
 }
 
-bool post_trackable_log(SiteSession& site, std::u16string_view given_guid) {
+namespace {
+
+bool post_log(SiteSession& site, std::u16string_view given_guid) {
   if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190);
   std::u16string guid(given_guid);
   // A record read from a page saved while logged out has no guid: its page is
@@ -128,6 +114,12 @@ bool post_trackable_log(SiteSession& site, std::u16string_view given_guid) {
     site.warn(Message::of(1130, u"Trackable"));
   }
   return true;
+}
+
+}  // namespace
+
+Outcome post_trackable_log(SiteSession& site, std::u16string_view guid) {
+  return post_log(site, guid) ? site.done(Counts{1, 0, 0, 0}) : site.failed();
 }
 
 }  // namespace tovik

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "site/transport.hpp"
 
 namespace tovik {
@@ -49,9 +49,8 @@ struct TrackableLogEntry {
 // The checks of OK in order: 1150 no type, 1161 a type without value, 1151 a
 // day beyond the month, 1162 no tracking number (except for a note), 1152 no
 // comment, 1153 a comment of 3,000 characters or more. On success the form
-// is filled (the comment encoded); false after the message otherwise.
-bool check_trackable_log_entry(Owner owner, const TrackableLogEntry& entry,
-                               TrackableLogForm& form = trackable_log_form);
+// is filled (the comment encoded); otherwise refused with the message.
+Step check_trackable_log_entry(const TrackableLogEntry& entry, TrackableLogForm& form = trackable_log_form);
 
 // The form body: the view state as captured (already escaped), the fields of
 // the form, the tracking number and comment encoded for a form body.
@@ -62,8 +61,8 @@ std::string trackable_log_body(std::string_view viewstate, const TrackableLogFor
 // guid (a record from a page saved while logged out) reads the current
 // trackable's page by its reference code with the login first and takes its
 // guid (1052 when the page still has none). After a successful post the
-// trackable's page is read again and stored; when that fails a warning is
-// kept in the session and the post still counts.
-bool post_trackable_log(SiteSession& site, std::u16string_view guid);
+// trackable's page is read again and stored; when that fails the post is
+// still done, with a warning. Failed with the session's failure otherwise.
+Outcome post_trackable_log(SiteSession& site, std::u16string_view guid);
 
 }  // namespace tovik

@@ -26,8 +26,7 @@ bool store_trackable_page(SiteSession& site, HttpSession* internet) {
   for (const Message& problem : reading.problems) site.warn(problem);
   if (!reading.ok()) return site.fail(reading.refusal);
   current_trackable = std::move(reading.record);
-  if (!report(site.owner, save_trackable_record(kTrackableDbFolder, current_trackable.cache_code)))
-    return site.note(Message::of(1013, current_trackable.cache_code));
+  if (!site.check(save_trackable_record(kTrackableDbFolder, current_trackable.cache_code))) return false;
   if (!internet) return true;
   // Only the site's own icons that are not stored yet; pictures come when a
   // viewer shows them.
@@ -79,24 +78,25 @@ bool refresh_trackable(SiteSession& site, InternetHandle& internet, bool by_guid
   return store_trackable_page(site, internet.get());
 }
 
-bool look_up_trackable(SiteSession& site, bool by_guid, std::u16string_view wanted, bool force) {
-  Owner owner = site.owner;
+Outcome look_up_trackable(SiteSession& site, bool by_guid, std::u16string_view wanted, bool force) {
   // The reload passes the remembered key itself: it is copied before it is replaced.
   const std::u16string key(wanted);
   last_trackable_lookup = {by_guid, key};
-  if (!force && report(owner, load_trackable_record(key))) return true;
-  if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190);
-  if (key.empty()) return site.fail_plain(1160);
-  if (!establish_connection(site)) return false;
+  if (!force && load_trackable_record(key)) return site.done();
+  if (settings.REG_OFFLINE_MODE == 1) return site.fail_plain(1190), site.failed();
+  if (key.empty()) return site.fail_plain(1160), site.failed();
+  if (!establish_connection(site)) return site.failed();
   InternetHandle internet = log_in(site);
-  if (!internet) return false;
-  if (!fetch_site_page(site, internet, trackable_details_url(by_guid, key), kTrackableDetailFile)) return false;
-  return store_trackable_page(site, internet.get());
+  if (!internet) return site.failed();
+  if (!fetch_site_page(site, internet, trackable_details_url(by_guid, key), kTrackableDetailFile) ||
+      !store_trackable_page(site, internet.get()))
+    return site.failed();
+  return site.done(Counts{1, 0, 0, 0});
 }
 
-bool reparse_trackable_page(SiteSession& site, std::u16string_view path) {
-  if (!read_stored_response(site, path)) return false;
-  return store_trackable_page(site, nullptr);
+Outcome reparse_trackable_page(SiteSession& site, std::u16string_view path) {
+  if (!read_stored_response(site, path) || !store_trackable_page(site, nullptr)) return site.failed();
+  return site.done(Counts{1, 0, 0, 0});
 }
 
 }  // namespace tovik

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/messages.hpp"
+#include "shell/outcome.hpp"
 #include "site/transport.hpp"
 #include "trackables/trackable_record.hpp"
 
@@ -32,12 +32,13 @@ std::u16string trackable_details_url(bool by_guid, std::u16string_view key);
 std::u16string trackable_gallery_url(std::u16string_view gallery_id);
 std::u16string trackable_page_url(const TrackableRecord& record);
 
-// True when the current trackable is loaded: from Trackable_DB unless force,
-// else fetched (1190 in offline mode when nothing is stored). Failures show
-// their message in the session: 1160 for a page that is not a trackable's,
-// the transport's (a reply other than 2xx is named by its status, 1081) and
-// the login's for the network.
-bool look_up_trackable(SiteSession& site, bool by_guid, std::u16string_view key, bool force);
+// Done when the current trackable is loaded: from Trackable_DB unless force,
+// else fetched and stored (one stored, with the problems of its page)
+// (1190 in offline mode when nothing is stored). Failed otherwise with the
+// session's failure: 1160 for a page that is not a trackable's, the
+// transport's (a reply other than 2xx is named by its status, 1081) and the
+// login's for the network.
+Outcome look_up_trackable(SiteSession& site, bool by_guid, std::u16string_view key, bool force);
 
 // Fetches a page of the listing site into HTTP_Log/file with the logged-in
 // handle; when the site answers with its login form (the session ran out),
@@ -47,11 +48,11 @@ bool fetch_site_page(SiteSession& site, InternetHandle& internet, std::u16string
 
 // Reads the details page of the trackable (by guid, or by tracking number or
 // reference code) again with the open handle, stores it and fetches its
-// icons. False after its message.
+// icons. False with its message kept in the session.
 bool refresh_trackable(SiteSession& site, InternetHandle& internet, bool by_guid, std::u16string_view key);
 
 // A trackable page saved earlier, read into Trackable_DB as a lookup would
-// store it, without the network. False after its message.
-bool reparse_trackable_page(SiteSession& site, std::u16string_view path);
+// store it, without the network: done as a lookup is, or failed.
+Outcome reparse_trackable_page(SiteSession& site, std::u16string_view path);
 
 }  // namespace tovik

@@ -383,5 +383,35 @@ TEST(CliConventions, CommonMistakesSayWhatToDo) {
   }
 }
 
+// A step of the site, trackable or export work that refuses hands its message
+// to the command, which exits 1 with it as its one line.
+TEST(CliConventions, RefusedStepsExitOneWithTheirMessage) {
+  test::CliRunner cli;
+  const std::string gpx = test::read_text_file(test::source_path("tests/formats/golden/Golden.gpx"));
+  ASSERT_EQ(cli.run({"import", "gpx", "-"}, gpx).exit_code, 0);
+  test::write_text_file(cli.file("noform.html"), "<p>no form</p>");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"reparse-log-form", cli.file("none.html")}, "Tovik: 1010 File open failed. [" + cli.file("none.html") + "]\n"},
+      {{"reparse-log-form", cli.file("noform.html")}, "Tovik: 1130 [LOG TYPE] not found.\n"},
+      {{"export", "ozi", "../x"}, "Tovik: 1017 Please enter title. [../x]\n"},
+      {{"export", "gpx", "a/b"}, "Tovik: 1017 Please enter title. [a/b]\n"},
+      {{"map", "waypoints", "GC3VWRT", "9"}, "Tovik: 1170 No valid waypoint coordinate. [GC3VWRT]\n"},
+      {{"map", "position", "0", "139"}, "Tovik: 1042 Invalid location value. [Target Location]\n"},
+      {{"trackable", "log", "TB1", "--type", "4"}, "Tovik: 1152 Please input comment!\n"},
+  };
+  for (const Case& c : cases) {
+    auto r = cli.run(c.args);
+    EXPECT_EQ(r.exit_code, 1) << c.args[0] << " " << c.args[1] << ": " << r.err;
+    EXPECT_EQ(r.err, c.err) << c.args[0] << " " << c.args[1];
+  }
+  ASSERT_EQ(cli.run({"settings", "set", "REG_OFFLINE_MODE", "1"}).exit_code, 0);
+  auto offline = cli.run({"geocode", "Tokyo"});
+  EXPECT_EQ(offline.exit_code, 1);
+  EXPECT_EQ(offline.err.rfind("Tovik: 1190 Internet access denied when Offline mode.", 0), 0u) << offline.err;
+}
+
 }  // namespace
 }  // namespace tovik

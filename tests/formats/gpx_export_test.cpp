@@ -35,7 +35,7 @@ using GpxExport = GpxTest;
 TEST_F(GpxExport, FixedListGivesTheGoldenPairByteForByte) {
   build_fixture_list();
   GpxExportCounts counts;
-  auto path = gpx_export_path(console_owner(), u"Golden");
+  auto path = gpx_export_path(u"Golden");
   ASSERT_TRUE(path);
   ASSERT_TRUE(write_gpx(cache_list, *path, &counts, &kTime).ok());
   EXPECT_EQ(*path, data_path(u"GPX/Golden.gpx"));
@@ -72,23 +72,20 @@ TEST_F(GpxExport, TitlesAndFolders) {
                {std::u16string(u"a\0b", 3), false},
                {u"...", true}};
   for (auto& c : cases) {
-    sink.clear();
-    auto path = gpx_export_path(console_owner(), c.title);
-    EXPECT_EQ(path.has_value(), c.usable) << u16_to_utf8(c.title);
+    auto path = gpx_export_path(c.title);
+    EXPECT_EQ(path.ok(), c.usable) << u16_to_utf8(c.title);
     if (c.usable) {
       EXPECT_EQ(*path, data_path(u"GPX/" + c.title + u".gpx"));
     } else {
-      EXPECT_EQ(sink.numbers(), std::vector<int>{1017});
+      EXPECT_EQ(path.why(), Message::of(1017, c.title));
     }
   }
   // The folder of the setting, created one level deep.
   settings.REG_GPX_DIRECTORY = root.upath() + u"/mine";
-  EXPECT_EQ(gpx_export_path(console_owner(), u"Tokyo"), root.upath() + u"/mine/Tokyo.gpx");
+  EXPECT_EQ(*gpx_export_path(u"Tokyo"), root.upath() + u"/mine/Tokyo.gpx");
   EXPECT_TRUE(path_is_folder(root.upath() + u"/mine"));
-  sink.clear();
   settings.REG_GPX_DIRECTORY = root.upath() + u"/no/such/deep";
-  EXPECT_FALSE(gpx_export_path(console_owner(), u"Tokyo"));
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1016});
+  EXPECT_EQ(gpx_export_path(u"Tokyo").why(), Message::of(1016, root.upath() + u"/no/such/deep"));
 
   EXPECT_EQ(gpx_companion_path(u"/d/Tokyo.gpx"), u"/d/Tokyo-wpts.gpx");
   EXPECT_EQ(gpx_companion_path(u"/d/a.b.gpx"), u"/d/a.b-wpts.gpx");
@@ -148,7 +145,7 @@ TEST_F(GpxExport, TheRecordIsReadWholeAndAnUnreadableOneIsLeftOut) {
   add_cache(bad, CacheRecord(), false);
   ASSERT_TRUE(make_folders(data_path(u"Cache_DB/GCDIR/GCDIR.xml")));
   GpxExportCounts counts;
-  auto path = gpx_export_path(console_owner(), u"Long");
+  auto path = gpx_export_path(u"Long");
   ASSERT_TRUE(write_gpx(cache_list, *path, &counts, &kTime).ok());
   std::string text = read_text_file(u16_to_utf8(*path));
   EXPECT_NE(text.find("after the long text"), std::string::npos);

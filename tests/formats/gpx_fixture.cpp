@@ -86,7 +86,7 @@ void GpxTest::build_fixture_list() {
 }
 
 std::u16string GpxTest::export_list(const std::u16string& title) {
-  auto path = gpx_export_path(console_owner(), title);
+  auto path = gpx_export_path(title);
   EXPECT_TRUE(path);
   if (!path) return u"";
   EXPECT_TRUE(write_gpx(cache_list, *path, nullptr, &kTime).ok());

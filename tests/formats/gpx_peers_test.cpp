@@ -19,7 +19,7 @@ TEST_F(GpxPeers, GpsbabelRewritesInGpx10And11ImportWithEveryCacheAndWaypoint) {
   if (!path_is_file(u"/usr/bin/gpsbabel")) GTEST_SKIP() << "gpsbabel is not installed";
   build_fixture_list();
   GpxExportCounts counts;
-  auto path = gpx_export_path(console_owner(), u"Trip");
+  auto path = gpx_export_path(u"Trip");
   ASSERT_TRUE(path && write_gpx(cache_list, *path, &counts, &kTime).ok());
   ASSERT_EQ(counts.caches, 2);
   ASSERT_EQ(counts.waypoints, 3);

@@ -47,7 +47,7 @@ TEST_F(KmlExport, ListMapHasTheStylesAndOnePlacemarkPerPositionedCache) {
   RecordingProgram program;
   settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(program.path());
   set_install_setting("maps.kml_arguments", "--open %s");
-  ASSERT_TRUE(map_list(&sink));
+  ASSERT_TRUE(map_list().ok());
   EXPECT_EQ(program.arguments(), "--open\n" + data("HTTP_Log/GoogleMap.kml") + "\n");
   EXPECT_TRUE(sink.messages().empty());
   std::string text = kml();
@@ -73,7 +73,7 @@ TEST_F(KmlExport, ListMapHasTheStylesAndOnePlacemarkPerPositionedCache) {
 TEST_F(KmlExport, WellFormedAndReadByGpsbabel) {
   build_fixture();
   int placemarks = 0;
-  ASSERT_TRUE(write_kml(&sink, compose_list_kml(placemarks)));
+  ASSERT_TRUE(write_kml(compose_list_kml(placemarks)));
   EXPECT_EQ(placemarks, 4);
   const std::string path = data("HTTP_Log/GoogleMap.kml");
   TempDir t;
@@ -105,7 +105,7 @@ TEST_F(KmlExport, WellFormedAndReadByGpsbabel) {
 TEST_F(KmlExport, EmptyListStillMakesAMap) {
   RecordingProgram program;
   settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(program.path());
-  ASSERT_TRUE(map_list(&sink));
+  ASSERT_TRUE(map_list().ok());
   EXPECT_EQ(program.arguments(), data("HTTP_Log/GoogleMap.kml") + "\n");
   EXPECT_EQ(count(kml(), "<Style id="), 20u);
   EXPECT_EQ(count(kml(), "<Placemark>"), 0u);
@@ -116,7 +116,7 @@ TEST_F(KmlExport, WaypointMapsOfTheCurrentCache) {
   RecordingProgram program;
   settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(program.path());
   ASSERT_TRUE(report(&sink, load_cache_for_entry(0)));
-  ASSERT_TRUE(map_waypoints(&sink));
+  ASSERT_TRUE(map_waypoints().ok());
   EXPECT_FALSE(program.arguments().empty());
   std::string text = kml();
   EXPECT_EQ(count(text, "<Style id="), 2u);
@@ -129,36 +129,30 @@ TEST_F(KmlExport, WaypointMapsOfTheCurrentCache) {
   expect_golden("waypoints.kml", text);
 
   // One waypoint: the user's (index after the three additional ones).
-  ASSERT_TRUE(map_waypoint(&sink, 3));
+  ASSERT_TRUE(map_waypoint(3).ok());
   EXPECT_FALSE(program.arguments().empty());
   EXPECT_EQ(count(kml(), "<Placemark>"), 1u);
   EXPECT_NE(kml().find("<name>My car, red</name>"), std::string::npos);
   // The one without coordinates, and one that does not exist, are refused and
   // start nothing.
   for (int index : {2, 9, -1}) {
-    sink.clear();
-    EXPECT_FALSE(map_waypoint(&sink, index)) << index;
-    EXPECT_EQ(sink.numbers(), std::vector<int>{1170}) << index;
+    EXPECT_EQ(map_waypoint(index).message, Message::of(1170, current_cache.cache_code)) << index;
   }
   current_cache = CacheRecord{};
-  sink.clear();
-  EXPECT_FALSE(map_waypoints(&sink));
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1170});
+  EXPECT_EQ(map_waypoints().message.number, 1170);
 }
 
 TEST_F(KmlExport, FailedWriteKeepsTheOldFileAndStartsNothing) {
   build_fixture();
   RecordingProgram program;
   settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(program.path());
-  ASSERT_TRUE(map_list(&sink));
+  ASSERT_TRUE(map_list().ok());
   program.arguments();
   std::string before = kml();
-  sink.clear();
   {
     FileSizeLimit limit(200);
-    EXPECT_FALSE(map_list(&sink));
+    EXPECT_EQ(map_list().message, Message::of(1013, kml_path()));
   }
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1013});
   EXPECT_EQ(kml(), before);
 }
 

@@ -42,15 +42,14 @@ TEST_F(MapHandoff, DesktopOpenerWhenNoProgramIsSet) {
 TEST_F(MapHandoff, ProgramGetsThePositionWithItsArguments) {
   settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(program);
   set_install_setting("maps.position_arguments", "--at %s --title \"Target Location\"");
-  ASSERT_TRUE(map_position(&sink, u"Target Location", 35.69488, 1, 139.83012, 0));
+  ASSERT_TRUE(map_position(u"Target Location", 35.69488, 1, 139.83012, 0).ok());
   EXPECT_EQ(received(), "--at\ngeo:35.694880,-139.830120\n--title\nTarget Location\n");
   // Without "%s" the target comes last.
   set_install_setting("maps.kml_arguments", "-k");
   std::string kml = dir.file("map.kml");
   write_text_file(kml, "<kml/>");
-  ASSERT_TRUE(open_map(&sink, utf8_to_u16(kml), false));
+  ASSERT_TRUE(open_map(utf8_to_u16(kml), false));
   EXPECT_EQ(received(), "-k\n" + kml + "\n");
-  EXPECT_TRUE(sink.messages().empty());
 }
 
 TEST_F(MapHandoff, CurrentCacheNeedsItsDecimalCoordinates) {
@@ -59,34 +58,27 @@ TEST_F(MapHandoff, CurrentCacheNeedsItsDecimalCoordinates) {
   current_cache.cache_title = u"R&D";
   current_cache.latitude_decimal = u"-33.85678";
   current_cache.longitude_decimal = u"151.215";
-  ASSERT_TRUE(map_current_cache(&sink));
+  ASSERT_TRUE(map_current_cache().ok());
   EXPECT_EQ(received(), "geo:-33.856780,151.215000\n");
   for (std::u16string bad : {u"", u"35,5", u"91", u"35; rm -rf /"}) {
     current_cache.latitude_decimal = bad;
-    sink.clear();
-    EXPECT_FALSE(map_current_cache(&sink));
-    EXPECT_EQ(sink.numbers(), std::vector<int>{1042});
+    EXPECT_EQ(map_current_cache().message, Message::of(1042, u"GC3VWRT"));
   }
-  sink.clear();
-  EXPECT_FALSE(map_position(&sink, u"Target Location", 0.0, 1, 139.0, 1));
-  EXPECT_EQ(sink.numbers(), std::vector<int>{1042});
+  EXPECT_EQ(map_position(u"Target Location", 0.0, 1, 139.0, 1).message, Message::of(1042, u"Target Location"));
 }
 
 TEST_F(MapHandoff, OnlyWebAndGeoAddressesAndExistingProgramsAndFiles) {
   settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(program);
   for (std::u16string bad : {u"file:///etc/passwd", u"javascript:alert(1)", u"geo:", u"geo:1,2 --exec=x",
                              u"http://a\nb", u"/no/such/file.kml", u""}) {
-    sink.clear();
-    EXPECT_FALSE(open_map(&sink, bad, true)) << u16_to_utf8(bad);
-    EXPECT_EQ(sink.numbers(), std::vector<int>{1015}) << u16_to_utf8(bad);
+    EXPECT_EQ(open_map(bad, true).why(), Message::of(1015, bad)) << u16_to_utf8(bad);
   }
   EXPECT_TRUE(is_map_address(u"https://maps.example/?q=1"));
   EXPECT_TRUE(is_map_address(u"GEO:1,2"));
   settings.REG_GOOGLE_MAP_PATH = utf8_to_u16(dir.file("missing-program"));
-  sink.clear();
-  EXPECT_FALSE(map_position(&sink, u"x", 1.0, 1, 2.0, 1));
-  ASSERT_EQ(sink.numbers(), std::vector<int>{1015});
-  EXPECT_NE(sink.messages()[0].text.find(u"missing-program"), std::u16string::npos);
+  Outcome missing = map_position(u"x", 1.0, 1, 2.0, 1);
+  ASSERT_EQ(missing.message.number, 1015);
+  EXPECT_NE(missing.message.argument.find(u"missing-program"), std::u16string::npos);
   // A name without a folder is found on PATH.
   settings.REG_GOOGLE_MAP_PATH = u"sh";
   EXPECT_EQ(map_command(u"geo:1,2", true).program.substr(0, 1), u"/");

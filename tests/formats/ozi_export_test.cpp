@@ -54,8 +54,9 @@ class OziExport : public ExportTest {};
 
 TEST_F(OziExport, WritesTheListLineByLine) {
   build_fixture();
-  std::u16string path;
-  ASSERT_TRUE(ozi_file_path(&sink, u"Fixture", path));
+  auto chosen = ozi_file_path(u"Fixture");
+  ASSERT_TRUE(chosen);
+  std::u16string path = *chosen;
   OziCounts counts;
   ASSERT_TRUE(shown(write_ozi(cache_list, path, &counts)));
   EXPECT_EQ(path, root.upath() + u"/data/OziExplorer/Fixture.wpt");
@@ -106,15 +107,14 @@ TEST_F(OziExport, WritesTheListLineByLine) {
 
 TEST_F(OziExport, FolderSettingTitlesAndFailures) {
   build_fixture();
-  std::u16string path;
-  EXPECT_FALSE(ozi_file_path(&sink, u"../escape", path));
-  EXPECT_FALSE(ozi_file_path(&sink, u"", path));
-  EXPECT_EQ(sink.numbers(), (std::vector<int>{1017, 1017}));
-  sink.clear();
+  EXPECT_EQ(ozi_file_path(u"../escape").why(), Message::of(1017, u"../escape"));
+  EXPECT_EQ(ozi_file_path(u"").why().number, 1017);
 
   // A folder of the setting is created (one level).
   settings.REG_OZIEXPLORER_DIRECTORY = root.upath() + u"/ozi";
-  ASSERT_TRUE(ozi_file_path(&sink, u"Run", path));
+  auto chosen = ozi_file_path(u"Run");
+  ASSERT_TRUE(chosen);
+  const std::u16string path = *chosen;
   EXPECT_EQ(path, root.upath() + u"/ozi/Run.wpt");
   ASSERT_TRUE(shown(write_ozi(cache_list, path)));
   EXPECT_TRUE(path_is_file(path));
@@ -138,8 +138,9 @@ TEST_F(OziExport, FolderSettingTitlesAndFailures) {
 TEST_F(OziExport, GpsbabelReadsTheSamePoints) {
   if (!gpsbabel_available()) GTEST_SKIP() << "gpsbabel is not installed";
   build_fixture();
-  std::u16string path;
-  ASSERT_TRUE(ozi_file_path(&sink, u"Fixture", path));
+  auto chosen = ozi_file_path(u"Fixture");
+  ASSERT_TRUE(chosen);
+  std::u16string path = *chosen;
   ASSERT_TRUE(shown(write_ozi(cache_list, path)));
   std::string error;
   auto rows = gpsbabel_read("ozi,codec=UTF-8", u16_to_utf8(path), &error);

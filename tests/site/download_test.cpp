@@ -4,6 +4,9 @@
 #include "site/download.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -77,7 +80,7 @@ TEST_F(DownloadTest, OpeningACacheReadsTheWholePage) {
   int i = entry_of(u"GC3VWRT");
   ASSERT_GE(i, 0);
   download_options = {false, false, false, false};
-  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true)) << sink_.numbers().size();
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true).ok()) << sink_.numbers().size();
   EXPECT_TRUE(sink_.numbers().empty());
   const CacheRecord& r = current_cache;
   EXPECT_EQ(r.cache_code, u"GC3VWRT");
@@ -141,24 +144,24 @@ TEST_F(DownloadTest, SpecialPagesGiveTheirMessages) {
   }
   ASSERT_GE(member, 0);
   ASSERT_GE(event, 0);
-  EXPECT_FALSE(open_cache(test::site_for(console_owner()), member, true));
+  EXPECT_FALSE(open_cache(test::site_for(console_owner()), member, true).ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1135});
 
   sink_.clear();
-  ASSERT_TRUE(open_cache(test::site_for(console_owner()), event, true));
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), event, true).ok());
   EXPECT_EQ(current_cache.placed.find(u"March 2027"), current_cache.placed.size() - 10);
 
   // A wrong guid gets the site's error page with its status: named as such.
   sink_.clear();
   cache_list.summaries[0].guid = u"00000000-0000-4000-a000-000000000000";
-  EXPECT_FALSE(open_cache(test::site_for(console_owner()), 0, true));
+  EXPECT_FALSE(open_cache(test::site_for(console_owner()), 0, true).ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1081});
   EXPECT_EQ(sink_.messages()[0].text, u"Internet URL open failed. [HTTP 404 09_CacheDetail.html]");
 
   // A server error on the details page is no "Cache not found" either.
   sink_.clear();
   site_->set_fault("/seek/cache_details.aspx", "500");
-  EXPECT_FALSE(open_cache(test::site_for(console_owner()), 1, true));
+  EXPECT_FALSE(open_cache(test::site_for(console_owner()), 1, true).ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1081});
   EXPECT_EQ(sink_.messages()[0].text, u"Internet URL open failed. [HTTP 500 09_CacheDetail.html]");
   site_->clear_faults();
@@ -166,14 +169,14 @@ TEST_F(DownloadTest, SpecialPagesGiveTheirMessages) {
   // The unpublished cache: its notice is no listing either.
   sink_.clear();
   cache_list.summaries[0].guid = u"0badc0de-0000-4000-a000-000000000001";
-  EXPECT_FALSE(open_cache(test::site_for(console_owner()), 0, true));
+  EXPECT_FALSE(open_cache(test::site_for(console_owner()), 0, true).ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
 
   // Offline with no stored record: nothing is fetched.
   sink_.clear();
   site_->clear_requests();
   settings.REG_OFFLINE_MODE = 1;
-  EXPECT_FALSE(open_cache(test::site_for(console_owner()), 1, false));
+  EXPECT_FALSE(open_cache(test::site_for(console_owner()), 1, false).ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1190});
   EXPECT_TRUE(site_->requests().empty());
 }
@@ -185,7 +188,7 @@ TEST_F(DownloadTest, ArchivedAndFoundCachesSetTheirMarkers) {
     const CacheSummary& s = cache_list.summaries[static_cast<std::size_t>(i)];
     if (s.member_only) continue;
     download_options = {true, true, true, true};
-    ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true));
+    ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true).ok());
     if (cache_file_exists(s.cache_code, u"dis")) saw_archived = true;
     if (cache_file_exists(s.cache_code, u"fit")) saw_found = true;
     if (read_favourite_points(s.cache_code).value_or(0) > 0) {
@@ -229,7 +232,7 @@ TEST_F(DownloadTest, DownloadAllStoresEveryRecordWithImagesAndMaps) {
   site_->clear_requests();
   set_single_open_options();
   download_options.skip_description_images = download_options.skip_log_images = false;
-  ASSERT_TRUE(open_cache(test::site_for(console_owner()), 0, true));
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), 0, true).ok());
   EXPECT_EQ(requests_under("/seek/cache_details.aspx"), 1);
   EXPECT_EQ(requests_under("/media/"), 0);
   EXPECT_EQ(requests_under("/staticmap"), 0);
@@ -279,14 +282,14 @@ TEST_F(DownloadTest, BrokenImagesLeaveNoFileAndBrokenMapsAreFetchedAgain) {
   ASSERT_TRUE(write_file_atomic(data_.upath() + u"/" + utf8_to_u16(map), half));
   site_->set_fault("/media/GC3VWRT/photo1.jpg", "close");
   site_->set_fault("/media/GC3VWRT/sketch.gif", "404");
-  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true));
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true).ok());
   EXPECT_EQ(requests_under("/staticmap"), 1);
   EXPECT_EQ(requests_under("/media/"), 0);
   EXPECT_EQ(image_file_size(data_.upath() + u"/" + utf8_to_u16(map)), (ImageSize{640, 640}));
 
   download_options = {false, false, false, false};
   reset_download_counters();
-  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true));
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true).ok());
   EXPECT_FALSE(file("Cache_DB/GC3VWRT/photo1.jpg"));
   EXPECT_FALSE(file("Cache_DB/GC3VWRT/sketch.gif"));
   EXPECT_TRUE(file("Cache_DB/GC3VWRT/detail.png") || file("Cache_DB/GC3VWRT/teaser.png"));
@@ -299,7 +302,7 @@ TEST_F(DownloadTest, HostileAddressesStayInTheirFolder) {
     if (cache_list.summaries[static_cast<std::size_t>(k)].cache_title == u"Maple Tower") i = k;  // fixture cache 5
   if (i < 0) GTEST_SKIP() << "fixture cache 5 is not in the list";
   download_options = {false, false, false, false};
-  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true));
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true).ok());
   std::u16string folder = data_.upath() + u"/Cache_DB/" + current_cache.cache_code;
   EXPECT_TRUE(path_is_file(folder + u"/_"));  // ".." named "_"
   EXPECT_TRUE(path_is_file(folder + u"/a_b_c.png"));
@@ -330,23 +333,48 @@ TEST_F(DownloadTest, ProfileOverviews) {
   ASSERT_TRUE(remove_file(data_.upath() + u"/HTTP_Log/20_TrackableOverview.html"));
   EXPECT_FALSE(profile_overview(test::site_for(console_owner()), true, true, stored));
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1190});
+
+  // A stored copy that cannot be read (a socket in its place): offline that is
+  // the failure, and the site is not asked; on line it is named and a fresh
+  // copy replaces it.
+  const std::u16string copy = data_.upath() + u"/HTTP_Log/19_CacheOverview.html";
+  ASSERT_TRUE(remove_file(copy));
+  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string native = u16_to_utf8(copy);
+  ASSERT_LT(native.size(), sizeof address.sun_path);
+  std::copy(native.begin(), native.end(), address.sun_path);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(listener);
+  SiteSession offline;
+  EXPECT_FALSE(profile_overview(offline, true, false, stored));
+  EXPECT_EQ(offline.failure, Message::of(1010, copy));
+  EXPECT_TRUE(site_->requests().empty());
+  settings.REG_OFFLINE_MODE = 0;
+  SiteSession online;
+  ASSERT_TRUE(profile_overview(online, true, false, stored));
+  EXPECT_FALSE(online.failure);
+  EXPECT_EQ(online.warnings, std::vector<Message>{Message::of(1010, copy)});
+  EXPECT_NE(stored.find(u"/seek/cache_details.aspx"), std::u16string::npos);
+  EXPECT_NE(test::read_text_file(native).find("cache_details.aspx"), std::string::npos);
 }
 
 TEST_F(DownloadTest, ReparseGivesTheSameRecordAsTheDownload) {
   search();
   int i = entry_of(u"GC3VWRT");
-  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true));
+  ASSERT_TRUE(open_cache(test::site_for(console_owner()), i, true).ok());
   std::string downloaded = record_text(u"GC3VWRT");
   ASSERT_FALSE(downloaded.empty());
   std::u16string stored = data_.upath() + u"/HTTP_Log/09_CacheDetail.html";
   ASSERT_TRUE(remove_file(data_.upath() + u"/Cache_DB/GC3VWRT/GC3VWRT.xml"));
   site_->clear_requests();
-  ASSERT_TRUE(reparse_stored_page(test::site_for(console_owner()), stored, u"GC3VWRT"));
+  ASSERT_TRUE(reparse_stored_page(test::site_for(console_owner()), stored, u"GC3VWRT").ok());
   EXPECT_TRUE(site_->requests().empty());
   EXPECT_EQ(record_text(u"GC3VWRT"), downloaded);
   // A page of another cache than the one named is refused and not stored.
   sink_.clear();
-  EXPECT_FALSE(reparse_stored_page(test::site_for(console_owner()), stored, u"GCOTHER"));
+  EXPECT_FALSE(reparse_stored_page(test::site_for(console_owner()), stored, u"GCOTHER").ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
 
   // A page whose code is 5,000 characters long is no listing: refused before
@@ -360,7 +388,7 @@ TEST_F(DownloadTest, ReparseGivesTheSameRecordAsTheDownload) {
   ASSERT_TRUE(write_file_atomic(long_code, page));
   const auto folders = list_folder(data_.upath() + u"/Cache_DB", true);
   sink_.clear();
-  EXPECT_FALSE(reparse_stored_page(test::site_for(console_owner()), long_code, u""));
+  EXPECT_FALSE(reparse_stored_page(test::site_for(console_owner()), long_code, u"").ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
   EXPECT_EQ(list_folder(data_.upath() + u"/Cache_DB", true), folders);
 
@@ -371,7 +399,7 @@ TEST_F(DownloadTest, ReparseGivesTheSameRecordAsTheDownload) {
   std::u16string big_page = data_.upath() + u"/big.html";
   ASSERT_TRUE(write_file_atomic(big_page, big));
   sink_.clear();
-  EXPECT_FALSE(reparse_stored_page(test::site_for(console_owner()), big_page, u"GC3VWRT"));
+  EXPECT_FALSE(reparse_stored_page(test::site_for(console_owner()), big_page, u"GC3VWRT").ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1083});
   EXPECT_EQ(record_text(u"GC3VWRT"), downloaded);
 }

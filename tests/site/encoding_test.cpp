@@ -108,26 +108,21 @@ TEST(CopyWideBounded, KeepsNMinusOneUnits) {
 }
 
 TEST(CodePage, ConvertsWithinTheDestination) {
-  test::RecordingSink sink;
   ASSERT_TRUE(set_code_page("WINDOWS-1252"));
   char ansi[4];
-  ASSERT_TRUE(wide_to_ansi(console_owner(), u"\u00E9\u20AC", ansi, sizeof ansi));
+  ASSERT_TRUE(wide_to_ansi(u"\u00E9\u20AC", ansi, sizeof ansi));
   EXPECT_EQ(std::string(ansi), "\xE9\x80");
   char16_t wide[4];
-  ASSERT_TRUE(ansi_to_wide(console_owner(), "\xE9\x80", wide, 4));
+  ASSERT_TRUE(ansi_to_wide("\xE9\x80", wide, 4));
   EXPECT_EQ(std::u16string(wide), u"\u00E9\u20AC");
-  EXPECT_TRUE(sink.numbers().empty());
 
   // Three bytes and a terminator do not fit in three.
-  EXPECT_FALSE(wide_to_ansi(console_owner(), u"abc", ansi, 3));
+  Step narrow = wide_to_ansi(u"abc", ansi, 3);
+  EXPECT_EQ(narrow.why(), (Message{1140, u"[4/3]"}));
   EXPECT_EQ(ansi[0], '\0');
-  EXPECT_FALSE(ansi_to_wide(console_owner(), "abcd", wide, 4));
+  Step widened = ansi_to_wide("abcd", wide, 4);
+  EXPECT_EQ(widened.why(), (Message{1140, u"[5/4]"}));
   EXPECT_EQ(wide[0], u'\0');
-  auto messages = sink.messages();
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0].number, 1140);
-  EXPECT_NE(messages[0].text.find(u"[4/3]"), std::u16string::npos);
-  EXPECT_NE(messages[1].text.find(u"[5/4]"), std::u16string::npos);
 }
 
 }  // namespace

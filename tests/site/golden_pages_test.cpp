@@ -109,6 +109,8 @@ const GoldenPage kGoldenPages[] = {
     {kTestData + "loc/groundspeak_gc1bkp3.loc", "real_gc1bkp3_loc.record", Reader::Loc},
     {kPages + "overview_caches.html", "overview_caches.record", Reader::CacheOverview},
     {kPages + "overview_trackables.html", "overview_trackables.record", Reader::TrackableOverview},
+    // A page without the overview's tables gives the document that says so.
+    {kPages + "results_first_page.html", "not_an_overview.record", Reader::TrackableOverview},
 };
 
 TEST(GoldenPages, EveryReaderGivesItsExpectedRecord) {

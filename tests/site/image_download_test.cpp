@@ -55,7 +55,7 @@ class ImageDownloadTest : public test::SiteClientTest {
   }
   // Downloads the images of a text into GC3VWRT's folder on a new handle.
   void fetch(std::u16string_view text) {
-    SiteSession site(console_owner());
+    SiteSession site;
     establish_connection(site);
     InternetHandle internet = open_internet(site);
     ASSERT_TRUE(internet);
@@ -211,7 +211,7 @@ TEST_F(ImageDownloadTest, AProxyAskingForCredentialsGetsThemForImages) {
 TEST_F(ImageDownloadTest, AFileThatCannotBeEmptiedForTheRetryFailsTheJob) {
   set_install_setting("network.proxy", site_->http_url());
   ASSERT_TRUE(site_->set_fault("/media/GC3VWRT/photo1.jpg", "407"));
-  SiteSession site(console_owner());
+  SiteSession site;
   establish_connection(site);
   InternetHandle internet = open_internet(site);
   ASSERT_TRUE(internet);
@@ -228,7 +228,8 @@ TEST_F(ImageDownloadTest, AFileThatCannotBeEmptiedForTheRetryFailsTheJob) {
   ::close(pipe_fds[1]);
   std::string piped;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) piped.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    piped.append(buffer, static_cast<std::size_t>(n));
   ::close(pipe_fds[0]);
   EXPECT_FALSE(jobs[0].ok());
   EXPECT_TRUE(jobs[0].write_failed);

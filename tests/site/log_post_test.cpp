@@ -132,8 +132,7 @@ TEST(LogForm, ReadsTypesInPageOrderAndTheInventory) {
       u"</option></select></td></tr>"
       u"<tr id=\"ctl00_ContentBody_LogBookPanel1_r2\"><td>no link</td></tr></table>";
   LogForm form;
-  RecordingSink sink;
-  ASSERT_TRUE(read_log_form(console_owner(), page, form));
+  ASSERT_TRUE(read_log_form(page, form));
   EXPECT_EQ(form.types, (std::vector<int>{4, 2}));
   ASSERT_EQ(form.inventory.size(), 1u);
   EXPECT_EQ(form.inventory[0].tracking_code, u"TB1");
@@ -143,10 +142,8 @@ TEST(LogForm, ReadsTypesInPageOrderAndTheInventory) {
   for (std::u16string bad : {std::u16string(u"<select name=\"ctl00$ContentBody$LogBookPanel1$ddLogType\" >"
                                             u"<option value=\"5\">a</option><option value=\"47\">b</option></select>"),
                              std::u16string(u"<p>no form</p>")}) {
-    sink.clear();
-    EXPECT_FALSE(read_log_form(console_owner(), bad, form));
-    ASSERT_EQ(sink.messages().size(), 1u);
-    EXPECT_EQ(sink.messages()[0].text, u"[LOG TYPE] not found.");
+    Step read = read_log_form(bad, form);
+    EXPECT_EQ(read.why().text(), u"[LOG TYPE] not found.");
   }
 }
 
@@ -267,9 +264,8 @@ TEST_F(LogPostTest, AnUnansweredPostIsNeverSentAgain) {
   compose(8, log_value::WriteNote, u"note");
   ASSERT_TRUE(site_->set_fault("POST /seek/log.aspx", "close"));
   EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(8), cid_of(8)), LogPostResult::Uncertain);
-  auto numbers = sink_.numbers();
-  ASSERT_FALSE(numbers.empty());
-  EXPECT_EQ(numbers.back(), 1155);
+  // The message that matters first, then the cause of the lost answer.
+  EXPECT_EQ(sink_.numbers(), (std::vector<int>{1155, 1085}));
   EXPECT_EQ(posts().size(), 1u);
   // The site did take it: a look at the cache shows it.
   ASSERT_TRUE(site_->clear_faults());

@@ -89,7 +89,6 @@ TEST_F(SearchHistoryTest, TheBoxListsNonEmptyEntriesAndOnlyCoordinateEntriesThat
 }
 
 TEST_F(SearchHistoryTest, EnteredPositionsAreRangeChecked) {
-  test::RecordingSink sink;
   struct Case {
     CoordinateEntry entry;
     int message;  // 0 = read
@@ -107,18 +106,15 @@ TEST_F(SearchHistoryTest, EnteredPositionsAreRangeChecked) {
       {{0, u"abc", 0, u"139"}, 1042, 0, 0},
   };
   for (auto& c : cases) {
-    sink.clear();
-    EnteredPosition pos;
-    bool ok = read_entry_position(console_owner(), c.entry, pos);
+    Checked<EnteredPosition> pos = read_entry_position(c.entry);
     SCOPED_TRACE(u16_to_utf8(c.entry.latitude_text) + " / " + u16_to_utf8(c.entry.longitude_text));
     if (c.message == 0) {
-      ASSERT_TRUE(ok);
-      EXPECT_TRUE(sink.numbers().empty());
-      EXPECT_NEAR(pos.latitude, c.lat, 1e-6);
-      EXPECT_EQ(pos.north, c.north);
+      ASSERT_TRUE(pos);
+      EXPECT_NEAR(pos->latitude, c.lat, 1e-6);
+      EXPECT_EQ(pos->north, c.north);
     } else {
-      EXPECT_FALSE(ok);
-      EXPECT_EQ(sink.numbers(), std::vector<int>{c.message});
+      EXPECT_FALSE(pos);
+      EXPECT_EQ(pos.why().number, c.message);
     }
   }
 }

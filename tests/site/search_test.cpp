@@ -323,6 +323,29 @@ TEST_F(SiteSearchTest, ARequestCarriesItsTextAndFilter) {
   EXPECT_TRUE(filtered);
 }
 
+// Typed coordinates that do not read fail with the message of the field that
+// is wrong, before anything is sent.
+TEST_F(SiteSearchTest, TypedCoordinatesNameTheFieldThatIsWrong) {
+  struct Case {
+    CoordinateEntry entry;
+    Message message;
+  } cases[] = {
+      {{0, u"35 41.638", 0, u"181 0"}, Message::of(1042, u"181 0")},
+      {{0, u"35 41.638", 0, u"0"}, Message::of(1042, u"0")},
+      {{0, u"91", 0, u"139 49.703"}, Message::of(1042, u"91")},
+  };
+  for (const Case& c : cases) {
+    SearchRequest request;
+    request.mode = SearchMode::Coordinates;
+    request.entry = c.entry;
+    SiteSession site;
+    Outcome outcome = run_search(site, request);
+    EXPECT_EQ(outcome.status, OutcomeStatus::Failed) << u16_to_utf8(c.entry.longitude_text);
+    EXPECT_EQ(outcome.message, c.message) << u16_to_utf8(outcome.message.text());
+  }
+  EXPECT_TRUE(site_->requests().empty());
+}
+
 // Without a window the question goes to the operation's answers, nothing is
 // shown, and the search fails with the question as its message.
 TEST_F(SiteSearchTest, TheLicenceQuestionGoesToTheAnswersOfTheOperation) {

@@ -51,17 +51,24 @@ class TransportTest : public ::testing::Test {
   }
 
   void reopen() {
-    session_ = SiteSession(console_owner());
+    session_ = SiteSession();
     ASSERT_TRUE(establish_connection(session_));
     internet_ = open_internet(session_);
     ASSERT_TRUE(internet_);
   }
 
+  // Each request reports its failure as a window would, and the next one
+  // starts without it.
   bool get(const std::string& url, const std::string& name = "page.html", bool count = false) {
-    return fetch_url(session_, internet_.get(), utf8_to_u16(url), kHttpLogFolder, utf8_to_u16(name), count);
+    return shown(fetch_url(session_, internet_.get(), utf8_to_u16(url), kHttpLogFolder, utf8_to_u16(name), count));
   }
   bool post(const std::string& path, std::string_view body, const std::string& name = "post.html") {
-    return post_form(session_, internet_.get(), utf8_to_u16(path), body, utf8_to_u16(name));
+    return shown(post_form(session_, internet_.get(), utf8_to_u16(path), body, utf8_to_u16(name)));
+  }
+  bool shown(bool ok) {
+    if (session_.failure) report(console_owner(), Step(session_.failure));
+    session_.failure = {};
+    return ok;
   }
   std::string log_file(const std::string& name) const { return data_.path() + "/HTTP_Log/" + name; }
   std::string stored(const std::string& name) const { return test::read_text_file(log_file(name)); }
@@ -371,14 +378,14 @@ TEST_F(TransportTest, FolderAndFileFailures) {
   EXPECT_EQ(only_message(), "1016 Directory create failed. [" + other.file("root") + "/HTTP_Log]");
 }
 
-TEST_F(TransportTest, WithoutAnOwnerFailuresAreSilent) {
+TEST_F(TransportTest, TheSessionKeepsItsFirstFailure) {
   ASSERT_TRUE(site_->set_fault("/f", "empty"));
   SiteSession quiet;
   EXPECT_FALSE(
       fetch_url(quiet, internet_.get(), utf8_to_u16(site_->https_url() + "/f"), kHttpLogFolder, u"a.html", true));
   EXPECT_FALSE(fetch_url(quiet, internet_.get(), u"http://127.0.0.1:1/", kHttpLogFolder, u"a.html", true));
+  // Nothing is shown on the way; the first failure is kept for the caller to report.
   EXPECT_TRUE(sink_.numbers().empty());
-  // The first failure is kept for the caller to report.
   EXPECT_EQ(quiet.failure.number, 1082);
 }
 

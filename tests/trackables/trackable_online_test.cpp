@@ -56,7 +56,8 @@ class TrackableOnline : public test::SiteClientTest {
 };
 
 TEST_F(TrackableOnline, TrackingNumberThenStoredCopiesByCodeAndGuid) {
-  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kFoxTracking, false)) << sink_.numbers().size();
+  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kFoxTracking, false).ok())
+      << sink_.numbers().size();
   EXPECT_EQ(current_trackable.cache_code, kFoxCode);
   EXPECT_EQ(current_trackable.title, u"Fox & Hare");
   EXPECT_TRUE(stored(kFoxCode));
@@ -69,14 +70,14 @@ TEST_F(TrackableOnline, TrackingNumberThenStoredCopiesByCodeAndGuid) {
 
   site_->clear_requests();
   current_trackable = TrackableRecord();
-  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kFoxCode, false));
-  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), true, kFoxGuid, false));
+  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kFoxCode, false).ok());
+  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), true, kFoxGuid, false).ok());
   EXPECT_EQ(current_trackable.title, u"Fox & Hare");
   EXPECT_TRUE(site_->requests().empty());
   EXPECT_EQ(last_trackable_lookup.key, kFoxGuid);
 
   // The reload always goes on line and writes both files again.
-  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), true, kFoxGuid, true));
+  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), true, kFoxGuid, true).ok());
   EXPECT_EQ(requests_under("/track/details.aspx?guid=" + u16_to_utf8(kFoxGuid)), 1);
   // The site's icons of the history are fetched once.
   EXPECT_TRUE(path_is_file(data_.upath() + u"/Smiley/icon_smile.gif") || requests_under("/images/icons/") == 0);
@@ -85,13 +86,13 @@ TEST_F(TrackableOnline, TrackingNumberThenStoredCopiesByCodeAndGuid) {
 
 TEST_F(TrackableOnline, SpecialPages) {
   // Unknown: the site's "does not exist" page; nothing is stored.
-  EXPECT_FALSE(look_up_trackable(test::site_for(console_owner()), false, u"NOSUCH", false));
+  EXPECT_FALSE(look_up_trackable(test::site_for(console_owner()), false, u"NOSUCH", false).ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1160});
   EXPECT_FALSE(path_is_folder(data_.upath() + u"/Trackable_DB") &&
                !list_folder(data_.upath() + u"/Trackable_DB", false).empty());
   // A page naming itself by a reference code that is no file name.
   sink_.clear();
-  EXPECT_FALSE(look_up_trackable(test::site_for(console_owner()), false, u"EVL666", false));
+  EXPECT_FALSE(look_up_trackable(test::site_for(console_owner()), false, u"EVL666", false).ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1160});
   EXPECT_FALSE(path_is_folder(data_.upath() + u"/Trackable_DB") &&
                !list_folder(data_.upath() + u"/Trackable_DB", false).empty());
@@ -99,19 +100,20 @@ TEST_F(TrackableOnline, SpecialPages) {
   // to the site encoded.
   sink_.clear();
   site_->clear_requests();
-  EXPECT_FALSE(look_up_trackable(test::site_for(console_owner()), false, u"../TB&x=1", false));
+  EXPECT_FALSE(look_up_trackable(test::site_for(console_owner()), false, u"../TB&x=1", false).ok());
   EXPECT_EQ(requests_under("/track/details.aspx?tracker=..%2FTB%26x%3D1"), 1);
   // Offline, only what is stored opens.
   sink_.clear();
   site_->clear_requests();
   settings.REG_OFFLINE_MODE = 1;
-  EXPECT_FALSE(look_up_trackable(test::site_for(console_owner()), false, kHeronTracking, false));
+  EXPECT_FALSE(look_up_trackable(test::site_for(console_owner()), false, kHeronTracking, false).ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1190});
   EXPECT_TRUE(site_->requests().empty());
 }
 
 TEST_F(TrackableOnline, SessionThatRunsOutIsLoggedInAgainOnce) {
-  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, u"TB4LGIN", false)) << sink_.numbers().size();
+  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, u"TB4LGIN", false).ok())
+      << sink_.numbers().size();
   EXPECT_EQ(current_trackable.title, u"Sleepy Owl");
   EXPECT_EQ(requests_under("/track/details.aspx"), 2);
   EXPECT_EQ(requests_under("/login/default.aspx"), 5);  // the login, the redirect, the login again
@@ -119,12 +121,12 @@ TEST_F(TrackableOnline, SessionThatRunsOutIsLoggedInAgainOnce) {
 }
 
 TEST_F(TrackableOnline, PostedLogIsReadBack) {
-  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kHeronTracking, false));
+  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kHeronTracking, false).ok());
   int before = current_trackable.log_cnt_total;
-  ASSERT_TRUE(check_trackable_log_entry(console_owner(),
-                                        entry(4, std::u16string(kHeronTracking), u"Met it by the river.\r\nLovely.")));
+  ASSERT_TRUE(check_trackable_log_entry(entry(4, std::u16string(kHeronTracking), u"Met it by the river.\r\nLovely.")));
   site_->clear_requests();
-  ASSERT_TRUE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid)) << sink_.numbers().size();
+  ASSERT_TRUE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid).ok())
+      << sink_.numbers().size();
   EXPECT_TRUE(sink_.numbers().empty());
   EXPECT_EQ(current_trackable.logs[0].log_post_type, 18);
   EXPECT_EQ(current_trackable.logs[0].log_post_byWhom, u"tovik-demo");
@@ -145,7 +147,7 @@ TEST_F(TrackableOnline, PostedLogIsReadBack) {
 }
 
 TEST_F(TrackableOnline, PagesInTheSiteLayoutsAreReadWhole) {
-  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kHeronTracking, false));
+  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kHeronTracking, false).ok());
   EXPECT_TRUE(current_trackable.goal.starts_with(u"Visit every shrine along the river"));
   EXPECT_TRUE(current_trackable.about.starts_with(u"A wooden heron on a key ring."));
   EXPECT_EQ(current_trackable.history, u"100.0mi");
@@ -160,7 +162,7 @@ TEST_F(TrackableOnline, PagesInTheSiteLayoutsAreReadWhole) {
   EXPECT_GT(with_cache, 0);
   // The layout of late 2012: history icons by log type number, the distance
   // without "&nbsp;".
-  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, u"LTE512", false));
+  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, u"LTE512", false).ok());
   EXPECT_EQ(current_trackable.cache_code, u"TB5LATE");
   EXPECT_EQ(current_trackable.log_cnt_total, 167);
   EXPECT_EQ(current_trackable.trackable_log_count, 10);
@@ -171,13 +173,15 @@ TEST_F(TrackableOnline, PagesInTheSiteLayoutsAreReadWhole) {
 
 TEST_F(TrackableOnline, APageSavedLoggedOutIsLoggedAfterAReloadWithTheLogin) {
   ASSERT_TRUE(reparse_trackable_page(test::site_for(console_owner()),
-                                     utf8_to_u16(test::source_path("tests/trackables/pages/logged_out.html"))));
+                                     utf8_to_u16(test::source_path("tests/trackables/pages/logged_out.html")))
+                  .ok());
   EXPECT_EQ(current_trackable.guid, u"");
   EXPECT_TRUE(stored(kFoxCode));
   // The longest comment the checks let through reaches the site.
-  ASSERT_TRUE(check_trackable_log_entry(console_owner(), entry(3, u"", std::u16string(2999, u'b'))));
+  ASSERT_TRUE(check_trackable_log_entry(entry(3, u"", std::u16string(2999, u'b'))));
   site_->clear_requests();
-  ASSERT_TRUE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid)) << sink_.numbers().size();
+  ASSERT_TRUE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid).ok())
+      << sink_.numbers().size();
   EXPECT_TRUE(sink_.numbers().empty());
   EXPECT_EQ(requests_under("/track/details.aspx?tracker=TBG7FNX"), 1);
   EXPECT_EQ(current_trackable.guid, kFoxGuid);
@@ -191,20 +195,20 @@ TEST_F(TrackableOnline, APageSavedLoggedOutIsLoggedAfterAReloadWithTheLogin) {
 }
 
 TEST_F(TrackableOnline, RefusedPostAndFailedReRead) {
-  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kHeronTracking, false));
+  ASSERT_TRUE(look_up_trackable(test::site_for(console_owner()), false, kHeronTracking, false).ok());
   std::u16string before = compose_trackable_record(current_trackable);
   // A wrong tracking number: the site takes no log; the record stays.
-  ASSERT_TRUE(check_trackable_log_entry(console_owner(), entry(4, u"WRONG1", u"Hello")));
-  EXPECT_FALSE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid));
+  ASSERT_TRUE(check_trackable_log_entry(entry(4, u"WRONG1", u"Hello")));
+  EXPECT_FALSE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid).ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1154});
   EXPECT_EQ(compose_trackable_record(current_trackable), before);
 
   // A note needs no number; the page read afterwards fails: the post still
   // counts, with a warning.
   sink_.clear();
-  ASSERT_TRUE(check_trackable_log_entry(console_owner(), entry(3, u"", u"Just a note")));
+  ASSERT_TRUE(check_trackable_log_entry(entry(3, u"", u"Just a note")));
   ASSERT_TRUE(site_->set_fault("/track/details.aspx", "500"));
-  EXPECT_TRUE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid));
+  EXPECT_TRUE(post_trackable_log(test::site_for(console_owner()), current_trackable.guid).ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1130});
   EXPECT_EQ(compose_trackable_record(current_trackable), before);
 }

@@ -299,14 +299,13 @@ TEST_F(TrackableCore, LogEntriesAreCheckedInOrder) {
       {entry(2, 2012, 3, 1, u"ABC", std::u16string(3000, u'a')), 1153},
   };
   for (const Case& c : cases) {
-    RecordingSink sink;
     TrackableLogForm form;
-    bool ok = check_trackable_log_entry(console_owner(), c.e, form);
-    EXPECT_EQ(ok, c.message == 0) << c.e.type_index << " " << c.e.day;
-    EXPECT_EQ(sink.numbers(), c.message ? std::vector<int>{c.message} : std::vector<int>{});
+    Step checked = check_trackable_log_entry(c.e, form);
+    EXPECT_EQ(checked.ok(), c.message == 0) << c.e.type_index << " " << c.e.day;
+    EXPECT_EQ(checked.why().number, c.message);
   }
   TrackableLogForm form;
-  ASSERT_TRUE(check_trackable_log_entry(console_owner(), entry(3, 2012, 3, 1, u"IGNORED", u"Hi"), form));
+  ASSERT_TRUE(check_trackable_log_entry(entry(3, 2012, 3, 1, u"IGNORED", u"Hi"), form));
   EXPECT_EQ(form.log_type, 4);
   EXPECT_EQ(form.tracking_code, u"");  // a note never sends the number
 }
@@ -320,7 +319,7 @@ TEST_F(TrackableCore, LogBody) {
   e.day = 14;
   e.tracking = u"AB&C=1";
   e.comment = u"Nice!\r\n";
-  ASSERT_TRUE(check_trackable_log_entry(console_owner(), e, form));
+  ASSERT_TRUE(check_trackable_log_entry(e, form));
   EXPECT_EQ(trackable_log_body("dDw%2BLz4%3D", form),
             "__EVENTTARGET=&__EVENTARGUMENT=&__VIEWSTATE=dDw%2BLz4%3D"
             "&ctl00%24ContentBody%24LogBookPanel1%24ddLogType=48"
@@ -335,10 +334,11 @@ TEST_F(TrackableCore, LogBody) {
 
 TEST_F(TrackableCore, ReparseStoresAsALookupWould) {
   RecordingSink sink;
-  ASSERT_TRUE(reparse_trackable_page(test::site_for(console_owner()), utf8_to_u16(page_file("inventory_item.html"))));
+  ASSERT_TRUE(
+      reparse_trackable_page(test::site_for(console_owner()), utf8_to_u16(page_file("inventory_item.html"))).ok());
   EXPECT_TRUE(trackable_record_exists(u"TBG7FNX"));
   EXPECT_TRUE(trackable_record_exists(u"4e4e36a8-0001-4328-b001-000015ba3d99"));
-  EXPECT_FALSE(reparse_trackable_page(test::site_for(console_owner()), utf8_to_u16(page_file("missing.html"))));
+  EXPECT_FALSE(reparse_trackable_page(test::site_for(console_owner()), utf8_to_u16(page_file("missing.html"))).ok());
   EXPECT_EQ(current_trackable.cache_code, u"TBG7FNX");  // the trackable shown before stays
   EXPECT_EQ(sink.numbers(), std::vector<int>{1160});
 }

@@ -8,6 +8,7 @@
 #include "formats/ozi_export.hpp"
 #include "formats/poi_export.hpp"
 #include "platform/fs.hpp"
+#include "shell/messages.hpp"
 #include "shell/settings.hpp"
 #include "store/cache_list.hpp"
 #include "ui/platform/file_choice.hpp"
@@ -28,8 +29,9 @@ ExportOziDialog::ExportOziDialog() : DialogBase(140) {
 bool ExportOziDialog::accept_values() {
   std::u16string title = title_->text().toStdU16String();
   if (title.empty()) return fail(this, 1017, u"");
-  std::u16string path;
-  if (!ozi_file_path(this, title, path)) return false;
+  auto chosen = report(this, ozi_file_path(title));
+  if (!chosen) return false;
+  const std::u16string& path = *chosen;
   if (path_is_file(path) && !ask(this, 1018, path)) return false;
   WaitCursor wait;
   show_outcome(this, write_ozi(cache_list, path));

@@ -54,7 +54,7 @@ DialogBase* new_export_title_dialog(ExportKind kind) { return new ExportTitleDia
 
 int export_gpx_dialog(DeviceFrame* frame) {
   ExportKind kind;
-  kind.path_for = [](DialogBase* owner, std::u16string_view title) { return gpx_export_path(owner, title); };
+  kind.path_for = [](DialogBase* owner, std::u16string_view title) { return report(owner, gpx_export_path(title)); };
   kind.write = [](DialogBase* owner, std::u16string_view path) {
     Outcome outcome = write_gpx(cache_list, path);
     // Entries left out are named by the count the box gives, not one box each.

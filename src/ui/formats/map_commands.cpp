@@ -2,6 +2,7 @@
 
 #include "formats/map_handoff.hpp"
 #include "gps/gps_fix.hpp"
+#include "shell/messages.hpp"
 #include "ui/gps/gps_monitor.hpp"
 
 namespace tovik {
@@ -9,8 +10,8 @@ namespace tovik {
 void install_map_commands() {
   set_monitor_command(monitor_cmd::GoogleMap, [](GpsMonitorView& view) {
     const GpsState gps = gps_snapshot();
-    map_position(&view, u"Target Location", gps.fix.target_latitude, gps.fix.target_north, gps.fix.target_longitude,
-                 gps.fix.target_east);
+    show_outcome(&view, map_position(u"Target Location", gps.fix.target_latitude, gps.fix.target_north,
+                                     gps.fix.target_longitude, gps.fix.target_east));
   });
 }
 

@@ -7,9 +7,10 @@
 #include <QVBoxLayout>
 
 #include "platform/text.hpp"
-#include "ui/platform/tap_and_hold.hpp"
+#include "shell/messages.hpp"
 #include "shell/settings.hpp"
 #include "site/search_history.hpp"
+#include "ui/platform/tap_and_hold.hpp"
 
 namespace tovik {
 
@@ -87,8 +88,7 @@ bool CoordinateEntryDialog::accept_values() {
   }
   CoordinateEntry e{lat_box_->currentIndex() == 1 ? 1 : 0, lat_->text().trimmed().toStdU16String(),
                     lon_box_->currentIndex() == 1 ? 1 : 0, lon_->text().trimmed().toStdU16String()};
-  EnteredPosition pos;
-  if (!read_entry_position(this, e, pos)) return false;
+  if (!report(this, read_entry_position(e))) return false;
   if (out_) *out_ = format_coordinate_entry(title_->text().toStdU16String(), e);
   return true;
 }

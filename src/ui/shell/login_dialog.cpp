@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "shell/messages.hpp"
 #include "shell/settings.hpp"
 #include "site/login.hpp"
 
@@ -19,7 +20,7 @@ LoginDialog::LoginDialog() : DialogBase(132) {
 }
 
 bool LoginDialog::accept_values() {
-  return apply_login(this, id_->text().toStdU16String(), pw_->text().toStdU16String());
+  return report(this, apply_login(id_->text().toStdU16String(), pw_->text().toStdU16String()));
 }
 
 bool edit_login(DeviceFrame* frame) { return (new LoginDialog)->exec(frame) == kDialogOk; }

@@ -3,9 +3,9 @@
 // window, and once it ends the window shows what it came to.
 //
 //   WindowSite site(this);
-//   bool ok;
-//   { WaitCursor wait; ok = open_cache(site.session, row, false); }
-//   site.report(ok);
+//   Outcome opened;
+//   { WaitCursor wait; opened = open_cache(site.session, row, false); }
+//   site.report(opened);
 #pragma once
 
 #include "shell/messages.hpp"

@@ -5,22 +5,22 @@
 #include <QPointer>
 #include <ctime>
 
+#include "shell/settings.hpp"
+#include "store/notes.hpp"
+#include "trackables/trackable_lookup.hpp"
+#include "trackables/trackable_record.hpp"
 #include "ui/platform/busy_soft_keys.hpp"
 #include "ui/platform/camera.hpp"
 #include "ui/platform/fonts.hpp"
 #include "ui/platform/skin.hpp"
 #include "ui/platform/wait_cursor.hpp"
-#include "shell/settings.hpp"
-#include "store/notes.hpp"
+#include "ui/site/window_site.hpp"
 #include "ui/store/note_editor.hpp"
-#include "trackables/trackable_lookup.hpp"
-#include "trackables/trackable_record.hpp"
 #include "ui/trackables/trackable_log_dialog.hpp"
 #include "ui/trackables/trackable_log_list.hpp"
 #include "views/cache_documents.hpp"
 #include "views/cache_sort.hpp"
 #include "views/html_links.hpp"
-#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -223,13 +223,13 @@ TrackableDetailView* trackable_detail_view() { return open_view; }
 
 bool look_up_and_show_trackable(DeviceFrame* frame, Owner owner, bool by_guid, std::u16string_view key, bool force) {
   WindowSite site(owner);
-  bool ok;
+  Outcome found;
   {
     WaitCursor wait;
     BusySoftKeys busy(frame);
-    ok = look_up_trackable(site.session, by_guid, key, force);
+    found = look_up_trackable(site.session, by_guid, key, force);
   }
-  site.report(ok);
+  bool ok = site.report(found);
   if (ok && frame) open_trackable_detail_view(frame);
   return ok;
 }

@@ -51,7 +51,7 @@ bool TrackableLogDialog::accept_values() {
   e.tracking = tracking_->text().toStdU16String();
   // The text box gives line breaks as LF; the site takes CR LF.
   e.comment = comment_edit()->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdU16String();
-  if (!check_trackable_log_entry(this, e)) return false;
+  if (!report(this, check_trackable_log_entry(e))) return false;
   if (!ask_to_post()) return false;
   WindowSite site(this);
   WaitCursor wait;

@@ -76,10 +76,7 @@ void open_cache_waypoints(DeviceFrame* frame) {
   };
   // All waypoints, or one, go to the map program as placemarks.
   hooks.show_on_map = [](DeviceScreen* owner, int index) {
-    if (index < 0)
-      map_waypoints(owner);
-    else
-      map_waypoint(owner, index);
+    show_outcome(owner, index < 0 ? map_waypoints() : map_waypoint(index));
   };
   set_waypoint_list_hooks(std::move(hooks));
   open_waypoint_list(frame);
@@ -405,7 +402,7 @@ void CacheDetailView::add_detail_commands() {
                  if (view) view->on_command(kInventoryItemFirst + row);
                });
            }),
-      {Map, {}, [this] { map_current_cache(this); }},
+      {Map, {}, [this] { show_outcome(this, map_current_cache()); }},
       over(
           Note, [] { return enabled_if(!current_cache.cache_code.empty()); },
           [](DeviceFrame* f) { open_note_editor(f, NoteSubject::Cache, current_cache.cache_code); }),

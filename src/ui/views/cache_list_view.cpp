@@ -221,8 +221,12 @@ void CacheListView::add_list_commands() {
        }},
       {GoogleMap, when({}),
        [this] {
-         WaitCursor wait;
-         map_list(this);
+         Outcome outcome;
+         {
+           WaitCursor wait;
+           outcome = map_list();
+         }
+         show_outcome(this, outcome);
        }},
       {Camera, when({}), [this] { capture_photo(this); }},
       {CurrentLocation, when({}, TwoCaches), [this] { sort_current_location(); }},
@@ -351,12 +355,12 @@ void CacheListView::row_action(int row) {
 void CacheListView::open_row(int row) {
   set_single_open_options();
   WindowSite site(this);
-  bool ok;
+  Outcome opened;
   {
     WaitCursor wait;
-    ok = open_cache(site.session, row, false);
+    opened = open_cache(site.session, row, false);
   }
-  if (!site.report(ok)) return;
+  if (!site.report(opened)) return;
   refresh_summary_from_record(cache_list.summaries[row]);
   list_->viewport()->update();
   soft_keys_changed();
@@ -367,12 +371,12 @@ void CacheListView::post_log(int row) {
   if (row < 0 || row >= list_size()) return;
   set_single_open_options();
   WindowSite site(this);
-  bool ok;
+  Outcome opened;
   {
     WaitCursor wait;
-    ok = open_cache(site.session, row, false);
+    opened = open_cache(site.session, row, false);
   }
-  if (!site.report(ok)) return;
+  if (!site.report(opened)) return;
   if (DeviceFrame* f = frame()) open_log_dialog(f, 0, -1);
   list_->viewport()->update();
 }

@@ -57,7 +57,7 @@ class TrackableOnlineViews : public ViewsTest {
   CacheDetailView* open_downloaded(std::u16string_view code) {
     for (int i = 0; i < cache_list.cache_count; ++i)
       if (cache_list.summaries[i].cache_code == code) {
-        if (!open_cache(test::site_for(&sink), i, true)) return nullptr;
+        if (!open_cache(test::site_for(&sink), i, true).ok()) return nullptr;
         return open_cache_detail_view(frame.get(), i);
       }
     return nullptr;

@@ -466,7 +466,7 @@ TEST_F(OnlineLogTest, AFindWithADroppedTrackableFromTheDetailView) {
 namespace {
 
 TEST_F(OnlineLogTest, AFieldNoteBecomesARealLog) {
-  ASSERT_TRUE(open_cache(test::site_for(&sink), entry_, false));
+  ASSERT_TRUE(open_cache(test::site_for(&sink), entry_, false).ok());
   ASSERT_TRUE(add_field_note(&sink, u"GC3VWRT", {3, 2026, 3, 1, u"Muggles everywhere\nwill come back"}));
   FieldNotesList* list = open_field_notes_list(frame.get(), u"GC3VWRT");
   list->list()->select_row(0);
