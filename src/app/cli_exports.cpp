@@ -133,15 +133,15 @@ Outcome cmd_geocode(Context& ctx) {
   if (ctx.args.size() != 1) return usage_error("geocode");
   if (offline()) return Outcome::failed(Message{1190, {}});
   SiteSession site;
-  if (!geocode(site, utf8_to_u16(ctx.args[0]))) return site.failed();
-  print_places(ctx);
-  return site.done();
+  Outcome looked_up = geocode(site, utf8_to_u16(ctx.args[0]));
+  if (looked_up.ok()) print_places(ctx);
+  return looked_up;
 }
 
 Outcome geocode_for_pick(const Context& ctx, const std::u16string& text, int pick) {
   if (offline()) return Outcome::failed(Message{1190, {}});
   SiteSession site;
-  if (!geocode(site, text)) return site.failed();
+  if (Outcome looked_up = geocode(site, text); !looked_up.ok()) return looked_up;
   if (pick < 0 || pick >= geocoding_results.count) {
     print_places(ctx);
     std::fprintf(stderr, "tovik-cli: --pick %d: the lookup found %d place(s)\n", pick, geocoding_results.count);

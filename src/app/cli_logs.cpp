@@ -175,7 +175,7 @@ Outcome cmd_log(Context& ctx) {
   // As the dialog: the types and trackables of the form, a real date, a comment.
   reset_log_form(0, -1);
   SiteSession site;
-  if (!fetch_log_form(site, current_cache.log_id)) return site.failed();
+  if (Outcome fetched = fetch_log_form(site, current_cache.log_id); !fetched.ok()) return fetched;
   if (std::find(log_form.types.begin(), log_form.types.end(), type) == log_form.types.end())
     return Outcome::failed(Message::formatted(1161, u"[%d]", {static_cast<long long>(type)}));
   if (!is_valid_log_date(y, m, d)) return Outcome::failed(Message{1151, {}});

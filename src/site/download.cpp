@@ -423,7 +423,9 @@ std::u16string download_result_text() {
   return text;
 }
 
-bool profile_overview(SiteSession& site, bool use_stored, bool trackables, std::u16string& document) {
+namespace {
+
+bool read_overview(SiteSession& site, bool use_stored, bool trackables, std::u16string& document) {
   std::u16string_view file = trackables ? u"20_TrackableOverview.html" : u"19_CacheOverview.html";
   std::u16string path = data_file_path(kHttpLogFolder, file);
   if (use_stored) {
@@ -460,7 +462,7 @@ bool profile_overview(SiteSession& site, bool use_stored, bool trackables, std::
   return true;
 }
 
-bool download_page_images(SiteSession& site, std::u16string_view text) {
+bool fetch_page_images(SiteSession& site, std::u16string_view text) {
   if (!establish_connection(site)) return false;
   InternetHandle internet = open_internet(site);
   if (!internet) return false;
@@ -468,6 +470,16 @@ bool download_page_images(SiteSession& site, std::u16string_view text) {
   download_images(internet.get(), site.proxy, text, false, false);
   report_pace_stops(site);
   return true;
+}
+
+}  // namespace
+
+Outcome profile_overview(SiteSession& site, bool use_stored, bool trackables, std::u16string& document) {
+  return read_overview(site, use_stored, trackables, document) ? site.done() : site.failed();
+}
+
+Outcome download_page_images(SiteSession& site, std::u16string_view text) {
+  return fetch_page_images(site, text) ? site.done() : site.failed();
 }
 
 }  // namespace tovik

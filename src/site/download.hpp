@@ -103,7 +103,7 @@ std::u16string download_result_text();
 // document; use_stored reads HTTP_Log/19_CacheOverview.html or
 // 20_TrackableOverview.html when it exists. A stored copy that cannot be read
 // is refused in offline mode (1010), else named as a warning and fetched anew.
-bool profile_overview(SiteSession& site, bool use_stored, bool trackables, std::u16string& document);
+Outcome profile_overview(SiteSession& site, bool use_stored, bool trackables, std::u16string& document);
 
 // The details page into the current cache, and the cache folder's markers;
 // the cache's user waypoints stay. False, with nothing changed or written,
@@ -116,6 +116,6 @@ bool take_cache_page(SiteSession& site, std::u16string_view page, std::u16string
 void download_cache_images(HttpSession* internet, const ProxyValues& proxy, bool count);
 
 // Fetches the images a shown text refers to, with a connection of its own.
-bool download_page_images(SiteSession& site, std::u16string_view text);
+Outcome download_page_images(SiteSession& site, std::u16string_view text);
 
 }  // namespace tovik

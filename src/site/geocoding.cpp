@@ -198,7 +198,9 @@ Message read_geocoding_reply(std::u16string_view reply) {
 
 bool geocoding_choice_needed() { return settings.REG_GEOCODING_SHOW_RESULT == 1 || geocoding_results.count > 1; }
 
-bool geocode(SiteSession& site, std::u16string_view query) {
+namespace {
+
+bool look_up(SiteSession& site, std::u16string_view query) {
   geocoding_results.count = 0;
   std::u16string url;
   if (!build_geocoding_url(site, settings.REG_GEOCODING_URL, query, url)) return false;
@@ -211,6 +213,12 @@ bool geocode(SiteSession& site, std::u16string_view query) {
   if (geocoding_results.count == 0) return site.fail(problem);
   if (problem) site.warn(problem);
   return true;
+}
+
+}  // namespace
+
+Outcome geocode(SiteSession& site, std::u16string_view query) {
+  return look_up(site, query) ? site.done() : site.failed();
 }
 
 }  // namespace tovik

@@ -58,7 +58,7 @@ Message read_geocoding_reply(std::u16string_view reply);
 // The whole lookup with the template in use (REG_GEOCODING_URL): the request,
 // the reply stored as HTTP_Log/00_Geocoding.xml (a reply other than 2xx is
 // refused with its status, 1081), and its reading.
-bool geocode(SiteSession& site, std::u16string_view query);
+Outcome geocode(SiteSession& site, std::u16string_view query);
 
 // Whether the user chooses among the places of the last lookup: several were
 // found, or REG_GEOCODING_SHOW_RESULT asks for the list even for one.

@@ -136,7 +136,9 @@ Step read_log_form(std::u16string_view page, LogForm& form) {
   return {};
 }
 
-bool fetch_log_form(SiteSession& site, std::u16string_view log_id) {
+namespace {
+
+bool fetch_and_read_log_form(SiteSession& site, std::u16string_view log_id) {
   // The id goes into an address: only what the site writes there.
   if (!is_numeric_id(log_id)) return site.fail(1130, u"LOG ID");
   if (!establish_connection(site)) return false;
@@ -147,6 +149,12 @@ bool fetch_log_form(SiteSession& site, std::u16string_view log_id) {
                   false))
     return false;
   return site.check(read_log_form(site.page_text, log_form));
+}
+
+}  // namespace
+
+Outcome fetch_log_form(SiteSession& site, std::u16string_view log_id) {
+  return fetch_and_read_log_form(site, log_id) ? site.done() : site.failed();
 }
 
 std::string build_log_body(const FormState& state, const LogForm& form, std::string_view encoded_comment) {

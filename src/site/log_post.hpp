@@ -63,7 +63,7 @@ Step read_log_form(std::u16string_view page, LogForm& form);
 
 // Fetches the log form of the cache's log id (10_PostLog.html) and reads it;
 // a reply other than 2xx is refused with its status (1081).
-bool fetch_log_form(SiteSession& site, std::u16string_view log_id);
+Outcome fetch_log_form(SiteSession& site, std::u16string_view log_id);
 
 // The body of the log post and of the confirmation.
 std::string build_log_body(const FormState& state, const LogForm& form, std::string_view encoded_comment);

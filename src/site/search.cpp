@@ -385,7 +385,7 @@ Outcome run_search(SiteSession& site, const SearchRequest& request) {
       cache_list.list_title = text;
       int place = request.place.value_or(-1);
       if (place < 0) {
-        if (!geocode(site, text)) return site.failed();
+        if (Outcome looked_up = geocode(site, text); !looked_up.ok()) return looked_up;
         if (request.choose_place && geocoding_choice_needed()) {
           // The user picks a place; that search starts anew from the choice.
           request.choose_place();

@@ -312,14 +312,14 @@ TEST_F(DownloadTest, HostileAddressesStayInTheirFolder) {
 
 TEST_F(DownloadTest, ProfileOverviews) {
   std::u16string doc;
-  ASSERT_TRUE(profile_overview(test::site_for(console_owner()), false, false, doc));
+  ASSERT_TRUE(profile_overview(test::site_for(console_owner()), false, false, doc).ok());
   std::u16string base = utf8_to_u16(site_->https_url());
   EXPECT_NE(doc.find(u"<hr><table "), std::u16string::npos);
   EXPECT_NE(doc.find(u"<a href=\"" + base + u"/seek/cache_details.aspx"), std::u16string::npos);
   EXPECT_NE(doc.find(u"<img src=\"" + base + u"/images/WptTypes/"), std::u16string::npos);
   EXPECT_TRUE(file("WptTypes/2.gif"));
   EXPECT_TRUE(file("HTTP_Log/19_CacheOverview.html"));
-  ASSERT_TRUE(profile_overview(test::site_for(console_owner()), false, true, doc));
+  ASSERT_TRUE(profile_overview(test::site_for(console_owner()), false, true, doc).ok());
   EXPECT_NE(doc.find(u"<a href=\"" + base + u"/track/details.aspx"), std::u16string::npos);
   EXPECT_NE(doc.find(u"List of items owned<br>"), std::u16string::npos);
 
@@ -327,11 +327,11 @@ TEST_F(DownloadTest, ProfileOverviews) {
   site_->clear_requests();
   settings.REG_OFFLINE_MODE = 1;
   std::u16string stored;
-  ASSERT_TRUE(profile_overview(test::site_for(console_owner()), true, false, stored));
+  ASSERT_TRUE(profile_overview(test::site_for(console_owner()), true, false, stored).ok());
   EXPECT_TRUE(site_->requests().empty());
   EXPECT_NE(stored.find(u"/seek/cache_details.aspx"), std::u16string::npos);
   ASSERT_TRUE(remove_file(data_.upath() + u"/HTTP_Log/20_TrackableOverview.html"));
-  EXPECT_FALSE(profile_overview(test::site_for(console_owner()), true, true, stored));
+  EXPECT_FALSE(profile_overview(test::site_for(console_owner()), true, true, stored).ok());
   EXPECT_EQ(sink_.numbers(), std::vector<int>{1190});
 
   // A stored copy that cannot be read (a socket in its place): offline that is
@@ -348,12 +348,12 @@ TEST_F(DownloadTest, ProfileOverviews) {
   ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ::close(listener);
   SiteSession offline;
-  EXPECT_FALSE(profile_overview(offline, true, false, stored));
+  EXPECT_FALSE(profile_overview(offline, true, false, stored).ok());
   EXPECT_EQ(offline.failure, Message::of(1010, copy));
   EXPECT_TRUE(site_->requests().empty());
   settings.REG_OFFLINE_MODE = 0;
   SiteSession online;
-  ASSERT_TRUE(profile_overview(online, true, false, stored));
+  ASSERT_TRUE(profile_overview(online, true, false, stored).ok());
   EXPECT_FALSE(online.failure);
   EXPECT_EQ(online.warnings, std::vector<Message>{Message::of(1010, copy)});
   EXPECT_NE(stored.find(u"/seek/cache_details.aspx"), std::u16string::npos);

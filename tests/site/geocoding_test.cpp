@@ -155,7 +155,7 @@ TEST_F(GeocodingOnline, LooksUpAPlaceAndKeepsTheKeyToTheRequest) {
   set_install_setting("geocoding.key", "S3CRET-KEY");
   settings = Settings();  // the templates of the site's address
   RecordingSink sink;
-  ASSERT_TRUE(geocode(test::site_for(&sink), u"136-0072"));
+  ASSERT_TRUE(geocode(test::site_for(&sink), u"136-0072").ok());
   EXPECT_TRUE(sink.messages().empty());
   ASSERT_EQ(geocoding_results.count, 1);
   EXPECT_EQ(geocoding_results.addresses[0], u"136-0072, Sumida, Tokyo 131-0045, Japan");
@@ -184,7 +184,7 @@ TEST_F(GeocodingOnline, ServiceRepliesOfEveryKind) {
   };
   for (auto& c : cases) {
     RecordingSink sink;
-    EXPECT_EQ(geocode(test::site_for(&sink), c.query), c.ok) << u16_to_utf8(c.query);
+    EXPECT_EQ(geocode(test::site_for(&sink), c.query).ok(), c.ok) << u16_to_utf8(c.query);
     EXPECT_EQ(sink.numbers(), c.messages) << u16_to_utf8(c.query);
     EXPECT_EQ(geocoding_results.count, c.count) << u16_to_utf8(c.query);
   }
@@ -192,14 +192,14 @@ TEST_F(GeocodingOnline, ServiceRepliesOfEveryKind) {
   // A service that fails at the transport level shows the transport's message.
   site_->set_fault("/maps/geo", "500");
   RecordingSink sink;
-  EXPECT_FALSE(geocode(test::site_for(&sink), u"Tokyo"));
+  EXPECT_FALSE(geocode(test::site_for(&sink), u"Tokyo").ok());
   EXPECT_EQ(sink.numbers().size(), 1u);
 }
 
 TEST_F(GeocodingOnline, AddressSearchFindsTheCachesAroundThePlace) {
   settings.REG_GEOCODING_URL = utf8_to_u16(install_setting("geocoding.url")) + u"/maps/geo?output=xml&q=%s";
   RecordingSink sink;
-  ASSERT_TRUE(geocode(test::site_for(&sink), u"Sumida"));
+  ASSERT_TRUE(geocode(test::site_for(&sink), u"Sumida").ok());
   ASSERT_TRUE(search_near(test::site_for(&sink), 0, 0, 0));
   EXPECT_GT(cache_list.cache_count, 0);
   EXPECT_EQ(cache_list.summaries[0].cache_code, u"GC3VWRT");

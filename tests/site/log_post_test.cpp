@@ -62,7 +62,7 @@ class LogPostTest : public test::SiteClientTest {
   // Fetches the form of fixture cache i and fills in a log.
   void compose(int i, int type, std::u16string comment, int y = 2026, int m = 3, int d = 14) {
     reset_log_form(0, -1);
-    ASSERT_TRUE(fetch_log_form(test::site_for(console_owner()), cid_of(i))) << sink_.numbers().size();
+    ASSERT_TRUE(fetch_log_form(test::site_for(console_owner()), cid_of(i)).ok()) << sink_.numbers().size();
     log_form.type = type;
     log_form.year = y;
     log_form.month = m;
@@ -281,12 +281,12 @@ TEST_F(LogPostTest, AFailedReReadIsAWarningAfterASuccessfulPost) {
 
 TEST_F(LogPostTest, AFormOfUnknownTypesIsRefused) {
   reset_log_form(0, -1);
-  EXPECT_FALSE(fetch_log_form(test::site_for(console_owner()), cid_of(11)));
+  EXPECT_FALSE(fetch_log_form(test::site_for(console_owner()), cid_of(11)).ok());
   EXPECT_EQ(sink_.numbers(), (std::vector<int>{1130}));
   sink_.clear();
   // An id that is not a number never goes into an address.
   site_->clear_requests();
-  EXPECT_FALSE(fetch_log_form(test::site_for(console_owner()), u"1850000&x=1"));
+  EXPECT_FALSE(fetch_log_form(test::site_for(console_owner()), u"1850000&x=1").ok());
   EXPECT_TRUE(site_->requests().empty());
 }
 

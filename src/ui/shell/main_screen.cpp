@@ -248,13 +248,12 @@ void MainScreen::show_overview(bool trackables) {
   // The stored copy when there is one, else fetched (refused offline).
   std::u16string document;
   WindowSite site(this);
-  bool ok;
+  Outcome outcome;
   {
     WaitCursor wait;
-    ok = profile_overview(site.session, true, trackables, document);
+    outcome = profile_overview(site.session, true, trackables, document);
   }
-  site.report(ok);
-  if (ok && frame()) {
+  if (site.report(outcome) && frame()) {
     HtmlOptions options;
     options.overview_mode = 1;
     options.overview_kind = trackables ? 1 : 0;

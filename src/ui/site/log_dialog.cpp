@@ -10,10 +10,10 @@
 
 #include "site/log_form.hpp"
 #include "store/cache_record.hpp"
-#include "views/field_notes.hpp"
 #include "ui/platform/wait_cursor.hpp"
 #include "ui/site/inventory_list.hpp"
 #include "ui/site/window_site.hpp"
+#include "views/field_notes.hpp"
 
 namespace tovik {
 
@@ -111,12 +111,12 @@ int open_log_dialog(DeviceFrame* frame, int mode, int field_note, const LogDialo
     log_form.types = {log_value::FoundIt, log_value::DidNotFind, log_value::WriteNote, log_value::NeedsMaintenance};
   } else {
     WindowSite site(frame);
-    bool ok;
+    Outcome fetched;
     {
       WaitCursor wait;
-      ok = fetch_log_form(site.session, current_cache.log_id);
+      fetched = fetch_log_form(site.session, current_cache.log_id);
     }
-    if (!site.report(ok)) return kDialogCancelled;
+    if (!site.report(fetched)) return kDialogCancelled;
   }
   return (new LogDialog(start))->exec(frame);
 }
