@@ -108,6 +108,7 @@ class FileReplacement {
   std::string target_;
   std::string name_;
   std::string temporary_;
+  std::string published_;  // the folder of a batch it is written into, if any
 };
 
 // Group commit for a bulk run (an import or a download of thousands of
