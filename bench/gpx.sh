@@ -7,7 +7,9 @@
 # REG_CACHE_LIST_MAX 3,000: the larger file stops at the list's capacity
 # (exit status 1 and its message) without reading the rest.
 # Prints wall time and peak memory (/usr/bin/time -v) of each run, and the
-# ratios to gpsbabel.
+# ratios to gpsbabel. The store keeps a folder with its files for each cache
+# where gpsbabel writes one file, so the floor of an import is also given:
+# cp -r of the folders the import stored, and one sync ("floor").
 # Usage: bench/gpx.sh BUILD_DIR [TESTDATA_DIR] [COUNTS]
 #   BUILD_DIR: an optimised build (cmake -DCMAKE_BUILD_TYPE=Release)
 set -eu
@@ -63,8 +65,8 @@ measure() {
 
 fmt() { echo "$1" | awk '{ printf "%7.2f / %6.1f", $1, $2 / 1024 }'; }
 ratio() { echo "$1 $2" | awk '{ printf "%.2f", ($3 > 0 ? $1 / $3 : 0) }'; }
-printf '%-7s %-8s %17s %17s %17s %17s %8s %8s\n' caches file "import s / MB" "export s / MB" "babel in s / MB" \
-  "babel exp s / MB" "imp/bab" "exp/bab"
+printf '%-7s %-8s %17s %17s %17s %17s %8s %8s %8s\n' caches file "import s / MB" "export s / MB" "babel in s / MB" \
+  "babel exp s / MB" "imp/bab" "exp/bab" "floor s"
 for n in $counts; do
   make_pair "$n" "pq$n"
   root="$work/root$n"
@@ -80,11 +82,16 @@ for n in $counts; do
   bab=$(measure gpsbabel -i gpx -f "$work/pq$n.gpx" -o gpx -F "$work/babel.gpx")
   exported=$(ls "$root"/GPX/pq"$n".gpx 2>/dev/null || find "$root" -name "pq$n.gpx" | head -1)
   babexp=$(measure gpsbabel -i gpx -f "$exported" -o gpx -F "$work/babel-export.gpx")
-  printf '%-7s %-8s %17s %17s %17s %17s %8s %8s\n' "$n" "${size}K" "$(fmt "$imp")" "$(fmt "$exp")" "$(fmt "$bab")" \
-    "$(fmt "$babexp")" "$(ratio "$imp" "$bab")" "$(ratio "$exp" "$babexp")"
-  imported=$("$cli" --data-root "$root" --json list | grep -c '"cache_code"' || true)
+  sync
+  start=$(date +%s%N)
+  cp -r "$root/Cache_DB" "$work/floor"
+  sync
+  floor=$(( ($(date +%s%N) - start) / 10000000 ))
+  printf '%-7s %-8s %17s %17s %17s %17s %8s %8s %8s\n' "$n" "${size}K" "$(fmt "$imp")" "$(fmt "$exp")" "$(fmt "$bab")" \
+    "$(fmt "$babexp")" "$(ratio "$imp" "$bab")" "$(ratio "$exp" "$babexp")" "$(echo "$floor" | awk '{ printf "%.2f", $1 / 100 }')"
+  imported=$("$cli" --data-root "$root" --json list | grep -c '"code"' || true)
   # The list holds at most 3,000 caches (REG_CACHE_LIST_MAX): a larger file
   # imports its first 3,000 and the rest is not read.
   [ "$imported" -eq "$n" ] || echo "  (the list holds its first $imported caches)" >&2
-  rm -rf "$root" "$work/babel.gpx" "$work/babel-export.gpx"
+  rm -rf "$root" "$work/floor" "$work/babel.gpx" "$work/babel-export.gpx"
 done

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -199,58 +201,76 @@ bool add_waypoint(CacheRecord& r, const CacheWaypoint& w) {
 }
 
 // The worker's reading of the main file: each cache stored as it comes, with
-// its companion waypoints.
+// its companion waypoints. The records go to the store on a thread of their
+// own, so that the file is read on while the caches before are written; they
+// are stored in the order of the file.
 class CacheImport : public GpxEvents {
  public:
   CacheImport(int limit, Outcome& outcome, Companion* companion)
-      : limit_(limit), outcome_(outcome), companion_(companion) {}
+      : limit_(limit), outcome_(outcome), companion_(companion), writer_([this] { write_records(); }) {}
+  ~CacheImport() { finish_records(); }
   bool waypoint_starts() override {
     auto& c = gpx_import_counters;
     if (c.abort) return false;
     ++c.blocks_seen;
-    if (c.caches_imported >= limit_) {
-      c.at_capacity = true;
-      return false;
+    if (c.caches_imported + queued_ >= limit_) {
+      // Whether the list is full is known once the records on their way are
+      // stored (a record the disk refuses leaves its place free).
+      wait_for_records();
+      if (c.caches_imported >= limit_) {
+        c.at_capacity = true;
+        return false;
+      }
     }
     return true;
   }
   bool waypoint(const GpxWaypointFields& fields) override {
     auto& c = gpx_import_counters;
-    int i = c.caches_imported;
-    CacheSummary& entry = cache_list.summaries[i];
+    int ordinal = ordinal_++;
+    Job job;
+    job.ordinal = ordinal;
     Message why;
-    if (!read_gpx_cache(fields, entry, &why)) {
+    if (!read_gpx_cache(fields, job.entry, &why)) {
       // A code that cannot name a folder is a cache that cannot be stored.
       if (why.number == 1016) {
         ++c.caches_failed;
       } else {
         ++c.caches_skipped;
       }
-      outcome_.problems.push_back(why);
+      note(ordinal, std::move(why));
       return !c.abort;
     }
-    seen_.insert(entry.cache_code);
-    build_record_from_gpx(fields, entry, current_cache);
-    int taken = take_waypoints(entry.cache_code, current_cache);
-    if (Step saved = save_cache_record(kCacheDbFolder, entry.cache_code); !saved) {
-      ++c.caches_failed;
-      outcome_.problems.push_back(
-          saved.why()
-              ? saved.why()
-              : Message::of(1013, format_text(u"%s/%s/%s.xml", {kCacheDbFolder, entry.cache_code, entry.cache_code})));
-      return !c.abort;
+    const std::u16string& code = job.entry.cache_code;
+    seen_.insert(code);
+    job.record = spare_record();
+    build_record_from_gpx(fields, job.entry, *job.record);
+    job.taken = take_waypoints(code, *job.record, ordinal);
+    job.unavailable = fields.available.present && fields.available.text == "False";
+    job.found = fields.sym.present && fields.sym.text == "Geocache Found";
+    accepted_.insert(code);
+    {
+      std::unique_lock lock(mutex_);
+      room_.wait(lock, [this] { return jobs_.size() < kJobsAhead; });
+      ++queued_;
+      jobs_.push_back(std::move(job));
     }
-    c.waypoints_added += taken;
-    bool available = !fields.available.present || fields.available.text != "False";
-    // A marker that cannot be written leaves the cache stored but the run incomplete.
-    for (Step marked :
-         {set_cache_marker(entry.cache_code, u"dis", !available),
-          set_cache_marker(entry.cache_code, u"fit", fields.sym.present && fields.sym.text == "Geocache Found")})
-      if (!marked) outcome_.problems.push_back(marked.why());
-    imported_.insert(entry.cache_code);
-    c.logs += current_cache.log_count;
-    ++c.caches_imported;
+    work_.notify_one();
     return !c.abort;
+  }
+
+  // Waits until every record read is stored; the problems of the caches then
+  // join the outcome in the order of the file.
+  void finish_records() {
+    if (!writer_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    work_.notify_one();
+    writer_.join();
+    std::stable_sort(noted_.begin(), noted_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [ordinal, m] : noted_) outcome_.problems.push_back(std::move(m));
+    noted_.clear();
   }
 
   // After the main file: the companion's waypoints not yet taken, appended
@@ -262,7 +282,7 @@ class CacheImport : public GpxEvents {
     while (!gpx_import_counters.abort) {
       const Companion::Read* w = companion_->front(outcome_);
       if (!w) break;
-      if (imported_.count(w->code)) {
+      if (accepted_.count(w->code)) {
         late_.push_back(*w);
       } else if (at_capacity) {
         break;
@@ -272,6 +292,8 @@ class CacheImport : public GpxEvents {
     // Gathered by cache, so that each record is rewritten once.
     std::stable_sort(late_.begin(), late_.end(),
                      [](const Companion::Read& a, const Companion::Read& b) { return a.code < b.code; });
+    // The waypoints of a cache whose record the disk refused go with it.
+    std::erase_if(late_, [this](const Companion::Read& w) { return !stored_.count(w.code); });
     for (std::size_t at = 0; at < late_.size();) {
       std::size_t end = at;
       std::vector<CacheWaypoint> waypoints;
@@ -291,29 +313,118 @@ class CacheImport : public GpxEvents {
 
  private:
   // The companion's waypoints at its front that belong to this cache; those
-  // of caches already stored wait for the end, those of caches that are not
+  // of caches already read wait for the end, those of caches that are not
   // in the list are dropped.
-  int take_waypoints(const std::u16string& code, CacheRecord& record) {
+  int take_waypoints(const std::u16string& code, CacheRecord& record, int ordinal) {
     if (!companion_) return 0;
     int taken = 0;
-    while (const Companion::Read* w = companion_->front(outcome_)) {
+    Outcome read;
+    while (const Companion::Read* w = companion_->front(read)) {
       if (w->code == code) {
         if (add_waypoint(record, w->waypoint)) ++taken;
-      } else if (imported_.count(w->code)) {
+      } else if (accepted_.count(w->code)) {
         late_.push_back(*w);
       } else if (!seen_.count(w->code)) {
         break;  // a cache further on
       }
       companion_->pop();
     }
+    for (Message& m : read.problems) note(ordinal, std::move(m));
     return taken;
+  }
+
+  // A cache read, on its way to the store.
+  struct Job {
+    int ordinal = 0;
+    CacheSummary entry;
+    std::unique_ptr<CacheRecord> record;
+    int taken = 0;
+    bool unavailable = false, found = false;
+  };
+  static constexpr std::size_t kJobsAhead = 4;
+
+  void note(int ordinal, Message m) {
+    std::lock_guard lock(mutex_);
+    noted_.emplace_back(ordinal, std::move(m));
+  }
+  // A record to fill: one the store is done with, or a new one.
+  std::unique_ptr<CacheRecord> spare_record() {
+    std::lock_guard lock(mutex_);
+    if (spare_.empty()) return std::make_unique<CacheRecord>();
+    auto r = std::move(spare_.back());
+    spare_.pop_back();
+    return r;
+  }
+  void wait_for_records() {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [this] { return queued_ == 0; });
+  }
+
+  // The store's thread: each record written as save_cache_record writes the
+  // current cache, then its markers and its list entry. After an abort the
+  // records still on their way are left out.
+  void write_records() {
+    auto& c = gpx_import_counters;
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex_);
+        work_.wait(lock, [this] { return closed_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      room_.notify_one();
+      if (!c.abort) store(job);
+      {
+        std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(job.record));
+        --queued_;
+      }
+      room_.notify_one();
+    }
+  }
+  void store(Job& job) {
+    auto& c = gpx_import_counters;
+    const std::u16string& code = job.entry.cache_code;
+    // The user's waypoints of the current cache stay as they were.
+    job.record->user_waypoints = current_cache.user_waypoints;
+    job.record->user_waypoint_count = current_cache.user_waypoint_count;
+    std::swap(current_cache, *job.record);
+    if (Step saved = save_cache_record(kCacheDbFolder, code); !saved) {
+      ++c.caches_failed;
+      note(job.ordinal,
+           saved.why() ? saved.why() : Message::of(1013, format_text(u"%s/%s/%s.xml", {kCacheDbFolder, code, code})));
+      return;
+    }
+    c.waypoints_added += job.taken;
+    // A marker that cannot be written leaves the cache stored but the run incomplete.
+    for (Step marked : {set_cache_marker(code, u"dis", job.unavailable), set_cache_marker(code, u"fit", job.found)})
+      if (!marked) note(job.ordinal, marked.why());
+    stored_.insert(code);
+    c.logs += current_cache.log_count;
+    cache_list.summaries[static_cast<std::size_t>(c.caches_imported.load())] = std::move(job.entry);
+    ++c.caches_imported;
   }
 
   int limit_;
   Outcome& outcome_;
   Companion* companion_;
-  std::unordered_set<std::u16string> imported_, seen_;
+  // The reading's own: the caches read and those sent to the store.
+  std::unordered_set<std::u16string> accepted_, seen_;
   std::vector<Companion::Read> late_;
+  int ordinal_ = 0;
+  // The store's own until it ends: the caches stored.
+  std::unordered_set<std::u16string> stored_;
+  // Shared, under the mutex.
+  std::mutex mutex_;
+  std::condition_variable work_, room_;
+  std::deque<Job> jobs_;
+  std::vector<std::unique_ptr<CacheRecord>> spare_;
+  std::vector<std::pair<int, Message>> noted_;
+  std::atomic<int> queued_{0};  // sent and not yet stored or left out
+  bool closed_ = false;
+  std::thread writer_;  // last: it starts once the rest is in place
 };
 
 }  // namespace
@@ -555,7 +666,9 @@ Outcome gpx_import_worker(std::u16string_view path) {
   GpxReader reader(events);
   XmlStatus status;
   Message why;
-  if (!feed_file(path, reader, status, why, &c.abort, &c.characters)) return Outcome::failed(why);
+  bool read = feed_file(path, reader, status, why, &c.abort, &c.characters);
+  events.finish_records();
+  if (!read) return Outcome::failed(why);
   if (status == XmlStatus::Error) {
     c.cut_short = reader.inside_waypoint();
     outcome.problems.push_back(Message::formatted(1012, u"[%s: %s]", {path, utf8_to_u16(reader.error_text())}));

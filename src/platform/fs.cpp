@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <unordered_map>
 
 #include "platform/text.hpp"
 
@@ -24,13 +26,34 @@ namespace tovik {
 std::string native_path(std::u16string_view path) { return u16_to_utf8(path); }
 
 namespace {
-void commit_if_staged(const std::string& path, bool listing = false);
+
+// What a step of the running batch must be committed for before the caller
+// goes on: a write that replaces a file now waits for an earlier replacement
+// of the same file, a removal for anything that would make its path appear,
+// a listing also for what would appear inside the folder.
+enum class Covering { SameFile, Path, Listing };
+void commit_if_staged(const std::string& path, Covering covering);
+// Where the running batch keeps `path` (empty when it holds nothing of it);
+// for a path in a folder it publishes, that folder's path in `published`.
+std::string staged_view(const std::string& path, std::string* published = nullptr);
+
+// A look by this process at a path sees what it wrote: a path that the
+// running batch still holds back is looked at where the batch keeps it (a
+// file as its temporary file, a folder and what lies in it under the folder's
+// building name); the path itself otherwise, and when the batch has committed
+// it meanwhile.
+template <typename F>
+bool look_at(const std::string& path, F&& look) {
+  std::string held = staged_view(path);
+  if (!held.empty() && look(held)) return true;
+  return look(path);
+}
+
 }  // namespace
 
 static bool stat_path(std::u16string_view path, struct stat& st) {
   std::string p = native_path(path);
-  commit_if_staged(p);
-  return !p.empty() && ::stat(p.c_str(), &st) == 0;
+  return !p.empty() && look_at(p, [&st](const std::string& at) { return ::stat(at.c_str(), &st) == 0; });
 }
 
 bool path_is_file(std::u16string_view path) {
@@ -218,7 +241,7 @@ thread_local OpenFolders open_folders;
 // Opens a folder for the *at() calls of a write. Below the guarded root each
 // component is opened with O_NOFOLLOW, so a planted link is never followed;
 // the root itself and everything above it are opened as they are.
-int open_write_folder(const std::string& folder) {
+int open_guarded_folder(const std::string& folder) {
   std::string root;
   if (auto provider = guard_provider.load()) root = native_path(provider());
   while (root.size() > 1 && root.back() == '/') root.pop_back();
@@ -256,6 +279,23 @@ int open_write_folder(const std::string& folder) {
   return fd;
 }
 
+// open_guarded_folder for a write. A folder that the running batch publishes
+// (or one inside it) is opened under its building name, and `published` is
+// set to the folder's own path: what is written there appears with it.
+int open_write_folder(const std::string& folder, std::string* published = nullptr) {
+  std::string target;
+  std::string held = staged_view(folder, &target);
+  if (!target.empty()) {
+    int fd = open_guarded_folder(held);
+    if (fd >= 0) {
+      if (published) *published = std::move(target);
+      return fd;
+    }
+    // Published meanwhile: the folder is there under its own name.
+  }
+  return open_guarded_folder(folder);
+}
+
 std::string temporary_name(const std::string& name) {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   return name + ".tmp" + format_int(static_cast<long long>(rng() & 0xFFFFFFF));
@@ -273,16 +313,27 @@ int create_temporary_at(int dfd, const std::string& name, std::string& tmp_name,
 
 // One step of a batch: a file renamed into place, or a folder published.
 struct Staged {
-  int dfd = -1;
+  int dfd = -1;          // the folder the names are in (held by the batch)
   std::string from, to;  // names in the folder dfd
   std::string target;    // the full path that becomes visible (what a read asks for)
   bool folder = false;
+};
+
+// A descriptor the batch holds for its steps: one per folder, however many
+// of its files the batch renames.
+struct HeldFolder {
+  int fd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
 };
 
 struct Batch {
   std::mutex mutex;
   int depth = 0;
   std::vector<Staged> staged;
+  std::unordered_map<std::string, std::size_t> latest;  // target -> its last step
+  std::unordered_map<std::string, HeldFolder> folders;  // folder path -> descriptor
+  std::vector<int> held;                                // every descriptor of the steps
   std::chrono::steady_clock::time_point first;
   std::size_t files = 0;  // staged files (the folders published with them not counted)
   int failed = 0;
@@ -292,6 +343,17 @@ Batch& batch() {
   return b;
 }
 std::atomic<std::size_t> staged_count{0};
+
+// How many folders a batch holds open before it commits: a quarter of the
+// process's descriptors, so a bulk run in many folders never runs out.
+std::size_t held_folder_limit() {
+  static const std::size_t limit = [] {
+    struct rlimit r {};
+    std::size_t soft = ::getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur != RLIM_INFINITY ? r.rlim_cur : 1024;
+    return std::clamp<std::size_t>(soft / 4, 16, kBatchFiles);
+  }();
+  return limit;
+}
 
 bool merge_folder(int dfd, const std::string& from, const std::string& to) {
   int src = ::openat(dfd, from.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -330,6 +392,10 @@ bool commit_locked(Batch& b) {
   if (b.staged.empty()) return true;
   std::vector<Staged> steps;
   steps.swap(b.staged);
+  std::vector<int> held;
+  held.swap(b.held);
+  b.latest.clear();
+  b.folders.clear();
   staged_count = 0;
   bool flushed = sync_fs_of(steps.front().dfd);
   bool ok = flushed;
@@ -348,12 +414,13 @@ bool commit_locked(Batch& b) {
     }
   }
   if (flushed) ok = sync_fs_of(steps.front().dfd) && ok;
-  for (auto& st : steps) ::close(st.dfd);
+  for (int fd : held) ::close(fd);
   return ok;
 }
 
 // Adds a step to the running batch; false when no batch runs (the caller
-// does the step itself). Takes the descriptor on success.
+// does the step itself). Takes the descriptor on success: one already held
+// for the same folder serves in its place.
 bool stage(Staged step) {
   Batch& b = batch();
   std::lock_guard lock(b.mutex);
@@ -362,10 +429,26 @@ bool stage(Staged step) {
     b.first = std::chrono::steady_clock::now();
     b.files = 0;
   }
+  std::string folder = parent_of(step.target);
+  struct stat st;
+  if (::fstat(step.dfd, &st) == 0) {
+    HeldFolder& h = b.folders[folder];
+    if (h.fd >= 0 && h.dev == st.st_dev && h.ino == st.st_ino) {
+      ::close(step.dfd);
+      step.dfd = h.fd;
+    } else {
+      h = {step.dfd, st.st_dev, st.st_ino};
+      b.held.push_back(step.dfd);
+    }
+  } else {
+    b.held.push_back(step.dfd);
+  }
   if (!step.folder) ++b.files;
+  b.latest[step.target] = b.staged.size();
   b.staged.push_back(std::move(step));
   staged_count = b.staged.size();
-  if (b.files >= kBatchFiles || std::chrono::steady_clock::now() - b.first >= std::chrono::seconds(1))
+  if (b.files >= kBatchFiles || b.held.size() >= held_folder_limit() ||
+      std::chrono::steady_clock::now() - b.first >= std::chrono::seconds(1))
     commit_locked(b);
   return true;
 }
@@ -376,24 +459,60 @@ bool batch_running() {
   return b.depth > 0;
 }
 
-// A look at `path` by this process sees what it wrote: a staged step that
-// makes the path visible (the file itself, or the folder it lies in being
-// published) commits the batch first; a listing of a folder also waits for
-// the files staged into it.
-void commit_if_staged(const std::string& path, bool listing) {
+bool below(const std::string& inner, const std::string& outer) {
+  return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';
+}
+
+// The step that holds `path` back: a file of the batch, a folder it
+// publishes, or (the path lies inside one) that folder's step and where the
+// rest of the path begins. Called with the batch's mutex held.
+const Staged* step_covering(Batch& b, const std::string& path, std::size_t& rest) {
+  rest = path.size();
+  if (auto it = b.latest.find(path); it != b.latest.end()) return &b.staged[it->second];
+  for (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/', slash - 1)) {
+    auto it = b.latest.find(path.substr(0, slash));
+    if (it != b.latest.end() && b.staged[it->second].folder) {
+      rest = slash;
+      return &b.staged[it->second];
+    }
+  }
+  return nullptr;
+}
+
+std::string staged_view(const std::string& path, std::string* published) {
+  if (staged_count.load() == 0 || path.empty()) return {};
+  Batch& b = batch();
+  std::lock_guard lock(b.mutex);
+  std::size_t rest;
+  const Staged* st = step_covering(b, path, rest);
+  if (!st) return {};
+  if (published && st->folder) *published = st->target;
+  return parent_of(st->target) + "/" + st->from + path.substr(rest);
+}
+
+// Whether the running batch still publishes the folder `target`; a file
+// renamed into its building folder while it does appears with it. Renames
+// it there under the batch's lock, so that no commit comes between.
+bool rename_while_unpublished(const std::string& target, int dfd, const std::string& from, const std::string& to,
+                              bool& renamed) {
+  Batch& b = batch();
+  std::lock_guard lock(b.mutex);
+  auto it = b.latest.find(target);
+  if (it == b.latest.end() || !b.staged[it->second].folder) return false;
+  renamed = ::renameat(dfd, from.c_str(), dfd, to.c_str()) == 0;
+  return true;
+}
+
+void commit_if_staged(const std::string& path, Covering covering) {
   if (staged_count.load() == 0 || path.empty()) return;
   Batch& b = batch();
   std::lock_guard lock(b.mutex);
-  for (const auto& st : b.staged) {
-    const std::string& t = st.target;
-    auto below = [](const std::string& inner, const std::string& outer) {
-      return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';
-    };
-    if (t == path || (st.folder && below(path, t)) || (listing && below(t, path))) {
-      commit_locked(b);
-      return;
-    }
-  }
+  std::size_t rest;
+  const Staged* st = step_covering(b, path, rest);
+  bool wait = st && (covering != Covering::SameFile || (!st->folder && rest == path.size()));
+  if (!wait && covering == Covering::Listing)
+    wait = std::any_of(b.staged.begin(), b.staged.end(), [&](const Staged& s) { return below(s.target, path); });
+  if (wait) commit_locked(b);
 }
 
 }  // namespace
@@ -404,6 +523,8 @@ bool make_folder(std::u16string_view path, unsigned mode) {
   std::string p = native_path(path);
   while (p.size() > 1 && p.back() == '/') p.pop_back();
   if (p.empty()) return false;
+  // A folder the running batch publishes is there already, under its building name.
+  if (!staged_view(p).empty() && path_kind(path) == PathKind::Folder) return true;
   int dfd = open_write_folder(parent_of(p));
   if (dfd < 0) return false;
   std::string name = name_of(p);
@@ -419,9 +540,9 @@ bool make_folder(std::u16string_view path, unsigned mode) {
 
 PathKind path_kind(std::u16string_view path) {
   std::string p = native_path(path);
-  commit_if_staged(p);
   struct stat st;
-  if (p.empty() || ::lstat(p.c_str(), &st) != 0) return PathKind::Missing;
+  if (p.empty() || !look_at(p, [&st](const std::string& at) { return ::lstat(at.c_str(), &st) == 0; }))
+    return PathKind::Missing;
   if (S_ISLNK(st.st_mode)) return PathKind::Link;
   if (S_ISDIR(st.st_mode)) return PathKind::Folder;
   if (S_ISREG(st.st_mode)) return PathKind::File;
@@ -431,7 +552,8 @@ PathKind path_kind(std::u16string_view path) {
 int create_temporary_beside(std::u16string_view path, std::string& tmp_path, unsigned mode) {
   std::string target = native_path(path);
   if (target.empty()) return -1;
-  commit_if_staged(target);
+  // Renamed by the caller at once: an earlier replacement of the batch goes first.
+  commit_if_staged(target, Covering::SameFile);
   int dfd = open_write_folder(parent_of(target));
   if (dfd < 0) return -1;
   std::string tmp_name;
@@ -447,8 +569,8 @@ bool commit_temporary(const std::string& tmp_path, std::u16string_view path, uns
   bool ok = dfd >= 0 && parent_of(tmp_path) == parent_of(target) &&
             (mode == 0 || ::fchmodat(dfd, name_of(tmp_path).c_str(), mode, 0) == 0) &&
             ::renameat(dfd, name_of(tmp_path).c_str(), dfd, name_of(target).c_str()) == 0;
+  if (!ok) dfd >= 0 ? ::unlinkat(dfd, name_of(tmp_path).c_str(), 0) : ::unlink(tmp_path.c_str());
   if (dfd >= 0) ::close(dfd);
-  if (!ok) ::unlink(tmp_path.c_str());
   return ok;
 }
 
@@ -480,11 +602,24 @@ int failed_commits() {
 
 namespace {
 
-// Writes a finished temporary file into place, now or with the batch.
+// The process's file creation mask, read once before any thread runs.
+const mode_t creation_mask = [] {
+  mode_t m = ::umask(022);
+  ::umask(m);
+  return m;
+}();
+
+// Gives a file made with `mode` that mode exactly, unless the creation mask
+// left it whole (0: as it was made).
+bool set_mode(int fd, unsigned mode) { return mode == 0 || (mode & ~creation_mask) == mode || ::fchmod(fd, mode) == 0; }
+
+// Writes a finished temporary file into place, now or with the batch. In a
+// folder that the batch publishes (`published`) it is renamed at once and
+// appears with the folder, flushed by the batch.
 bool finish_replacement(int dfd, int fd, const std::string& tmp_name, const std::string& name, const std::string& target,
-                        unsigned mode, Durability durability) {
+                        unsigned mode, Durability durability, const std::string& published = {}) {
   bool batched = durability != Durability::None && batch_running();
-  bool ok = (mode == 0 || ::fchmod(fd, mode) == 0);
+  bool ok = set_mode(fd, mode);
   if (!batched && durability != Durability::None) ok = ::fdatasync(fd) == 0 && ok;
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
@@ -492,7 +627,15 @@ bool finish_replacement(int dfd, int fd, const std::string& tmp_name, const std:
     ::close(dfd);
     return false;
   }
+  bool renamed = false;
+  if (!published.empty() && rename_while_unpublished(published, dfd, tmp_name, name, renamed)) {
+    if (!renamed) ::unlinkat(dfd, tmp_name.c_str(), 0);
+    ::close(dfd);
+    return renamed;
+  }
   if (batched && stage({dfd, tmp_name, name, target, false})) return true;
+  // Renamed now: a replacement of the same file that the batch holds goes first.
+  commit_if_staged(target, Covering::SameFile);
   ok = ::renameat(dfd, tmp_name.c_str(), dfd, name.c_str()) == 0;
   if (!ok) ::unlinkat(dfd, tmp_name.c_str(), 0);
   // Make the rename itself durable.
@@ -506,8 +649,8 @@ bool finish_replacement(int dfd, int fd, const std::string& tmp_name, const std:
 bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigned mode, Durability durability) {
   std::string target = native_path(path);
   if (target.empty()) return false;
-  std::string name = name_of(target);
-  int dfd = open_write_folder(parent_of(target));
+  std::string name = name_of(target), published;
+  int dfd = open_write_folder(parent_of(target), &published);
   if (dfd < 0) return false;
   // What a killed writer left of this file goes before the new one is made;
   // a bulk run sweeps its folders once instead (sweep_temporaries).
@@ -524,7 +667,7 @@ bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigne
     ::close(dfd);
     return false;
   }
-  return finish_replacement(dfd, fd, tmp, name, target, mode, durability);
+  return finish_replacement(dfd, fd, tmp, name, target, mode, durability, published);
 }
 
 bool write_new_file(std::u16string_view path, std::string_view bytes, unsigned mode) {
@@ -535,7 +678,7 @@ bool write_new_file(std::u16string_view path, std::string_view bytes, unsigned m
   if (dfd < 0) return false;
   std::string tmp;
   int fd = create_temporary_at(dfd, name, tmp, mode);
-  bool ok = fd >= 0 && write_all(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fdatasync(fd) == 0;
+  bool ok = fd >= 0 && write_all(fd, bytes) && set_mode(fd, mode) && ::fdatasync(fd) == 0;
   if (fd >= 0) ok = (::close(fd) == 0) && ok;
   int saved = 0;
   if (ok) {
@@ -591,7 +734,8 @@ bool FileReplacement::open(std::u16string_view path, unsigned mode) {
   mode_ = mode;
   target_ = target;
   name_ = name_of(target);
-  folder_fd_ = open_write_folder(parent_of(target));
+  published_.clear();
+  folder_fd_ = open_write_folder(parent_of(target), &published_);
   if (folder_fd_ < 0) return false;
   if (!batch_running()) remove_stale_temporaries(path);
   fd_ = create_temporary_at(folder_fd_, name_, temporary_, mode);
@@ -613,7 +757,7 @@ bool FileReplacement::commit() {
   if (fd_ < 0) return false;
   int fd = fd_, dfd = folder_fd_;
   fd_ = folder_fd_ = -1;
-  return finish_replacement(dfd, fd, temporary_, name_, target_, mode_, Durability::FileAndFolder);
+  return finish_replacement(dfd, fd, temporary_, name_, target_, mode_, Durability::FileAndFolder, published_);
 }
 
 void FileReplacement::discard() {
@@ -644,8 +788,8 @@ FolderLock::~FolderLock() {
 ReadResult read_file(std::u16string_view path, std::string& out, std::size_t max_bytes) {
   out.clear();
   std::string p = native_path(path);
-  commit_if_staged(p);
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = -1;
+  look_at(p, [&fd](const std::string& at) { return (fd = ::open(at.c_str(), O_RDONLY | O_CLOEXEC)) >= 0; });
   if (fd < 0) return errno == ENOENT ? ReadResult::NotFound : ReadResult::Failed;
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -671,7 +815,7 @@ ReadResult read_file(std::u16string_view path, std::string& out, std::size_t max
 
 bool remove_file(std::u16string_view path) {
   std::string p = native_path(path);
-  commit_if_staged(p);
+  commit_if_staged(p, Covering::Path);
   if (p.empty()) return false;
   // The folders on the way are opened as a write opens them: never through a link.
   int dfd = open_write_folder(parent_of(p));
@@ -701,6 +845,7 @@ bool building_owner_alive(std::u16string_view name) {
 
 bool remove_folder_tree(std::u16string_view path) {
   std::string p = native_path(path);
+  commit_if_staged(p, Covering::Listing);
   int dfd = open_write_folder(p);
   if (dfd < 0) return errno == ENOENT;
   int lister = ::dup(dfd);
@@ -765,7 +910,7 @@ long long file_size(std::u16string_view path) {
 std::vector<std::u16string> list_folder(std::u16string_view path, bool folders) {
   std::vector<std::u16string> names;
   std::string p = native_path(path);
-  commit_if_staged(p, true);
+  commit_if_staged(p, Covering::Listing);
   DIR* d = ::opendir(p.c_str());
   if (!d) return names;
   while (dirent* e = ::readdir(d)) {

@@ -39,8 +39,9 @@ void set_link_guard(std::u16string (*guarded_root)());
 // renames it over `path`. On any failure the old file is left as it was and
 // the temporary file is removed. Outside a batch the file and the rename are
 // flushed before it returns (with FileAndFolder); inside one the rename waits
-// for the batch's flush, and a read of the path by this process commits the
-// batch first.
+// for the batch's flush, and this process reads the new file meanwhile. Into
+// a folder the batch publishes, the file is renamed at once and appears with
+// the folder.
 bool write_file_atomic(std::u16string_view path, std::string_view bytes, unsigned mode = 0644,
                        Durability durability = Durability::FileAndFolder);
 // Writes a new file that replaces nothing: false with errno EEXIST when the
@@ -108,6 +109,7 @@ class FileReplacement {
   std::string target_;
   std::string name_;
   std::string temporary_;
+  std::string published_;  // the folder of a batch it is written into, if any
 };
 
 // Group commit for a bulk run (an import or a download of thousands of
@@ -117,7 +119,9 @@ class FileReplacement {
 // second of work are flushed together (syncfs of the file system), then
 // renamed in the order they were written, then their folders flushed once
 // (syncfs again). A power loss loses at most the last batch, never a file's
-// consistency. The end of the outermost one commits what is left.
+// consistency. The end of the outermost one commits what is left. Until the
+// commit this process looks at what it wrote where the batch keeps it; a
+// removal or a listing of it commits the batch first.
 inline constexpr std::size_t kBatchFiles = 1000;
 class BatchedSync {
  public:

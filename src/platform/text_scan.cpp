@@ -18,17 +18,20 @@ namespace {
 bool replace(std::u16string_view source, std::u16string_view pattern, std::u16string_view replacement,
              std::u16string& destination, std::size_t capacity, bool only_first) {
   std::u16string out;
-  if (pattern.empty()) {
+  std::size_t hit = pattern.empty() ? std::u16string_view::npos : find_text(source, pattern);
+  if (hit == std::u16string_view::npos) {
     out.assign(source);
     return store_bounded(out, destination, capacity);
   }
+  out.reserve(source.size());
   std::size_t pos = 0;
   while (pos < source.size()) {
-    std::size_t hit = source.find(pattern, pos);
+    if (hit == std::u16string_view::npos) hit = find_text(source, pattern, pos);
     if (hit == std::u16string_view::npos) break;
     out.append(source.substr(pos, hit - pos));
     out.append(replacement);
     pos = hit + pattern.size();
+    hit = std::u16string_view::npos;
     if (only_first) break;
   }
   if (pos < source.size()) out.append(source.substr(pos));

@@ -400,6 +400,11 @@ bool decode_named_entities(std::u16string_view source, std::u16string& destinati
 
 bool decode_entities(std::u16string_view source, std::u16string& destination, std::size_t maximum) {
   if (!fit_length(source, destination, maximum)) return false;
+  // Every reference begins with "&": a text without one stays as it is.
+  if (source.find(u'&') == std::u16string_view::npos) {
+    destination.assign(source);
+    return true;
+  }
   std::u16string named;
   decode_named_entities(source, named, maximum);
   std::u16string out;

@@ -1,11 +1,12 @@
 // Group commit: inside a batch a replacing write becomes visible only at the
-// batch's commit (whole, by its rename), this process reads what it wrote,
-// a full batch commits by itself, and a folder built under a temporary name
-// appears with its files in it.
+// batch's commit (whole, by its rename), this process reads what it wrote
+// without committing, a full batch commits by itself, and a folder built
+// under a temporary name appears with its files in it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
@@ -26,14 +27,23 @@ TEST(GroupCommit, WritesOfABatchAppearAtItsCommitAndAreReadBackBeforeIt) {
     // Another process sees the old file until the commit ...
     EXPECT_EQ(test::read_text_file(dir.file("a.txt")), "old");
     EXPECT_FALSE(fsys::exists(dir.file("b.txt")));
-    // ... this one reads what it wrote (the read commits the batch).
+    // ... this one reads what it wrote, and the batch still holds it back.
     std::string bytes;
     ASSERT_EQ(read_file(b, bytes), ReadResult::Ok);
     EXPECT_EQ(bytes, "bee");
-    EXPECT_EQ(test::read_text_file(dir.file("a.txt")), "new");
+    EXPECT_TRUE(path_is_file(b));
+    EXPECT_EQ(file_size(a), 3);
+    ASSERT_EQ(read_file(a, bytes), ReadResult::Ok);
+    EXPECT_EQ(bytes, "new");
+    EXPECT_EQ(test::read_text_file(dir.file("a.txt")), "old");
     ASSERT_TRUE(write_file_atomic(a, "newer"));
+    ASSERT_EQ(read_file(a, bytes), ReadResult::Ok);
+    EXPECT_EQ(bytes, "newer");
+    // A write renamed at once (no flush asked) is not undone by the batch's
+    // older rename of the same file.
+    ASSERT_TRUE(write_file_atomic(a, "newest", 0644, Durability::None));
   }
-  EXPECT_EQ(test::read_text_file(dir.file("a.txt")), "newer");  // the end commits the rest
+  EXPECT_EQ(test::read_text_file(dir.file("a.txt")), "newest");  // the end commits the rest
   for (const auto& e : fsys::directory_iterator(dir.path()))
     EXPECT_FALSE(is_temporary_file_name(utf8_to_u16(e.path().filename().string()))) << e.path();
 }
@@ -50,9 +60,22 @@ TEST(GroupCommit, AFullBatchCommitsByItselfAndFoldersAppearWithTheirFiles) {
   ASSERT_TRUE(write_file_unseen(building + u"/GC1.xml", "record"));
   ASSERT_TRUE(publish_folder(building, dir.upath() + u"/GC1"));
   EXPECT_FALSE(fsys::exists(dir.file("GC1")));
-  EXPECT_TRUE(path_is_file(dir.upath() + u"/GC1/GC1.xml"));  // the look commits it
+  // This process sees the folder and writes into it before it is published:
+  // what it writes there appears with the folder, never before it.
+  EXPECT_EQ(path_kind(dir.upath() + u"/GC1"), PathKind::Folder);
+  EXPECT_TRUE(path_is_file(dir.upath() + u"/GC1/GC1.xml"));
+  EXPECT_TRUE(make_folder(dir.upath() + u"/GC1"));
+  ASSERT_TRUE(write_file_atomic(dir.upath() + u"/GC1/GC1.fit", "fit"));
+  std::string bytes;
+  ASSERT_EQ(read_file(dir.upath() + u"/GC1/GC1.fit", bytes), ReadResult::Ok);
+  EXPECT_EQ(bytes, "fit");
+  EXPECT_FALSE(fsys::exists(dir.file("GC1")));
+  ASSERT_TRUE(commit_pending_writes());
   EXPECT_EQ(test::read_text_file(dir.file("GC1/GC1.xml")), "record");
+  EXPECT_EQ(test::read_text_file(dir.file("GC1/GC1.fit")), "fit");
   EXPECT_FALSE(fsys::exists(native_path(building)));
+  for (const auto& e : fsys::directory_iterator(dir.file("GC1")))
+    EXPECT_FALSE(is_temporary_file_name(utf8_to_u16(e.path().filename().string()))) << e.path();
 
   // Published onto a folder that exists meanwhile: the files move into it.
   ASSERT_TRUE(make_folder(building));
@@ -75,4 +98,30 @@ TEST(GroupCommit, ANewFileNeverReplacesOneAndTimeStampedNamesNeverClash) {
   ASSERT_FALSE(two.empty());
   EXPECT_NE(one, two);
   EXPECT_EQ(test::read_text_file(native_path(two)), "2");
+}
+
+namespace {
+int open_descriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fsys::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+}  // namespace
+
+TEST(GroupCommit, ABatchHoldsOneDescriptorPerFolderAndRemovalsSeeItsFiles) {
+  TempDir dir;
+  int before = open_descriptors();
+  {
+    BatchedSync batch(dir.upath());
+    for (int i = 0; i < 500; ++i)
+      ASSERT_TRUE(write_file_atomic(dir.upath() + u"/f" + utf8_to_u16(std::to_string(i)), "x"));
+    EXPECT_LE(open_descriptors(), before + 8);
+    EXPECT_FALSE(fsys::exists(dir.file("f0")));
+    // A removal commits first, so the file does not come back with the batch.
+    ASSERT_TRUE(remove_file(dir.upath() + u"/f7"));
+    EXPECT_FALSE(path_is_file(dir.upath() + u"/f7"));
+    EXPECT_TRUE(fsys::exists(dir.file("f0")));
+  }
+  EXPECT_FALSE(fsys::exists(dir.file("f7")));
+  EXPECT_EQ(open_descriptors(), before);
 }
