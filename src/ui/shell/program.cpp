@@ -25,6 +25,7 @@
 #include "ui/platform/message_box_sink.hpp"
 #include "ui/platform/single_instance.hpp"
 #include "ui/platform/skin.hpp"
+#include "ui/platform/start_up_ahead.hpp"
 #include "ui/platform/zoom_window.hpp"
 #include "shell/demo_site.hpp"
 #include "shell/messages.hpp"
@@ -66,6 +67,7 @@ int program_main(int argc, char** argv) {
   std::string screen_text = command_line.screen;
   const bool demo = command_line.demo;
 
+  FontConfigurationAhead font_configuration;
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tovik"));
   app.setQuitOnLastWindowClosed(true);
@@ -113,6 +115,11 @@ int program_main(int argc, char** argv) {
     std::fprintf(stderr, "tovik: cannot listen on %s\n", qPrintable(instance.server_name()));
   }
 
+  // What the window will need and does not need its thread is made ready
+  // meanwhile on threads of their own.
+  StartUpAhead ahead;
+  ahead.start_toolkit(program_icon_file(16));
+
   if (!start_up_core(console_owner(), options)) {
     set_message_sink(nullptr);
     return 0;
@@ -134,6 +141,7 @@ int program_main(int argc, char** argv) {
     set_message_sink(nullptr);
     return 0;
   }
+  ahead.start_skin(search_screen_images());
   install_results_opener();
   install_log_page_opener();
   install_trackable_html_opener();
@@ -153,6 +161,7 @@ int program_main(int argc, char** argv) {
   set_monitor_main_command([main_screen](int command) { main_screen->on_command(command); });
   start_gps_at_start_up(main_screen);
   QCoreApplication::processEvents();  // a signal of the start-up is seen now
+  ahead.join();  // the screen has asked for all of it by now
 
   // A stop signal that came during start-up ends the program once the frame is up.
   if (stop_requested) {

@@ -63,6 +63,10 @@ void install_results_opener() {
   });
 }
 
+std::vector<SkinRole> search_screen_images() {
+  return {SkinRole::Logo, SkinRole::SearchHeader, SkinRole::SearchBody, SkinRole::SearchArrows, SkinRole::StatusIcon};
+}
+
 // ------------------------------------------------------------------ SearchButton
 
 SearchButton::SearchButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::StrongFocus); }

@@ -1,0 +1,49 @@
+#include "ui/platform/start_up_ahead.hpp"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImageReader>
+#include <fontconfig/fontconfig.h>
+
+#include "ui/platform/fonts.hpp"
+#include "ui/platform/skin.hpp"
+
+namespace tovik {
+
+// The toolkit reads the configuration through the same call: it then finds it
+// read (the library makes one configuration if both ask at once).
+FontConfigurationAhead::FontConfigurationAhead() : thread_([] { FcInit(); }) {}
+
+FontConfigurationAhead::~FontConfigurationAhead() {
+  if (thread_.joinable()) thread_.join();
+}
+
+StartUpAhead::~StartUpAhead() { join(); }
+
+void StartUpAhead::start_toolkit(const QString& image_file) {
+  if (toolkit_.joinable()) return;
+  // The substitution table is written here, before the thread reads it.
+  register_font_substitutes();
+  toolkit_ = std::thread([image_file] {
+    // A probe of an image makes the reader load every format plugin.
+    QImageReader(image_file).canRead();
+    // The font database is one for the program and locked; its first use
+    // lists every installed font.
+    QFontDatabase::families();
+    QFontInfo(font_at_pixels(12)).family();
+  });
+}
+
+void StartUpAhead::start_skin(std::vector<SkinRole> roles) {
+  if (skin_.joinable()) return;
+  skin_ = std::thread([roles = std::move(roles)] {
+    for (SkinRole role : roles) skin.image(role);
+  });
+}
+
+void StartUpAhead::join() {
+  if (toolkit_.joinable()) toolkit_.join();
+  if (skin_.joinable()) skin_.join();
+}
+
+}  // namespace tovik

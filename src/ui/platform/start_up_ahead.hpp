@@ -1,0 +1,52 @@
+// Work of the first window that does not need the window's thread, done on
+// threads of their own while that thread builds the window: the first
+// control that measures text, the window icon and the search screen's
+// pictures then find what they need ready instead of waiting for it.
+#pragma once
+
+#include <QString>
+#include <thread>
+#include <vector>
+
+#include "shell/skin_layout.hpp"
+
+namespace tovik {
+
+// Reads the system's font configuration, the longest part of the first font
+// lookup, on a thread of its own. It needs no application object, so it runs
+// while that is made. Joined when it goes.
+class FontConfigurationAhead {
+ public:
+  FontConfigurationAhead();
+  FontConfigurationAhead(const FontConfigurationAhead&) = delete;
+  FontConfigurationAhead& operator=(const FontConfigurationAhead&) = delete;
+  ~FontConfigurationAhead();
+
+ private:
+  std::thread thread_;
+};
+
+class StartUpAhead {
+ public:
+  StartUpAhead() = default;
+  StartUpAhead(const StartUpAhead&) = delete;
+  StartUpAhead& operator=(const StartUpAhead&) = delete;
+  // Joins what still runs.
+  ~StartUpAhead();
+
+  // Loads the image format plugins (by probing `image_file`, an image the
+  // window shows), lists the installed fonts and matches the screen's family.
+  // After the application object.
+  void start_toolkit(const QString& image_file);
+  // Decodes these images of the loaded skin. Join before the skin is loaded
+  // again.
+  void start_skin(std::vector<SkinRole> roles);
+  // Waits for both.
+  void join();
+
+ private:
+  std::thread toolkit_;
+  std::thread skin_;
+};
+
+}  // namespace tovik
