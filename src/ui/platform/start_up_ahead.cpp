@@ -1,7 +1,7 @@
 #include "ui/platform/start_up_ahead.hpp"
 
+#include <QDBusConnection>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QImageReader>
 #include <fontconfig/fontconfig.h>
 
@@ -22,15 +22,19 @@ StartUpAhead::~StartUpAhead() { join(); }
 
 void StartUpAhead::start_toolkit(const QString& image_file) {
   if (toolkit_.joinable()) return;
-  // The substitution table is written here, before the thread reads it.
+  // The substitution table is written here, before a thread looks a font up.
   register_font_substitutes();
+  // The first control whose text changes tells the accessibility bridge,
+  // which waits then for the connection to the session bus: made here, the
+  // bridge finds it made.
+  bus_ = std::thread([] { QDBusConnection::sessionBus(); });
   toolkit_ = std::thread([image_file] {
     // A probe of an image makes the reader load every format plugin.
     QImageReader(image_file).canRead();
     // The font database is one for the program and locked; its first use
-    // lists every installed font.
+    // lists every installed font. (The fonts themselves are opened by each
+    // thread for itself.)
     QFontDatabase::families();
-    QFontInfo(font_at_pixels(12)).family();
   });
 }
 
@@ -42,6 +46,7 @@ void StartUpAhead::start_skin(std::vector<SkinRole> roles) {
 }
 
 void StartUpAhead::join() {
+  if (bus_.joinable()) bus_.join();
   if (toolkit_.joinable()) toolkit_.join();
   if (skin_.joinable()) skin_.join();
 }

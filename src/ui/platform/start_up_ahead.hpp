@@ -34,8 +34,8 @@ class StartUpAhead {
   // Joins what still runs.
   ~StartUpAhead();
 
-  // Loads the image format plugins (by probing `image_file`, an image the
-  // window shows), lists the installed fonts and matches the screen's family.
+  // Connects to the session bus, loads the image format plugins (by probing
+  // `image_file`, an image the window shows) and lists the installed fonts.
   // After the application object.
   void start_toolkit(const QString& image_file);
   // Decodes these images of the loaded skin. Join before the skin is loaded
@@ -45,6 +45,7 @@ class StartUpAhead {
   void join();
 
  private:
+  std::thread bus_;
   std::thread toolkit_;
   std::thread skin_;
 };
