@@ -466,7 +466,9 @@ bool is_back_key(const QKeyEvent* e, QWidget* receiver) {
 DeviceFrame::DeviceFrame(QSize screen, QWidget* parent) : QWidget(parent), screen_(screen) {
   setFixedSize(screen_);
   if (!dynamic_cast<ScreenStyle*>(QApplication::style())) QApplication::setStyle(new ScreenStyle);
-  setWindowIcon(program_icon());
+  // The icon's files are read once the event loop runs, after the window has
+  // mapped: the desktop takes a new icon as it takes the first.
+  QTimer::singleShot(0, this, [this] { setWindowIcon(program_icon()); });
   setWindowTitle(QString::fromStdU16String(load_catalogue_text(1)));
   bar_ = new SoftKeyBar(this);
   bar_->setGeometry(0, screen_.height() - soft_key_height(), screen_.width(), soft_key_height());
