@@ -382,10 +382,6 @@ void SoftKeyBar::press_right() {
 
 // ------------------------------------------------------------------ DeviceFrame
 
-QString program_icon_file(int size) {
-  return QStringLiteral("%1/tovik-%2.png").arg(QString::fromStdU16String(program_path(u"icons"))).arg(size);
-}
-
 namespace {
 
 // Scroll bars as wide as the screen's size class wants them.
@@ -432,11 +428,12 @@ class ScreenStyle : public QProxyStyle {
 QIcon program_icon() {
   static QIcon icon = [] {
     QIcon i;
+    const QString folder = QString::fromStdU16String(program_path(u"icons"));
     // The sizes a window manager shows a window icon at (title bar, task
     // list, switcher); the large ones are for the menu entry's theme icon
     // and would only be decoded for nothing at every start.
     for (int size : {16, 22, 24, 32, 48, 64}) {
-      QString file = program_icon_file(size);
+      QString file = QStringLiteral("%1/tovik-%2.png").arg(folder).arg(size);
       if (QFileInfo::exists(file)) i.addFile(file, QSize(size, size));
     }
     return i.isNull() ? QIcon::fromTheme(QStringLiteral("tovik")) : i;

@@ -134,9 +134,6 @@ Qt::WindowFlags own_window_flags(const QWidget* parent);
 // Centres a dialog made with those flags over the drawn screen of `parent`.
 void centre_over_screen(QWidget* dialog, const QWidget* parent);
 
-// The file of the window icon at size x size pixels.
-QString program_icon_file(int size);
-
 // Gives the keyboard back to the window that shows the screen of `widget`
 // (after a window of its own, such as the file dialog, closed).
 void activate_screen_window(QWidget* widget);

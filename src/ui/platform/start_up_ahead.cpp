@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QFontDatabase>
-#include <QImageReader>
 #include <fontconfig/fontconfig.h>
 
 #include "ui/platform/fonts.hpp"
@@ -20,7 +19,7 @@ FontConfigurationAhead::~FontConfigurationAhead() {
 
 StartUpAhead::~StartUpAhead() { join(); }
 
-void StartUpAhead::start_toolkit(const QString& image_file) {
+void StartUpAhead::start_toolkit() {
   if (toolkit_.joinable()) return;
   // The substitution table is written here, before a thread looks a font up.
   register_font_substitutes();
@@ -28,14 +27,10 @@ void StartUpAhead::start_toolkit(const QString& image_file) {
   // which waits then for the connection to the session bus: made here, the
   // bridge finds it made.
   bus_ = std::thread([] { QDBusConnection::sessionBus(); });
-  toolkit_ = std::thread([image_file] {
-    // A probe of an image makes the reader load every format plugin.
-    QImageReader(image_file).canRead();
-    // The font database is one for the program and locked; its first use
-    // lists every installed font. (The fonts themselves are opened by each
-    // thread for itself.)
-    QFontDatabase::families();
-  });
+  // The font database is one for the program and locked; its first use lists
+  // every installed font. (The fonts themselves are opened by each thread for
+  // itself.)
+  toolkit_ = std::thread([] { QFontDatabase::families(); });
 }
 
 void StartUpAhead::start_skin(std::vector<SkinRole> roles) {

@@ -1,10 +1,9 @@
 // Work of the first window that does not need the window's thread, done on
 // threads of their own while that thread builds the window: the first
-// control that measures text, the window icon and the search screen's
-// pictures then find what they need ready instead of waiting for it.
+// control that measures text, the accessibility bridge and the search
+// screen's pictures then find what they need ready instead of waiting.
 #pragma once
 
-#include <QString>
 #include <thread>
 #include <vector>
 
@@ -34,12 +33,11 @@ class StartUpAhead {
   // Joins what still runs.
   ~StartUpAhead();
 
-  // Connects to the session bus, loads the image format plugins (by probing
-  // `image_file`, an image the window shows) and lists the installed fonts.
-  // After the application object.
-  void start_toolkit(const QString& image_file);
-  // Decodes these images of the loaded skin. Join before the skin is loaded
-  // again.
+  // Connects to the session bus and lists the installed fonts. After the
+  // application object.
+  void start_toolkit();
+  // Decodes these images of the loaded skin (the first loads the image format
+  // plugins). Join before the skin is loaded again.
   void start_skin(std::vector<SkinRole> roles);
   // Waits for both.
   void join();

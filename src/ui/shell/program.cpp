@@ -118,7 +118,7 @@ int program_main(int argc, char** argv) {
   // What the window will need and does not need its thread is made ready
   // meanwhile on threads of their own.
   StartUpAhead ahead;
-  ahead.start_toolkit(program_icon_file(16));
+  ahead.start_toolkit();
 
   if (!start_up_core(console_owner(), options)) {
     set_message_sink(nullptr);
