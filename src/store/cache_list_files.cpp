@@ -1,6 +1,8 @@
 #include "store/cache_list_files.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <vector>
 
 #include "platform/fs.hpp"
 #include "platform/keep_awake.hpp"
@@ -68,10 +70,62 @@ void append_list_block(std::u16string& out, const CacheSummary& s, int n) {
   out += u"\r\n";
 }
 
+// Puts the entries in the order of the sort keys' `entry`, as reading the
+// list file written in that order gives them, without reading it: the entries
+// are moved along the permutation's cycles. False (and nothing moved) when the
+// keys are not a permutation of the entries (a stale key), or the list is
+// empty, for which the file is read back instead.
+bool put_in_key_order() {
+  const int count = std::min<int>(cache_list.cache_count, static_cast<int>(cache_list.capacity()));
+  if (count == 0 || static_cast<int>(cache_list.sort_keys.size()) < count) return false;
+  std::vector<bool> placed(static_cast<std::size_t>(count), false);
+  for (int k = 0; k < count; ++k) {
+    const int entry = cache_list.sort_keys[k].entry;
+    if (entry < 0 || entry >= count || placed[entry]) return false;
+    placed[entry] = true;
+  }
+  // Position k takes the entry named by key k.
+  std::fill(placed.begin(), placed.end(), false);
+  for (int start = 0; start < count; ++start) {
+    if (placed[start]) continue;
+    CacheSummary held = std::move(cache_list.summaries[start]);
+    int k = start;
+    while (true) {
+      placed[k] = true;
+      const int from = cache_list.sort_keys[k].entry;
+      if (from == start) {
+        cache_list.summaries[k] = std::move(held);
+        break;
+      }
+      cache_list.summaries[k] = std::move(cache_list.summaries[from]);
+      k = from;
+    }
+  }
+  // What a read of the file would leave besides the order.
+  for (int k = 0; k < count; ++k) {
+    cache_list.summaries[k].marked = 0;
+    normalise_summary(cache_list.summaries[k]);
+  }
+  cache_list.cache_count = count;
+  cache_list.paging.first_new_entry = 0;
+  if (cache_list.list_from_file) {
+    cache_list.paging.total_pages = 0;
+    cache_list.paging.pages_turned = 0;
+  }
+  return true;
+}
+
 Step write_list_text(const std::u16string& path, std::u16string_view folder, std::u16string_view text) {
   if (Step made = create_data_folder(folder); !made) return made;
-  std::string& bytes = list_buffers().bytes;
-  to_store_bytes(text, bytes);
+  // The stored form is UTF-16LE: on a little-endian machine the text's own
+  // bytes, written without a copy.
+  std::string_view bytes;
+  if constexpr (std::endian::native == std::endian::little) {
+    bytes = std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+  } else {
+    to_store_bytes(text, list_buffers().bytes);
+    bytes = list_buffers().bytes;
+  }
   if (!write_file_atomic(path, bytes)) return Step::refused(1013, path);
   return {};
 }
@@ -222,9 +276,13 @@ Step rewrite_in_display_order() {
   std::u16string path = list_target_path();
   std::u16string_view folder = list_target_folder();
   std::u16string_view file = cache_list.showing_favourites ? kFavouritesFile : kPreviousListFile;
+  // A failed write leaves the old file and the list as they were.
   if (Step written = write_cache_list(folder, file, true); !written) return written;
   if (!path_is_file(path)) return Step::refused(1136, path);
-  if (Step read = read_cache_list(path, true, cache_list.list_from_file); !read) return read;
+  // The file now holds the list in the keys' order; the list in memory takes
+  // that order from the keys rather than from a read of the file.
+  if (!put_in_key_order())
+    if (Step read = read_cache_list(path, true, cache_list.list_from_file); !read) return read;
   return copy_back();
 }
 

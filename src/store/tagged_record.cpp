@@ -94,13 +94,11 @@ std::u16string escape_tags_in_value(std::u16string_view value) {
 }
 
 void append_field(std::u16string& out, std::u16string_view name, std::u16string_view value) {
-  out += u"<Tvk_";
-  out += name;
-  out += u'>';
+  // Views of the constant texts: appended without measuring them each time.
+  static constexpr std::u16string_view kOpen = u"<Tvk_", kClose = u"</Tvk_";
+  out.append(kOpen).append(name).push_back(u'>');
   append_escaped_value(out, value);
-  out += u"</Tvk_";
-  out += name;
-  out += u'>';
+  out.append(kClose).append(name).push_back(u'>');
 }
 
 void append_field(std::u16string& out, std::u16string_view name, long long value) {

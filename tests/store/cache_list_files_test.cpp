@@ -239,6 +239,61 @@ TEST_F(StoreTest, RemovingAndReorderingRewriteTheListAndCopyBack) {
   EXPECT_TRUE(sink.numbers().empty());
 }
 
+TEST_F(StoreTest, ReorderingLeavesInMemoryWhatTheRewrittenFileHolds) {
+  // The keys in a shuffled order (cycles of many lengths), and stale keys that
+  // name an entry twice or none: either way the list in memory afterwards is
+  // the file's list, entry for entry and field for field.
+  std::vector<int> shuffled(40);
+  for (int i = 0; i < 40; ++i) shuffled[i] = (i * 17 + 5) % 40;
+  struct Case {
+    const char* name;
+    std::vector<int> entries;
+  } cases[] = {{"shuffled", shuffled},
+               {"one cycle", {1, 2, 3, 4, 0}},
+               {"unchanged", {0, 1, 2}},
+               {"stale", {2, 2, 0}},
+               {"out of range", {0, 7, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.entries.size());
+    fill_list(n);
+    for (int k = 0; k < n; ++k) cache_list.sort_keys[k].entry = c.entries[k];
+    cache_list.summaries[1].marked = 1;          // never stored
+    cache_list.summaries[2].difficulty.clear();  // stored as "0"
+    ASSERT_TRUE(report(console_owner(), rewrite_in_display_order()));
+    std::vector<std::u16string> in_memory;
+    for (int i = 0; i < cache_list.cache_count; ++i) {
+      EXPECT_EQ(cache_list.summaries[i].marked, 0);
+      in_memory.push_back(compose_list_block(cache_list.summaries[i], 1));
+    }
+    ASSERT_TRUE(report(console_owner(), read_cache_list(previous_list_path(), true, true)));
+    std::vector<std::u16string> stored;
+    for (int i = 0; i < cache_list.cache_count; ++i) stored.push_back(compose_list_block(cache_list.summaries[i], 1));
+    EXPECT_EQ(in_memory, stored);
+  }
+  // The order itself: position k holds the entry key k named.
+  fill_list(5);
+  for (int k = 0; k < 5; ++k) cache_list.sort_keys[k].entry = (k + 1) % 5;
+  ASSERT_TRUE(report(console_owner(), rewrite_in_display_order()));
+  EXPECT_EQ(codes(), (std::vector<std::u16string>{u"GC101", u"GC102", u"GC103", u"GC104", u"GC100"}));
+  EXPECT_TRUE(sink.numbers().empty());
+}
+
+TEST_F(StoreTest, AFailedReorderingKeepsTheOldFileAndOrder) {
+  fill_list(40);
+  ASSERT_TRUE(report(console_owner(), write_cache_list(kHttpLogFolder, kPreviousListFile, false)));
+  const std::string before = file_bytes(data("HTTP_Log/08_CachePrev.xml"));
+  for (int k = 0; k < 40; ++k) cache_list.sort_keys[k].entry = 39 - k;
+  {
+    test::FileSizeLimit limit(8192);
+    EXPECT_FALSE(report(console_owner(), rewrite_in_display_order()));
+  }
+  EXPECT_EQ(sink.numbers(), std::vector<int>{1013});
+  EXPECT_TRUE(file_bytes(data("HTTP_Log/08_CachePrev.xml")) == before);
+  EXPECT_EQ(codes().front(), u"GC100");
+  EXPECT_EQ(codes().back(), u"GC139");
+}
+
 TEST_F(StoreTest, SaveAsTitlesAndLoadingCommands) {
   fill_list(2);
   EXPECT_FALSE(report(console_owner(), save_current_list_as(u"", box_questions())));

@@ -13,18 +13,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
-#include <QStyleOptionMenuItem>
 #include <QPushButton>
+#include <QStyleOptionMenuItem>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "ui/platform/fonts.hpp"
 #include "shell/menus.hpp"
 #include "shell/messages.hpp"
 #include "shell/paths.hpp"
 #include "shell/skin_layout.hpp"
+#include "ui/platform/fonts.hpp"
 
 namespace tovik {
 
@@ -77,8 +77,7 @@ DeviceFrame* DeviceScreen::frame() const {
 QWidget* DeviceScreen::focus_target() const {
   QWidget* w = focusWidget();
   if (!w || w == this || !isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled()) w = focus_before_cover_;
-  if (!w || !isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled())
-    return const_cast<DeviceScreen*>(this);
+  if (!w || !isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled()) return const_cast<DeviceScreen*>(this);
   return w;
 }
 
@@ -463,7 +462,9 @@ bool is_back_key(const QKeyEvent* e, QWidget* receiver) {
 DeviceFrame::DeviceFrame(QSize screen, QWidget* parent) : QWidget(parent), screen_(screen) {
   setFixedSize(screen_);
   if (!dynamic_cast<ScreenStyle*>(QApplication::style())) QApplication::setStyle(new ScreenStyle);
-  setWindowIcon(program_icon());
+  // The icon's files are read once the event loop runs, after the window has
+  // mapped: the desktop takes a new icon as it takes the first.
+  QTimer::singleShot(0, this, [this] { setWindowIcon(program_icon()); });
   setWindowTitle(QString::fromStdU16String(load_catalogue_text(1)));
   bar_ = new SoftKeyBar(this);
   bar_->setGeometry(0, screen_.height() - soft_key_height(), screen_.width(), soft_key_height());

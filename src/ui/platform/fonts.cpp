@@ -6,18 +6,17 @@
 
 namespace tovik {
 
-namespace {
-void register_substitutes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  QFont::insertSubstitutions(QString::fromLatin1(kUiFontFamily),
-                             {"Noto Sans CJK JP", "Noto Sans", "DejaVu Sans", "Liberation Sans", "Sans Serif"});
+void register_font_substitutes() {
+  static const bool done = [] {
+    QFont::insertSubstitutions(QString::fromLatin1(kUiFontFamily),
+                               {"Noto Sans CJK JP", "Noto Sans", "DejaVu Sans", "Liberation Sans", "Sans Serif"});
+    return true;
+  }();
+  (void)done;
 }
-}  // namespace
 
 QFont font_at_pixels(int pixel_size, bool bold) {
-  register_substitutes();
+  register_font_substitutes();
   QFont f(QString::fromLatin1(kUiFontFamily));
   f.setStyleHint(QFont::SansSerif);
   f.setPixelSize(pixel_size > 0 ? pixel_size : 1);

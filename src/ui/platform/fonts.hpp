@@ -9,6 +9,10 @@ namespace tovik {
 
 inline constexpr const char* kUiFontFamily = "MS UI Gothic";
 
+// Tells the toolkit which installed families stand for kUiFontFamily. Done by
+// the first font made; a thread that looks fonts up while the window's thread
+// makes its own needs it done first, as the table is not locked.
+void register_font_substitutes();
 // The font at a pixel size (the size as given, already scaled).
 QFont font_at_pixels(int pixel_size, bool bold = false);
 // The font at a size in screen units: unit_size * scale() pixels.

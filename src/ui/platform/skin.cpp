@@ -88,12 +88,14 @@ bool load_skin(Owner owner, int width, int height) {
   skin.size_class = size_class(width, height);
   if (!load_screen_layout(owner, width, height, skin.layout)) return false;
   const int side = std::max(width, height);
+  // Not filled: a painter of it fills what it draws, and the memory is only
+  // touched then.
   skin.drawing_buffer = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-  skin.drawing_buffer.fill(Qt::white);
   shown_search_mode = initial_search_mode();
   if (skin.size_class == SizeClass::Unsupported) return false;
   for (int r = 0; r < kSkinRoleCount; ++r)
-    skin.files[static_cast<std::size_t>(r)] = skin_image_file(static_cast<SkinRole>(r), skin.size_class, skin_file_exists);
+    skin.files[static_cast<std::size_t>(r)] =
+        skin_image_file(static_cast<SkinRole>(r), skin.size_class, skin_file_exists);
   set_scale(class_scale(skin.size_class));
   skin.target_cursor = load_target_cursor(scale());
   skin.loaded = true;

@@ -14,32 +14,33 @@
 #include <cstring>
 #include <string>
 
-#include "ui/formats/map_commands.hpp"
 #include "gps/gps_control.hpp"
-#include "ui/gps/gps_monitor.hpp"
-#include "ui/gps/navigation_dialogs.hpp"
 #include "platform/install_config.hpp"
 #include "platform/keep_awake.hpp"
 #include "platform/secret.hpp"
 #include "platform/text.hpp"
-#include "ui/platform/device_frame.hpp"
-#include "ui/platform/keep_awake.hpp"
-#include "ui/platform/message_box_sink.hpp"
-#include "ui/platform/single_instance.hpp"
-#include "ui/platform/skin.hpp"
-#include "ui/platform/zoom_window.hpp"
 #include "shell/demo_site.hpp"
 #include "shell/messages.hpp"
 #include "shell/outcome.hpp"
 #include "shell/program_options.hpp"
 #include "shell/settings.hpp"
+#include "shell/window_state.hpp"
+#include "ui/formats/map_commands.hpp"
+#include "ui/gps/gps_monitor.hpp"
+#include "ui/gps/navigation_dialogs.hpp"
+#include "ui/platform/device_frame.hpp"
+#include "ui/platform/keep_awake.hpp"
+#include "ui/platform/message_box_sink.hpp"
+#include "ui/platform/single_instance.hpp"
+#include "ui/platform/skin.hpp"
+#include "ui/platform/start_up_ahead.hpp"
+#include "ui/platform/zoom_window.hpp"
 #include "ui/shell/demo_run.hpp"
 #include "ui/shell/main_screen.hpp"
 #include "ui/shell/search_screen.hpp"
-#include "shell/window_state.hpp"
-#include "views/core_startup.hpp"
 #include "ui/views/log_pages.hpp"
 #include "ui/views/trackable_pages.hpp"
+#include "views/core_startup.hpp"
 
 namespace tovik {
 
@@ -80,6 +81,7 @@ int program_main(int argc, char** argv) {
   std::string screen_text = command_line.screen;
   const bool demo = command_line.demo;
 
+  FontConfigurationAhead font_configuration;
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tovik"));
   app.setQuitOnLastWindowClosed(true);
@@ -135,6 +137,11 @@ int program_main(int argc, char** argv) {
     std::fprintf(stderr, "tovik: cannot listen on %s\n", qPrintable(instance.server_name()));
   }
 
+  // What the window will need and does not need its thread is made ready
+  // meanwhile on threads of their own.
+  StartUpAhead ahead;
+  ahead.start_toolkit();
+
   if (!start_up_core(console_owner(), options)) {
     set_message_sink(nullptr);
     return kStartFailed;
@@ -156,6 +163,7 @@ int program_main(int argc, char** argv) {
     set_message_sink(nullptr);
     return kStartFailed;
   }
+  ahead.start_skin(search_screen_images());
   install_results_opener();
   install_log_page_opener();
   install_trackable_html_opener();
@@ -175,6 +183,7 @@ int program_main(int argc, char** argv) {
   set_monitor_main_command([main_screen](int command) { main_screen->on_command(command); });
   start_gps_at_start_up(main_screen);
   QCoreApplication::processEvents();  // a signal of the start-up is seen now
+  ahead.join();                       // the screen has asked for all of it by now
 
   // A stop signal that came during start-up ends the program once the frame is up.
   if (stop_requested) {

@@ -11,21 +11,21 @@
 #include "gps/coordinates.hpp"
 #include "gps/gps_fix.hpp"
 #include "platform/text.hpp"
+#include "shell/settings.hpp"
+#include "site/geocoding.hpp"
+#include "site/search.hpp"
+#include "site/search_history.hpp"
+#include "store/cache_list.hpp"
 #include "ui/platform/device_frame.hpp"
 #include "ui/platform/fonts.hpp"
 #include "ui/platform/skin.hpp"
 #include "ui/platform/tap_and_hold.hpp"
 #include "ui/platform/wait_cursor.hpp"
-#include "shell/settings.hpp"
 #include "ui/shell/history_dialogs.hpp"
-#include "site/geocoding.hpp"
-#include "site/search.hpp"
-#include "site/search_history.hpp"
 #include "ui/site/geocoding_results_view.hpp"
-#include "store/cache_list.hpp"
+#include "ui/site/window_site.hpp"
 #include "ui/trackables/trackable_detail_view.hpp"
 #include "ui/views/cache_list_view.hpp"
-#include "ui/site/window_site.hpp"
 
 namespace tovik {
 
@@ -61,6 +61,10 @@ void install_results_opener() {
   set_results_opener([](DeviceFrame* frame) {
     if (frame) open_cache_list_view(frame, false, false);
   });
+}
+
+std::vector<SkinRole> search_screen_images() {
+  return {SkinRole::Logo, SkinRole::SearchHeader, SkinRole::SearchBody, SkinRole::SearchArrows, SkinRole::StatusIcon};
 }
 
 // ------------------------------------------------------------------ SearchButton

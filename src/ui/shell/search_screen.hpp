@@ -12,8 +12,10 @@
 #include <QImage>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "shell/messages.hpp"
+#include "shell/skin_layout.hpp"
 
 class QComboBox;
 class QLineEdit;
@@ -49,6 +51,9 @@ using ResultsOpener = std::function<void(DeviceFrame* frame)>;
 void set_results_opener(ResultsOpener opener);
 // Installs the program's opener: the cache list view of the current list.
 void install_results_opener();
+
+// The skin images the screen's picture is drawn from.
+std::vector<SkinRole> search_screen_images();
 
 class SearchScreen : public QWidget {
   Q_OBJECT
