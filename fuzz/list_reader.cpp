@@ -2,8 +2,6 @@
 // the same bytes as the favourites file: no entry beyond the arrays, no field
 // beyond its capacity, and the rewritten favourites hold at most
 // REG_CACHE_LIST_MAX blocks.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,13 +13,13 @@
 #include "shell/settings.hpp"
 #include "store/cache_list_files.hpp"
 
+#include "scratch_root.hpp"
+
 using namespace tovik;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::u16string root = [] {
-    char templ[] = "/tmp/tovik-fuzz-list-XXXXXX";
-    std::u16string r = utf8_to_u16(mkdtemp(templ) ? templ : "/tmp/tovik-fuzz-list");
-    set_data_root_override(r);
+    std::u16string r = fuzz::scratch_data_root("list");
     make_folders(r + u"/Cache_List");
     make_folders(r + u"/HTTP_Log");
     settings.REG_CACHE_LIST_MAX = 8;
