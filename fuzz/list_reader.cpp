@@ -12,6 +12,7 @@
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "store/cache_list_files.hpp"
+#include "store/tagged_record.hpp"
 
 #include "scratch_root.hpp"
 
@@ -43,8 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::size_t i = 0; i + 1 < after.size(); i += 2)
     text.push_back(
         static_cast<char16_t>(static_cast<unsigned char>(after[i]) | (static_cast<unsigned char>(after[i + 1]) << 8)));
+  // Blocks as the list reader finds them: a block's line may hold a stray
+  // closing tag, which the rewrite copies with the line and no reader takes
+  // for a block.
   std::size_t blocks = 0;
-  for (std::size_t p = 0; (p = text.find(u"</Tvk_cache_list>", p)) != std::u16string::npos; ++p) ++blocks;
+  for (auto block = next_block(text, u"cache_list", 0); block; block = next_block(text, u"cache_list", block->next))
+    ++blocks;
   if (blocks > 8) std::abort();
   return 0;
 }
