@@ -2,8 +2,6 @@
 // the same bytes as the favourites file: no entry beyond the arrays, no field
 // beyond its capacity, and the rewritten favourites hold at most
 // REG_CACHE_LIST_MAX blocks.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,14 +12,15 @@
 #include "shell/paths.hpp"
 #include "shell/settings.hpp"
 #include "store/cache_list_files.hpp"
+#include "store/tagged_record.hpp"
+
+#include "scratch_root.hpp"
 
 using namespace tovik;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::u16string root = [] {
-    char templ[] = "/tmp/tovik-fuzz-list-XXXXXX";
-    std::u16string r = utf8_to_u16(mkdtemp(templ) ? templ : "/tmp/tovik-fuzz-list");
-    set_data_root_override(r);
+    std::u16string r = fuzz::scratch_data_root("list");
     make_folders(r + u"/Cache_List");
     make_folders(r + u"/HTTP_Log");
     settings.REG_CACHE_LIST_MAX = 8;
@@ -45,8 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::size_t i = 0; i + 1 < after.size(); i += 2)
     text.push_back(
         static_cast<char16_t>(static_cast<unsigned char>(after[i]) | (static_cast<unsigned char>(after[i + 1]) << 8)));
+  // Blocks as the list reader finds them: a block's line may hold a stray
+  // closing tag, which the rewrite copies with the line and no reader takes
+  // for a block.
   std::size_t blocks = 0;
-  for (std::size_t p = 0; (p = text.find(u"</Tvk_cache_list>", p)) != std::u16string::npos; ++p) ++blocks;
+  for (auto block = next_block(text, u"cache_list", 0); block; block = next_block(text, u"cache_list", block->next))
+    ++blocks;
   if (blocks > 8) std::abort();
   return 0;
 }

@@ -1,8 +1,6 @@
 // The cache record reader on arbitrary file bytes: the bytes are the record
 // file of one cache in a throw-away data root, loaded whole and by its
 // top-level fields; every count must stay within its table.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,13 +11,13 @@
 #include "shell/paths.hpp"
 #include "store/cache_record.hpp"
 
+#include "scratch_root.hpp"
+
 using namespace tovik;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::u16string root = [] {
-    char templ[] = "/tmp/tovik-fuzz-record-XXXXXX";
-    std::u16string r = utf8_to_u16(mkdtemp(templ) ? templ : "/tmp/tovik-fuzz-record");
-    set_data_root_override(r);
+    std::u16string r = fuzz::scratch_data_root("record");
     make_folders(r + u"/Cache_DB/GC1");
     return r;
   }();

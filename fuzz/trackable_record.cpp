@@ -1,8 +1,6 @@
 // The trackable record reader on arbitrary file bytes: a Trackable_DB file of
 // a throw-away data root loaded whole; the history stays within ten entries
 // and every field within its capacity.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,13 +11,13 @@
 #include "shell/paths.hpp"
 #include "trackables/trackable_record.hpp"
 
+#include "scratch_root.hpp"
+
 using namespace tovik;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::u16string root = [] {
-    char templ[] = "/tmp/tovik-fuzz-trackable-XXXXXX";
-    std::u16string r = utf8_to_u16(mkdtemp(templ) ? templ : "/tmp/tovik-fuzz-trackable");
-    set_data_root_override(r);
+    std::u16string r = fuzz::scratch_data_root("trackable");
     make_folders(r + u"/Trackable_DB");
     return r;
   }();

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 
@@ -14,6 +15,12 @@ std::mutex cp_mutex;
 std::string& cp_name() {
   static std::string name = "WINDOWS-1252";
   return name;
+}
+// Whether the code page reads every ASCII byte as itself, once known (see
+// reads_ascii_as_itself); guarded by cp_mutex.
+std::optional<bool>& cp_ascii() {
+  static std::optional<bool> ascii;
+  return ascii;
 }
 
 // One conversion with a replacement for what the target cannot hold.
@@ -43,6 +50,19 @@ std::optional<std::string> convert(const std::string& to, const std::string& fro
   iconv_close(cd);
   return out;
 }
+
+// Whether the code page converts each of the 128 ASCII bytes to itself, as
+// windows-1252 and its kin do and Shift_JIS, the escape-driven and the
+// Unicode forms do not.
+bool reads_ascii_as_itself(const std::string& name) {
+  std::string ascii;
+  for (int b = 0; b < 0x80; ++b) ascii.push_back(static_cast<char>(b));
+  auto out = convert("UTF-16LE", name, ascii, std::string_view("\xFD\xFF", 2), 1);
+  if (!out || out->size() != 2 * ascii.size()) return false;
+  for (std::size_t i = 0; i < ascii.size(); ++i)
+    if ((*out)[2 * i] != ascii[i] || (*out)[2 * i + 1] != 0) return false;
+  return true;
+}
 }  // namespace
 
 bool set_code_page(std::string_view name) {
@@ -52,6 +72,7 @@ bool set_code_page(std::string_view name) {
   iconv_close(cd);
   std::lock_guard lock(cp_mutex);
   cp_name() = n;
+  cp_ascii().reset();
   return true;
 }
 
@@ -75,10 +96,18 @@ std::optional<std::string> wide_to_ansi(std::u16string_view text) {
 
 std::optional<std::u16string> ansi_to_wide(std::string_view bytes) {
   std::string name;
+  bool ascii;
   {
     std::lock_guard lock(cp_mutex);
     name = cp_name();
+    if (!cp_ascii()) cp_ascii() = reads_ascii_as_itself(name);
+    ascii = *cp_ascii();
   }
+  // Opening a converter costs far more than the short texts most callers
+  // convert (a layout file converts each of its tokens): ASCII in a code page
+  // that reads it as itself is widened as it stands.
+  if (ascii && std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::u16string(bytes.begin(), bytes.end());
   auto out = convert("UTF-16LE", name, bytes, std::string_view("\xFD\xFF", 2), 1);
   if (!out) return std::nullopt;
   std::u16string r;

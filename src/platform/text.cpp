@@ -4,15 +4,36 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tovik {
 
 std::u16string utf8_to_u16(std::string_view in) {
+  // Runs of ASCII, nearly all of a page, are widened sixteen bytes at a time
+  // without decoding.
   std::u16string out;
   out.reserve(in.size());
   const auto* s = reinterpret_cast<const unsigned char*>(in.data());
-  for (std::size_t i = 0; i < in.size();) {
+  const std::size_t n = in.size();
+  for (std::size_t i = 0; i < n;) {
+#if defined(__SSE2__)
+    if (n - i >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      if (_mm_movemask_epi8(bytes) == 0) {
+        const __m128i zero = _mm_setzero_si128();
+        char16_t wide[16];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(wide), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 8), _mm_unpackhi_epi8(bytes, zero));
+        out.append(wide, 16);
+        i += 16;
+        continue;
+      }
+    }
+#endif
     char32_t cp;
-    i += decode_utf8_char(s, in.size(), i, cp);
+    i += decode_utf8_char(s, n, i, cp);
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));

@@ -55,8 +55,19 @@ bool store_bounded(std::u16string& result, std::u16string& destination, std::siz
 // a few hundred kilobytes of markup.
 #if defined(TOVIK_SCAN_AVX2)
 namespace {
+// The starts among the sixteen at `at` that have the pattern's first and last
+// unit in place.
+__attribute__((target("avx2"))) inline __m256i avx2_candidates(const char16_t* at, std::size_t back, __m256i first,
+                                                               __m256i last) {
+  __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + back));
+  return _mm256_and_si256(_mm256_cmpeq_epi16(starts, first), _mm256_cmpeq_epi16(ends, last));
+}
+
 // Sixteen starts at a time where the processor has AVX2 (nearly every x86-64
-// of the last decade); `i` is left where the scan stopped.
+// of the last decade), sixty-four passed over with one test where none of
+// them is a candidate, which is most of a page; `i` is left where the scan
+// stopped.
 __attribute__((target("avx2"))) std::size_t find_text_avx2(const char16_t* data, std::size_t last,
                                                            std::u16string_view pattern, std::size_t& i) {
   const std::size_t back = pattern.size() - 1;
@@ -64,9 +75,19 @@ __attribute__((target("avx2"))) std::size_t find_text_avx2(const char16_t* data,
   const __m256i needle_first = _mm256_set1_epi16(static_cast<short>(pattern[0]));
   const __m256i needle_last = _mm256_set1_epi16(static_cast<short>(pattern[back]));
   while (i + 16 <= last + 1) {
-    __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-    __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + back));
-    __m256i both = _mm256_and_si256(_mm256_cmpeq_epi16(starts, needle_first), _mm256_cmpeq_epi16(ends, needle_last));
+    if (i + 64 <= last + 1) {
+      const char16_t* at = data + i;
+      __m256i any = _mm256_or_si256(
+          _mm256_or_si256(avx2_candidates(at, back, needle_first, needle_last),
+                          avx2_candidates(at + 16, back, needle_first, needle_last)),
+          _mm256_or_si256(avx2_candidates(at + 32, back, needle_first, needle_last),
+                          avx2_candidates(at + 48, back, needle_first, needle_last)));
+      if (_mm256_testz_si256(any, any)) {
+        i += 64;
+        continue;
+      }
+    }
+    __m256i both = avx2_candidates(data + i, back, needle_first, needle_last);
     unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(both));
     while (mask) {
       std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(mask)) / 2;

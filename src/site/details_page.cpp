@@ -311,7 +311,7 @@ void read_additional_waypoints(std::u16string_view table, CacheRecord& r) {
     std::u16string code = *prefix;
     if (r.cache_code.size() >= 3) code += std::u16string_view(r.cache_code).substr(2);
     if (!skip_past(table, kCell, pos)) break;
-    std::size_t cell = table.find(kCell, pos);
+    std::size_t cell = find_text(table, kCell, pos);
     if (cell == npos) break;
     pos = cell;
     auto name = between_at(table, name_start, name_end, pos, kWaypointTextCapacity);
@@ -322,7 +322,7 @@ void read_additional_waypoints(std::u16string_view table, CacheRecord& r) {
       replace_all(plain, kLinkEnd, u"", no_close, kWaypointTextCapacity);
       *name = decoded(no_close, kWaypointTextCapacity);
     }
-    cell = table.find(kCell, pos);
+    cell = find_text(table, kCell, pos);
     if (cell == npos) break;
     pos = cell;
     auto coords = between_at(table, name_start, kCoordinatesEnd, pos, kWaypointTextCapacity);

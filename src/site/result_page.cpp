@@ -172,14 +172,14 @@ bool unscramble_direction(std::u16string_view text, const ResultReadOptions& opt
 std::optional<ResultRow> read_result_row(std::u16string_view text, const ResultReadOptions& options, PageError& error) {
   ResultRow out;
   CacheSummary& s = out.summary;
-  out.found = text.find(row::kFoundIt) != std::u16string_view::npos;
+  out.found = find_text(text, row::kFoundIt) != std::u16string_view::npos;
   // 1. distance and bearing
   s.compass = 0;
   s.compass_str.clear();
   s.distance = convert_distance_text(u"0.0mi", options.miles);
   unscramble_direction(text, options, s);
   // 2. the user's own cache
-  s.myCache = text.find(row::kMyCache) != std::u16string_view::npos;
+  s.myCache = find_text(text, row::kMyCache) != std::u16string_view::npos;
   // 3. link and type icon
   auto link = between(text, row::kLinkStart, row::kLinkEnd, 256);
   if (!link) return std::nullopt;
@@ -188,12 +188,12 @@ std::optional<ResultRow> read_result_row(std::u16string_view text, const ResultR
   s.cache_type = type_from_icon(*icon);
   s.cache_type_str = s.cache_type != 0 ? cut_to_capacity(*icon, 32) : u"Undefined";
   // 4. premium members only
-  s.member_only = text.find(row::kMemberOnly) != std::u16string_view::npos;
+  s.member_only = find_text(text, row::kMemberOnly) != std::u16string_view::npos;
   if (s.member_only && options.exclude_member_only) return std::nullopt;
   // 5.
   s.cache_size = 0;
   s.placed.clear();
-  s.placed_new = text.find(row::kNew) != std::u16string_view::npos;
+  s.placed_new = find_text(text, row::kNew) != std::u16string_view::npos;
   // 6. guid
   auto guid = between(text, row::kGuidStart, row::kGuidEnd, 256);
   if (!guid) return std::nullopt;
@@ -257,7 +257,7 @@ std::optional<ResultRow> read_result_row(std::u16string_view text, const ResultR
   s.difficulty = u"0";
   s.terrain = u"0";
   bool ratings = false;
-  auto close = text.find(row::kRatingsEnd);
+  auto close = find_text(text, row::kRatingsEnd);
   if (close != std::u16string_view::npos && close > 10) {
     std::u16string_view before = text.substr(close - 9, 9);
     auto open = before.find(u'(');
@@ -345,7 +345,7 @@ std::vector<LocWaypoint> read_loc_file(std::u16string_view loc) {
 
 bool is_agreement_refusal(std::u16string_view loc, std::u16string_view site_name) {
   std::u16string refusal = std::u16string(loc_file_markers::kAgreementRefused) + std::u16string(site_name);
-  return loc.find(refusal) != std::u16string_view::npos;
+  return find_text(loc, refusal) != std::u16string_view::npos;
 }
 
 }  // namespace tovik

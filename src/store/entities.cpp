@@ -322,7 +322,7 @@ int hex_value(char16_t c) {
 void decode_numeric(std::u16string_view text, std::u16string& out) {
   std::size_t pos = 0;
   while (true) {
-    std::size_t amp = text.find(u"&#", pos);
+    std::size_t amp = find_text(text, u"&#", pos);
     if (amp == std::u16string_view::npos) break;
     out.append(text.substr(pos, amp - pos));
     std::size_t semi = text.find(u';', amp + 2);
@@ -358,14 +358,19 @@ bool decode_named_entities(std::u16string_view source, std::u16string& destinati
   // three passes. No replacement character can form part of a reference
   // except the "&" that "&amp;" leaves, and references cannot overlap (a name
   // holds neither "&" nor ";"), so the rows before "&amp;" are one pass, "&amp;"
-  // is one pass, and all rows after it are one more.
+  // is one pass, and all rows after it are one more. Text between ampersands
+  // is copied a run at a time.
   std::u16string first;
   first.reserve(source.size());
   for (std::size_t i = 0; i < source.size();) {
-    if (source[i] == u'&' && at(source, i, u"&apos;")) {
+    if (source[i] != u'&') {
+      std::size_t amp = std::min(find_text(source, u"&", i), source.size());
+      first.append(source.substr(i, amp - i));
+      i = amp;
+    } else if (at(source, i, u"&apos;")) {
       first.push_back(u'\'');
       i += 6;
-    } else if (source[i] == u'&' && at(source, i, u"&quot;")) {
+    } else if (at(source, i, u"&quot;")) {
       first.push_back(u'"');
       i += 6;
     } else {
@@ -380,16 +385,20 @@ bool decode_named_entities(std::u16string_view source, std::u16string& destinati
   out.reserve(second.size());
   std::u16string_view text = second;
   for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == u'&') {
-      std::size_t limit = std::min(text.size(), i + index.longest);
-      std::size_t j = i + 1;
-      while (j < limit && text[j] != u';' && text[j] != u'&') ++j;
-      if (j < limit && text[j] == u';') {
-        if (const NamedReference* r = index.find(text.substr(i, j - i + 1))) {
-          out.push_back(r->character);
-          i = j + 1;
-          continue;
-        }
+    if (text[i] != u'&') {
+      std::size_t amp = std::min(find_text(text, u"&", i), text.size());
+      out.append(text.substr(i, amp - i));
+      i = amp;
+      continue;
+    }
+    std::size_t limit = std::min(text.size(), i + index.longest);
+    std::size_t j = i + 1;
+    while (j < limit && text[j] != u';' && text[j] != u'&') ++j;
+    if (j < limit && text[j] == u';') {
+      if (const NamedReference* r = index.find(text.substr(i, j - i + 1))) {
+        out.push_back(r->character);
+        i = j + 1;
+        continue;
       }
     }
     out.push_back(text[i++]);

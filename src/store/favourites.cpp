@@ -33,29 +33,26 @@ void append_chosen(std::u16string& out, int& written, int limit) {
     if (cache_list.sort_keys[k].entry == 1) out += compose_list_block(cache_list.summaries[k], ++written);
 }
 
-// The lines of a text, each with its line feed.
-template <typename F>
-void for_each_line(std::u16string_view text, F&& f) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t lf = text.find(u'\n', pos);
-    std::size_t end = lf == std::u16string_view::npos ? text.size() : lf + 1;
-    f(text.substr(pos, end - pos));
-    pos = end;
-  }
-}
-
+// The blocks are those the list reader finds, an opening tag and the first
+// closing tag after it, wherever the lines break: two blocks on one line are
+// two favourites.
 int complete_blocks(std::u16string_view text) {
   int n = 0;
-  bool open = false;
-  for_each_line(text, [&](std::u16string_view line) {
-    if (line.find(u"<Tvk_cache_list>") != std::u16string_view::npos) open = true;
-    if (open && line.find(u"</Tvk_cache_list>") != std::u16string_view::npos) {
-      ++n;
-      open = false;
-    }
-  });
+  for (auto b = next_block(text, u"cache_list", 0); b; b = next_block(text, u"cache_list", b->next)) ++n;
   return n;
+}
+
+// A block as it is written back: its content with its index renumbered.
+void append_renumbered(std::u16string& out, std::u16string_view content, int n) {
+  out += u"<Tvk_cache_list>";
+  std::size_t pos = 0;
+  while (auto idx = find_between(content, u"<Tvk_idx>", u"</Tvk_idx>", pos)) {
+    out += content.substr(pos, idx->begin - pos);
+    out += format_int16(n);
+    pos = idx->end;
+  }
+  out += content.substr(pos);
+  out += u"</Tvk_cache_list>\r\n\r\n";
 }
 
 }  // namespace
@@ -87,29 +84,11 @@ Step add_chosen_to_favourites() {
   int drop = std::max(0, old_blocks + chosen - limit);
 
   int seen = 0;
-  bool in_block = false;
-  std::u16string block;
-  for_each_line(text, [&](std::u16string_view line) {
-    if (written >= limit) return;
-    bool opens = line.find(u"<Tvk_cache_list>") != std::u16string_view::npos;
-    bool closes = line.find(u"</Tvk_cache_list>") != std::u16string_view::npos;
-    if (opens) {
-      in_block = true;
-      block.assign(line);
-    } else if (!in_block) {
-      return;  // lines outside blocks are dropped
-    } else if (!closes && line.find(u"<Tvk_idx>") != std::u16string_view::npos) {
-      block += u"\t<Tvk_idx>" + format_int16(written + 1) + u"</Tvk_idx>\r\n";
-    } else {
-      block += line;
-    }
-    if (!closes) return;
-    in_block = false;
-    if (seen++ < drop) return;  // the oldest favourites make room
-    out += block;
-    out += u"\r\n";
-    ++written;
-  });
+  for (auto b = next_block(text, u"cache_list", 0); b && written < limit;
+       b = next_block(text, u"cache_list", b->next)) {
+    if (seen++ < drop) continue;  // the oldest favourites make room
+    append_renumbered(out, std::u16string_view(text).substr(b->begin, b->end - b->begin), ++written);
+  }
   append_chosen(out, written, limit);
 
   std::u16string work = data_file_path(kHttpLogFolder, kFavouritesWorkFile);

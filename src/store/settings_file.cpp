@@ -1,5 +1,10 @@
 #include "store/settings_file.hpp"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <unordered_map>
+
 #include "platform/fs.hpp"
 #include "platform/text.hpp"
 #include "shell/paths.hpp"
@@ -13,7 +18,16 @@ constexpr std::size_t kValueCapacity = 256;  // 255 characters
 
 // Tag names: the table's value names; the history as HISTORY_mm_jj with mm the
 // mode + 1 and jj the entry 1..15.
-std::u16string history_tag(int mode, int slot) { return format_text(u"HISTORY_%02d_%02d", {mode + 1, slot + 1}); }
+// Made once: a file is read and written by all of them.
+const std::u16string& history_tag(int mode, int slot) {
+  static const auto tags = [] {
+    std::array<std::array<std::u16string, kHistoryEntries>, kSearchModes> t;
+    for (int m = 0; m < kSearchModes; ++m)
+      for (int j = 0; j < kHistoryEntries; ++j) t[m][j] = format_text(u"HISTORY_%02d_%02d", {m + 1, j + 1});
+    return t;
+  }();
+  return tags[static_cast<std::size_t>(mode)][static_cast<std::size_t>(slot)];
+}
 
 bool in_file(const SettingRef& r) {
   return r.kind != SettingKind::Password && r.name != "REG_SEARCH_EXCLUDE_MEMBER_ONLY";
@@ -67,10 +81,36 @@ void append_line(std::u16string& out, std::u16string_view name, std::u16string_v
 }
 
 // The value of a line, escapes undone, at most 255 characters.
-std::u16string read_value(std::u16string_view text, std::u16string_view name) {
-  // An escaped value of 255 characters takes up to 5 times as many in the file.
-  return cut_to_capacity(unescape_value(read_text_field(text, name, 5 * kValueCapacity, 0)), kValueCapacity);
-}
+// The file's values by name. A value lies after the first opening tag of its
+// name, up to the first closing tag after that; the opening tags are found in
+// one pass over the file, which is read for some two hundred names.
+class FileValues {
+ public:
+  explicit FileValues(std::u16string_view text) : text_(text) {
+    constexpr std::u16string_view open = u"<Tvk_";
+    for (std::size_t at = find_text(text, open); at != std::u16string_view::npos; at = find_text(text, open, at + 1)) {
+      std::u16string_view rest = text.substr(at + open.size(), kLongestName + 1);
+      std::size_t gt = rest.find(u'>');
+      if (gt != std::u16string_view::npos) first_open_.try_emplace(rest.substr(0, gt), at);
+    }
+  }
+  // Nothing when the file has no such line.
+  std::optional<std::u16string> value(std::u16string_view name) const {
+    auto it = first_open_.find(name);
+    if (it == first_open_.end()) return std::nullopt;
+    std::size_t begin = it->second + open_tag(name).size();
+    std::size_t end = find_text(text_, close_tag(name), begin);
+    if (end == std::u16string_view::npos) return std::nullopt;
+    // An escaped value of 255 characters takes up to 5 times as many in the file.
+    std::u16string_view raw = text_.substr(begin, std::min(end - begin, 5 * kValueCapacity - 1));
+    return cut_to_capacity(unescape_value(raw), kValueCapacity);
+  }
+
+ private:
+  static constexpr std::size_t kLongestName = 128;  // the longest name is 30
+  std::u16string_view text_;
+  std::unordered_map<std::u16string_view, std::size_t> first_open_;
+};
 
 }  // namespace
 
@@ -94,24 +134,24 @@ std::u16string compose_settings_file(Settings& s) {
 bool apply_settings_file(std::u16string_view text, Settings& s) {
   Settings next = s;
   bool any = false;
+  const FileValues file(text);
   for (auto& r : setting_table(next)) {
     if (!in_file(r)) continue;
-    std::u16string name = utf8_to_u16(r.name);
-    if (!find_between(text, open_tag(name), close_tag(name))) continue;
+    auto value = file.value(utf8_to_u16(r.name));
+    if (!value) continue;
     any = true;
-    std::u16string value = read_value(text, name);
     if (r.kind == SettingKind::Dword)
-      *r.dword = static_cast<uint32_t>(leading_int(value));  // a negative number wraps as in a DWORD
+      *r.dword = static_cast<uint32_t>(leading_int(*value));  // a negative number wraps as in a DWORD
     else
-      *r.text = value;
+      *r.text = std::move(*value);
   }
   for (int m = 0; m < kSearchModes; ++m) {
     if (m == 2) continue;
     for (int j = 0; j < kHistoryEntries; ++j) {
-      std::u16string name = history_tag(m, j);
-      if (!find_between(text, open_tag(name), close_tag(name))) continue;
+      auto value = file.value(history_tag(m, j));
+      if (!value) continue;
       any = true;
-      next.history[m][j] = read_value(text, name);
+      next.history[m][j] = std::move(*value);
     }
   }
   if (!any) return false;

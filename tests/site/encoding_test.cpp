@@ -125,5 +125,31 @@ TEST(CodePage, ConvertsWithinTheDestination) {
   EXPECT_EQ(wide[0], u'\0');
 }
 
+// ASCII bytes are widened as they stand only in a code page that reads them
+// so: Shift_JIS has a yen sign and an overline where ASCII has "\" and "~",
+// and a Unicode form reads the bytes in pairs.
+TEST(CodePage, AsciiBytesReadAsTheCodePageHasThem) {
+  struct Case {
+    const char* code_page;
+    std::string bytes;
+    std::u16string want;
+  } cases[] = {
+      {"WINDOWS-1252", "a\\b~c", u"a\\b~c"},
+      {"WINDOWS-1252", std::string("x\0y", 3), std::u16string(u"x\0y", 3)},
+      {"WINDOWS-1252", "caf\xE9", u"caf\u00E9"},
+      {"SHIFT_JIS", "a\\b~c", u"a\u00A5b\u203Ec"},
+      {"UTF-16LE", "abcd", u"\u6261\u6463"},
+      {"WINDOWS-1252", "a\\b~c", u"a\\b~c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code_page);
+    ASSERT_TRUE(set_code_page(c.code_page));
+    auto wide = ansi_to_wide(c.bytes);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(*wide, c.want);
+  }
+  ASSERT_TRUE(set_code_page("WINDOWS-1252"));
+}
+
 }  // namespace
 }  // namespace tovik

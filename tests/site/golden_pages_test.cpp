@@ -130,5 +130,29 @@ TEST(GoldenPages, EveryReaderGivesItsExpectedRecord) {
   EXPECT_GE(read, 14);
 }
 
+// The fuzz targets of these readers start from the pages without the site's
+// chrome (fuzz/seed_pages): each such seed reads exactly as its page does, so
+// the fuzzer starts from every part the readers reach, and each page comes out
+// at most half its size.
+TEST(GoldenPages, FuzzSeedsReadAsTheirPages) {
+  test::TempDir seeds;
+  std::string command = std::string(TOVIK_SOURCE_DIR) + "/fuzz/seed_pages '" + kPages + "' '" + seeds.path() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  int compared = 0;
+  for (const GoldenPage& g : kGoldenPages) {
+    if (g.page.rfind(kPages, 0) != 0) continue;
+    SCOPED_TRACE(g.page);
+    std::string page, seed;
+    ASSERT_EQ(read_file(utf8_to_u16(g.page), page), ReadResult::Ok);
+    ASSERT_EQ(read_file(utf8_to_u16(seeds.file(g.page.substr(kPages.size()))), seed), ReadResult::Ok);
+    if (g.page.ends_with(".html")) {
+      EXPECT_LE(seed.size(), page.size() / 2);
+    }
+    EXPECT_EQ(reading_of(utf8_to_u16(seed), g.reader), reading_of(utf8_to_u16(page), g.reader));
+    ++compared;
+  }
+  EXPECT_GE(compared, 14);
+}
+
 }  // namespace
 }  // namespace tovik

@@ -288,3 +288,23 @@ TEST(FindText, AgreesWithStandardFind) {
         << round;
   }
 }
+
+// A page is mostly long runs without a candidate, which the search passes
+// over in wide blocks: a match, or a near miss with the right first and last
+// unit, at any offset within or after such a run is found as the standard
+// search finds it.
+TEST(FindText, AgreesAfterLongRunsWithoutCandidates) {
+  std::mt19937 rng(11);
+  const std::u16string_view planted[] = {u"<ab>", u"<xb>", u"<a", u"a", u"<abx"};
+  for (int round = 0; round < 3000; ++round) {
+    std::u16string text(rng() % 300, u'x');
+    for (int k = static_cast<int>(rng() % 3); k > 0; --k) {
+      std::u16string_view part = planted[rng() % std::size(planted)];
+      if (text.size() >= part.size()) text.replace(rng() % (text.size() - part.size() + 1), part.size(), part);
+    }
+    std::u16string_view pattern = planted[rng() % std::size(planted)];
+    std::size_t from = rng() % (text.size() / 2 + 1);
+    ASSERT_EQ(tovik::find_text(text, pattern, from), std::u16string_view(text).find(pattern, from))
+        << round;
+  }
+}

@@ -194,6 +194,34 @@ TEST_F(StoreTest, FavouritesAddRenumberAndDropTheOldest) {
   EXPECT_TRUE(sink.numbers().empty());
 }
 
+// The favourites are the blocks the list reader finds, wherever the lines
+// break: a file with two on each line still makes room for the new one and
+// keeps no more than the list holds, each written back renumbered.
+TEST_F(StoreTest, FavouritesSharingALineAreCountedAsTheReaderCountsThem) {
+  use_list_capacity(5);
+  std::u16string text;
+  for (int i = 0; i < 6; ++i) {
+    std::u16string block;
+    replace_all(compose_list_block(summary(10 + i), 1), u"\r\n", u"", block);
+    text += block;
+    if (i % 2 == 1) text += u"\r\n";
+  }
+  ASSERT_TRUE(make_folders(utf8_to_u16(data("Cache_List"))));
+  test::write_text_file(data("Cache_List/Favorites.xml"), utf16le(text));
+  fill_list(3);
+  for (auto& k : cache_list.sort_keys) k.entry = 0;
+  cache_list.sort_keys[2].entry = 1;
+  ASSERT_TRUE(report(console_owner(), add_chosen_to_favourites()));
+  std::u16string after = from_store_bytes(file_bytes(data("Cache_List/Favorites.xml")));
+  use_list_capacity(50);
+  ASSERT_TRUE(report(console_owner(), load_favourites_list()));
+  EXPECT_EQ(codes(), (std::vector<std::u16string>{u"GC112", u"GC113", u"GC114", u"GC115", u"GC102"}));
+  for (int n = 1; n <= 5; ++n)
+    EXPECT_NE(after.find(u"<Tvk_idx>" + format_int16(n) + u"</Tvk_idx>"), std::u16string::npos) << n;
+  EXPECT_EQ(after.find(u"<Tvk_idx>6</Tvk_idx>"), std::u16string::npos);
+  EXPECT_TRUE(sink.numbers().empty());
+}
+
 TEST_F(StoreTest, FailedFavouritesWriteKeepsTheOldFile) {
   std::u16string text;
   for (int i = 0; i < 40; ++i) text += compose_list_block(summary(i), i + 1);

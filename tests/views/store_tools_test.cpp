@@ -357,6 +357,32 @@ TEST_F(StoreToolsTest, SettingsFileRoundTripAndPartialImports) {
   EXPECT_EQ(compose_settings_file(settings), compose_settings_file(now));
 }
 
+// A value lies after the first opening tag of its name, up to the first
+// closing tag after that, wherever the tags stand in the file.
+TEST_F(StoreToolsTest, SettingsValuesLieAfterTheFirstOpeningTagOfTheirName) {
+  struct Case {
+    std::u16string file;
+    std::u16string login_id;
+    uint32_t distance;
+  } cases[] = {
+      {u"<Tvk_REG_LOGIN_ID>one</Tvk_REG_LOGIN_ID><Tvk_REG_LOGIN_ID>two</Tvk_REG_LOGIN_ID>", u"one", 1},
+      {u"<Tvk_REG_LOGIN_ID>a <Tvk_REG_LOGIN_ID>b</Tvk_REG_LOGIN_ID>", u"a <Tvk_REG_LOGIN_ID>b", 1},
+      {u"<Tvk_REG_LOGIN_ID>x<Tvk_REG_DISTANCE_MEASURE>0</Tvk_REG_DISTANCE_MEASURE></Tvk_REG_LOGIN_ID>",
+       u"x<Tvk_REG_DISTANCE_MEASURE>0</Tvk_REG_DISTANCE_MEASURE>", 0},
+      {u"</Tvk_REG_LOGIN_ID><Tvk_<Tvk_REG_LOGIN_ID>late</Tvk_REG_LOGIN_ID>", u"late", 1},
+      {u"<Tvk_REG_LOGIN_ID>never closed <Tvk_REG_DISTANCE_MEASURE>0</Tvk_REG_DISTANCE_MEASURE>", u"kept", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(u16_to_utf8(c.file));
+    settings = Settings();
+    settings.REG_LOGIN_ID = u"kept";
+    settings.REG_DISTANCE_MEASURE = 1;
+    ASSERT_TRUE(apply_settings_file(c.file, settings));
+    EXPECT_EQ(settings.REG_LOGIN_ID, c.login_id);
+    EXPECT_EQ(settings.REG_DISTANCE_MEASURE, c.distance);
+  }
+}
+
 TEST_F(StoreToolsTest, SettingsImportReadsAFileAndSavesTheRegistry) {
   test::ScopedRegistry registry;
   settings.REG_LOGIN_ID = u"walker";
