@@ -52,9 +52,9 @@ Json cache_summary_json(const CacheSummary& s) {
 namespace {
 // The fields of a list entry that a stored record knows as well: show prints
 // them with the same names and values, then what only the record has.
-constexpr const char* kRecordSharedFields[] = {"code",      "title",    "type",  "type_name", "size",
+constexpr const char* kRecordSharedFields[] = {"code",       "title",   "type",     "type_name", "size",
                                                "difficulty", "terrain", "latitude", "longitude", "owner",
-                                               "guid",      "placed",   "found", "struck"};
+                                               "guid",       "placed",  "found",    "struck"};
 }  // namespace
 
 Json cache_log_json(int index, const CacheLog& log) {
@@ -132,13 +132,15 @@ const char* json_shapes_text() {
   return "With --json every record is one JSON object on a line; numbers and true/false are JSON numbers and "
          "booleans, a value that is not known is null. A cache of a list (search, list, favorites) always has the "
          "same fields: code, title, type (the type code), type_name (its name), size (the container code), "
-         "difficulty, terrain (numbers, 1 to 5), latitude, longitude (signed decimal degrees), owner, owner_id, guid, placed, "
+         "difficulty, terrain (numbers, 1 to 5), latitude, longitude (signed decimal degrees), owner, owner_id, guid, "
+         "placed, "
          "new, region, last_found, cid, distance and compass_text (as the site wrote them), compass (0 none, 1 to "
          "8 N to NW), my_cache, member_only, found, struck. show prints the stored cache as one object: of these "
          "the fields a record knows as well (code, title, type, type_name, size, difficulty, terrain, latitude, "
          "longitude, owner, guid, placed, found, struck), with the same names and values (placed and guid as the "
          "record has them: a search near a point gives no placed date, a page without a gallery no guid), then "
-         "size_name, latitude_text and longitude_text (as the record writes them), location, log_id, short_description, "
+         "size_name, latitude_text and longitude_text (as the record writes them), location, log_id, "
+         "short_description, "
          "description (HTML), hint, has_images, logs_total, logs_found, logs_dnf, gallery_images (the counts of the "
          "page), marked_found, marked_dnf (the marks of mark and fieldnotes), favorite_points, and the arrays logs "
          "(each as logs prints it: idx, type, type_name, date, by, image, comment), inventory (guid, title) and "

@@ -13,9 +13,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <mutex>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <random>
 #include <unordered_map>
 
@@ -616,8 +616,9 @@ bool set_mode(int fd, unsigned mode) { return mode == 0 || (mode & ~creation_mas
 // Writes a finished temporary file into place, now or with the batch. In a
 // folder that the batch publishes (`published`) it is renamed at once and
 // appears with the folder, flushed by the batch.
-bool finish_replacement(int dfd, int fd, const std::string& tmp_name, const std::string& name, const std::string& target,
-                        unsigned mode, Durability durability, const std::string& published = {}) {
+bool finish_replacement(int dfd, int fd, const std::string& tmp_name, const std::string& name,
+                        const std::string& target, unsigned mode, Durability durability,
+                        const std::string& published = {}) {
   bool batched = durability != Durability::None && batch_running();
   bool ok = set_mode(fd, mode);
   if (!batched && durability != Durability::None) ok = ::fdatasync(fd) == 0 && ok;

@@ -77,11 +77,10 @@ __attribute__((target("avx2"))) std::size_t find_text_avx2(const char16_t* data,
   while (i + 16 <= last + 1) {
     if (i + 64 <= last + 1) {
       const char16_t* at = data + i;
-      __m256i any = _mm256_or_si256(
-          _mm256_or_si256(avx2_candidates(at, back, needle_first, needle_last),
-                          avx2_candidates(at + 16, back, needle_first, needle_last)),
-          _mm256_or_si256(avx2_candidates(at + 32, back, needle_first, needle_last),
-                          avx2_candidates(at + 48, back, needle_first, needle_last)));
+      __m256i any = _mm256_or_si256(_mm256_or_si256(avx2_candidates(at, back, needle_first, needle_last),
+                                                    avx2_candidates(at + 16, back, needle_first, needle_last)),
+                                    _mm256_or_si256(avx2_candidates(at + 32, back, needle_first, needle_last),
+                                                    avx2_candidates(at + 48, back, needle_first, needle_last)));
       if (_mm256_testz_si256(any, any)) {
         i += 64;
         continue;

@@ -94,8 +94,9 @@ std::string program_man_page() {
       {"EXIT STATUS",
        "",
        {{"0", "the window was closed (Exit, SIGTERM or SIGINT), or a running Tovik was brought to the front"},
-        {"1", "start-up failed after its numbered message: the installation settings, the cache list, the skin "
-              "of the screen size or the demo site"},
+        {"1",
+         "start-up failed after its numbered message: the installation settings, the cache list, the skin "
+         "of the screen size or the demo site"},
         {"2", "a usage error: the reason is on standard error"}}});
   page.sections.push_back({"FILES",
                            "",

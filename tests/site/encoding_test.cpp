@@ -134,12 +134,9 @@ TEST(CodePage, AsciiBytesReadAsTheCodePageHasThem) {
     std::string bytes;
     std::u16string want;
   } cases[] = {
-      {"WINDOWS-1252", "a\\b~c", u"a\\b~c"},
-      {"WINDOWS-1252", std::string("x\0y", 3), std::u16string(u"x\0y", 3)},
-      {"WINDOWS-1252", "caf\xE9", u"caf\u00E9"},
-      {"SHIFT_JIS", "a\\b~c", u"a\u00A5b\u203Ec"},
-      {"UTF-16LE", "abcd", u"\u6261\u6463"},
-      {"WINDOWS-1252", "a\\b~c", u"a\\b~c"},
+      {"WINDOWS-1252", "a\\b~c", u"a\\b~c"},     {"WINDOWS-1252", std::string("x\0y", 3), std::u16string(u"x\0y", 3)},
+      {"WINDOWS-1252", "caf\xE9", u"caf\u00E9"}, {"SHIFT_JIS", "a\\b~c", u"a\u00A5b\u203Ec"},
+      {"UTF-16LE", "abcd", u"\u6261\u6463"},     {"WINDOWS-1252", "a\\b~c", u"a\\b~c"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code_page);

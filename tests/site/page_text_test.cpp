@@ -284,8 +284,7 @@ TEST(FindText, AgreesWithStandardFind) {
     for (int i = 0; i < n; ++i) text += alphabet[rng() % alphabet.size()];
     for (int i = 0; i < m; ++i) pattern += alphabet[rng() % alphabet.size()];
     std::size_t from = rng() % (text.size() + 3);
-    ASSERT_EQ(tovik::find_text(text, pattern, from), std::u16string_view(text).find(pattern, from))
-        << round;
+    ASSERT_EQ(tovik::find_text(text, pattern, from), std::u16string_view(text).find(pattern, from)) << round;
   }
 }
 
@@ -304,7 +303,6 @@ TEST(FindText, AgreesAfterLongRunsWithoutCandidates) {
     }
     std::u16string_view pattern = planted[rng() % std::size(planted)];
     std::size_t from = rng() % (text.size() / 2 + 1);
-    ASSERT_EQ(tovik::find_text(text, pattern, from), std::u16string_view(text).find(pattern, from))
-        << round;
+    ASSERT_EQ(tovik::find_text(text, pattern, from), std::u16string_view(text).find(pattern, from)) << round;
   }
 }

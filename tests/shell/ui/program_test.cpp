@@ -33,9 +33,12 @@ bool has_socket(const std::string& folder) {
 std::vector<std::string> own_folders(const TempDir& home) {
   std::filesystem::create_directories(home.file("tmp"));
   std::filesystem::permissions(home.file("tmp"), std::filesystem::perms::owner_all);
-  return {"XDG_CONFIG_HOME=" + home.file("config"), "XDG_DATA_HOME=" + home.file("data"),
-          "TMPDIR=" + home.file("tmp"),            "TOVIK_CONFIG=",
-          "QT_QPA_PLATFORM=offscreen",             "XDG_RUNTIME_DIR=" + home.file("tmp")};
+  return {"XDG_CONFIG_HOME=" + home.file("config"),
+          "XDG_DATA_HOME=" + home.file("data"),
+          "TMPDIR=" + home.file("tmp"),
+          "TOVIK_CONFIG=",
+          "QT_QPA_PLATFORM=offscreen",
+          "XDG_RUNTIME_DIR=" + home.file("tmp")};
 }
 
 // Answers each message box as the user would, with its OK button, once it
@@ -105,7 +108,10 @@ TEST(ProgramDeathTest, AStartThatFailsExitsNonZeroAfterItsBox) {
     bool without_skin;
     const char* box;
   } cases[] = {
-      {"installation settings missing", {"--config", "/nonexistent/tovik.conf"}, false, "box: File open failed\\. \\[/nonexistent/tovik.conf\\]"},
+      {"installation settings missing",
+       {"--config", "/nonexistent/tovik.conf"},
+       false,
+       "box: File open failed\\. \\[/nonexistent/tovik.conf\\]"},
       {"no skin for the screen", {"--screen", "240x320"}, true, "box: Unknown screen size\\. \\["},
   };
   for (const Case& c : cases) {
