@@ -196,10 +196,10 @@ Outcome cmd_log(Context& ctx) {
   log_form.month = m;
   log_form.day = d;
   log_form.comment = comment;
-  LogPostResult r = submit_log(site, code, current_cache.log_id);
-  if (!log_was_posted(r)) return site.failed();
-  if (r == LogPostResult::Posted && current_cache.log_count > 0) print_log(ctx, 0, current_cache.logs[0]);
-  return site.done(Counts{1, 0, 0, 0});
+  Outcome posted = submit_log(site, code, current_cache.log_id);
+  // The log as the site shows it, when the cache could be read again.
+  if (posted.ok() && posted.problems.empty() && current_cache.log_count > 0) print_log(ctx, 0, current_cache.logs[0]);
+  return posted;
 }
 
 Outcome cmd_logs(Context& ctx) {

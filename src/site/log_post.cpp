@@ -184,7 +184,16 @@ std::string build_confirm_body(const FormState& state, std::string_view encoded_
   return body;
 }
 
-LogPostResult submit_log(SiteSession& site, std::u16string_view code, std::u16string_view log_id) {
+namespace {
+
+// How a post ended.
+enum class LogPostResult {
+  Failed,     // nothing was taken (or the site refused, an error status among it): the session's failure
+  Uncertain,  // the answer was lost after the post left: it may have been taken
+  Posted,     // taken; the stored record shows it, or a warning says why not
+};
+
+LogPostResult send_log(SiteSession& site, std::u16string_view code, std::u16string_view log_id) {
   if (!is_numeric_id(log_id)) return site.fail(1130, u"LOG ID"), LogPostResult::Failed;
   std::string comment;
   if (!encode_log_comment(log_form.comment, UrlEncoding::ncr, comment))
@@ -208,7 +217,7 @@ LogPostResult submit_log(SiteSession& site, std::u16string_view code, std::u16st
     // The cause of the lost answer goes after the message that matters.
     Message cause = site.failure;
     site.failure = {};
-    site.fail(1155, code);
+    site.fail(kLogMayBeTaken, code);
     if (cause) site.warnings.push_back(cause);
     return LogPostResult::Uncertain;
   };
@@ -239,11 +248,11 @@ LogPostResult submit_log(SiteSession& site, std::u16string_view code, std::u16st
                 !is_member_only(reread_site.page_text) && take_cache_page(site, reread_site.page_text, code);
   if (!reread) {
     site.warn(Message{1130, u"[Cache]"});
-    return LogPostResult::PostedStale;
+    return LogPostResult::Posted;
   }
   if (Step saved = save_cache_record(kCacheDbFolder, code); !saved) {
     site.warn(saved.why());
-    return LogPostResult::PostedStale;
+    return LogPostResult::Posted;
   }
   if (log_form.type == log_value::FoundIt)
     if (Step marked = set_cache_marker(code, u"fit", true); !marked) site.warn(marked.why());
@@ -251,6 +260,12 @@ LogPostResult submit_log(SiteSession& site, std::u16string_view code, std::u16st
   set_single_open_options();
   download_cache_images(internet.get(), site.proxy, false);
   return LogPostResult::Posted;
+}
+
+}  // namespace
+
+Outcome submit_log(SiteSession& site, std::u16string_view code, std::u16string_view log_id) {
+  return send_log(site, code, log_id) == LogPostResult::Posted ? site.done(Counts{1, 0, 0, 0}) : site.failed();
 }
 
 }  // namespace tovik

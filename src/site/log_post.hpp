@@ -73,20 +73,17 @@ std::string build_confirm_body(const FormState& state, std::string_view encoded_
 inline constexpr std::u16string_view kLogConfirmMarker =
     u"<input type=\"submit\" name=\"ctl00$ContentBody$LogBookPanel1$btnConfirm\" value=\"Yes\" onclick=";
 
-// How a post ended.
-enum class LogPostResult {
-  Failed,      // nothing was taken (or the site refused, an error status among it): the session's failure
-  Uncertain,   // the answer was lost after the post left: it may have been taken (1155)
-  Posted,      // taken; the stored record shows it
-  PostedStale  // taken; the details page could not be read again (a 1130 warning)
-};
-inline bool log_was_posted(LogPostResult r) { return r == LogPostResult::Posted || r == LogPostResult::PostedStale; }
+// The message of a post whose answer was lost after it left: the log may
+// have been taken, and the user is to look at the cache page.
+inline constexpr int kLogMayBeTaken = 1155;
 
-// Posts the log form as a log of the cache (code, log id). After the site's
-// success test the post is a success whatever the re-read of the details
-// page does. An answer that never came is not posted again: 1155 says the log
-// may have been taken and to check the cache page. A refusal that came back
-// (4xx, 5xx) is a failure with its status.
-LogPostResult submit_log(SiteSession& site, std::u16string_view code, std::u16string_view log_id);
+// Posts the log form as a log of the cache (code, log id). Done (one log
+// stored) once the site's success test passes, whatever the re-read of the
+// details page does: a re-read or a store that fails is a warning among the
+// problems. An answer that never came is not posted again: the failure is
+// kLogMayBeTaken, with its cause among the problems. A refusal that came back
+// (4xx, 5xx) is a failure with its status; nothing was taken.
+Outcome submit_log(SiteSession& site, std::u16string_view code, std::u16string_view log_id);
+inline bool log_may_be_taken(const Outcome& posted) { return posted.ok() || posted.message.number == kLogMayBeTaken; }
 
 }  // namespace tovik

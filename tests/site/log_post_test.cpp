@@ -153,8 +153,7 @@ TEST_F(LogPostTest, FoundItWithADroppedTrackableIsPostedAndReadBack) {
   ASSERT_EQ(log_form.inventory.size(), 2u);
   EXPECT_EQ(log_form.inventory[1].name, u"Fox & Hare");
   log_form.inventory[0].action = TrackableAction::DroppedOff;
-  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(0), cid_of(0)), LogPostResult::Posted)
-      << sink_.numbers().size();
+  EXPECT_TRUE(submit_log(test::site_for(console_owner()), code_of(0), cid_of(0)).ok()) << sink_.numbers().size();
   EXPECT_TRUE(sink_.numbers().empty());
 
   auto sent = posts();
@@ -186,8 +185,7 @@ TEST_F(LogPostTest, ACommentOf2999CharactersReachesTheSiteWhole) {
   // Every character goes escaped: some 9,000 bytes of body, beyond a form
   // body of 8,192 bytes that an HTTP library may cap.
   compose(12, log_value::WriteNote, std::u16string(kLogCommentMax, u'a'));
-  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(12), cid_of(12)), LogPostResult::Posted)
-      << sink_.numbers().size();
+  EXPECT_TRUE(submit_log(test::site_for(console_owner()), code_of(12), cid_of(12)).ok()) << sink_.numbers().size();
   EXPECT_TRUE(sink_.numbers().empty());
   auto sent = posts();
   ASSERT_EQ(sent.size(), 1u);
@@ -216,7 +214,7 @@ TEST_F(LogPostTest, AScanOfTheStoreLeavesTheListThatALogPostRewrites) {
   // The last cache scanned is one of the list's.
   int posted = code_of(14) < code_of(15) ? 15 : 14;
   compose(posted, log_value::WriteNote, u"after the scan");
-  ASSERT_EQ(submit_log(test::site_for(console_owner()), code_of(posted), cid_of(posted)), LogPostResult::Posted)
+  ASSERT_TRUE(submit_log(test::site_for(console_owner()), code_of(posted), cid_of(posted)).ok())
       << sink_.numbers().size();
   ASSERT_TRUE(report(console_owner(), read_cache_list(previous_list_path(), true, true)));
   ASSERT_EQ(cache_list.cache_count, 2);
@@ -226,8 +224,7 @@ TEST_F(LogPostTest, AScanOfTheStoreLeavesTheListThatALogPostRewrites) {
 
 TEST_F(LogPostTest, MaintenanceIsPostedThenConfirmed) {
   compose(6, log_value::NeedsMaintenance, u"Log book is wet.");
-  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(6), cid_of(6)), LogPostResult::Posted)
-      << sink_.numbers().size();
+  EXPECT_TRUE(submit_log(test::site_for(console_owner()), code_of(6), cid_of(6)).ok()) << sink_.numbers().size();
   auto sent = posts();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(field(sent[0].body, kP + "LogButton"), "Submit+Log+Entry");
@@ -253,7 +250,8 @@ TEST_F(LogPostTest, RefusalsOfTheSiteEndWith1154AndPostOnce) {
     site_->clear_requests();
     sink_.clear();
     compose(4, c.type, c.comment, c.y, c.m, c.d);
-    EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(4), cid_of(4)), LogPostResult::Failed) << c.type;
+    EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(4), cid_of(4)).status, OutcomeStatus::Failed)
+        << c.type;
     EXPECT_EQ(sink_.numbers(), (std::vector<int>{1154})) << c.type;
     EXPECT_EQ(posts().size(), 1u);
   }
@@ -263,7 +261,9 @@ TEST_F(LogPostTest, RefusalsOfTheSiteEndWith1154AndPostOnce) {
 TEST_F(LogPostTest, AnUnansweredPostIsNeverSentAgain) {
   compose(8, log_value::WriteNote, u"note");
   ASSERT_TRUE(site_->set_fault("POST /seek/log.aspx", "close"));
-  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(8), cid_of(8)), LogPostResult::Uncertain);
+  Outcome lost = submit_log(test::site_for(console_owner()), code_of(8), cid_of(8));
+  EXPECT_FALSE(lost.ok());
+  EXPECT_TRUE(log_may_be_taken(lost));
   // The message that matters first, then the cause of the lost answer.
   EXPECT_EQ(sink_.numbers(), (std::vector<int>{1155, 1085}));
   EXPECT_EQ(posts().size(), 1u);
@@ -274,7 +274,9 @@ TEST_F(LogPostTest, AnUnansweredPostIsNeverSentAgain) {
 TEST_F(LogPostTest, AFailedReReadIsAWarningAfterASuccessfulPost) {
   compose(10, log_value::WriteNote, u"a note");
   ASSERT_TRUE(site_->set_fault("/seek/cache_details.aspx", "500"));
-  EXPECT_EQ(submit_log(test::site_for(console_owner()), code_of(10), cid_of(10)), LogPostResult::PostedStale);
+  Outcome stale = submit_log(test::site_for(console_owner()), code_of(10), cid_of(10));
+  EXPECT_TRUE(stale.ok());
+  EXPECT_EQ(stale.problems, (std::vector<Message>{Message{1130, u"[Cache]"}}));
   EXPECT_EQ(sink_.numbers(), (std::vector<int>{1130}));
   EXPECT_EQ(posts().size(), 1u);
 }

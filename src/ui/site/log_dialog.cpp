@@ -97,12 +97,12 @@ bool LogDialog::accept_values() {
   WindowSite site(this);
   {
     WaitCursor wait;
-    result_ = submit_log(site.session, current_cache.cache_code, current_cache.log_id);
+    posted_ = submit_log(site.session, current_cache.cache_code, current_cache.log_id);
   }
-  site.report(log_was_posted(result_));
+  site.report(posted_);
   // A post that may have reached the site closes the dialog too: OK again
   // would send it a second time.
-  return result_ != LogPostResult::Failed;
+  return log_may_be_taken(posted_);
 }
 
 int open_log_dialog(DeviceFrame* frame, int mode, int field_note, const LogDialogStart& start) {

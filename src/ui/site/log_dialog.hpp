@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "ui/platform/dialog_base.hpp"
 #include "site/log_post.hpp"
+#include "ui/platform/dialog_base.hpp"
 #include "ui/site/log_dialog_parts.hpp"
 
 class QComboBox;
@@ -38,7 +38,6 @@ class LogDialog : public LogDialogBase {
   QComboBox* type_list() const { return type_; }
   const LogDateFields& date() const { return date_; }
   QPushButton* inventory_button() const { return inventory_; }
-  LogPostResult post_result() const { return result_; }
 
  protected:
   bool accept_values() override;
@@ -47,7 +46,7 @@ class LogDialog : public LogDialogBase {
   QComboBox* type_ = nullptr;
   LogDateFields date_;
   QPushButton* inventory_ = nullptr;
-  LogPostResult result_ = LogPostResult::Failed;
+  Outcome posted_;
 };
 
 // The types of the form (mode 1: the four field-note types) are set up, the
