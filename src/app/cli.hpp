@@ -189,8 +189,9 @@ Json cache_summary_json(const CacheSummary& summary);
 const char* json_shapes_text();
 // The stored cache loaded into current_cache as show prints it: the fields it
 // shares with a list entry, named and valued as cache_summary_json does, then
-// the record's own, its logs, inventory and waypoints.
-Json current_cache_json(std::u16string_view code);
+// the record's own, its logs, inventory and waypoints. favourite_points as
+// read from the cache's folder by the caller.
+Json current_cache_json(std::u16string_view code, int favourite_points);
 // Log `index` (from 0) of a cache, as logs and show print it.
 Json cache_log_json(int index, const CacheLog& log);
 // Waypoint `index` of a record, its own waypoints after the cache's, as

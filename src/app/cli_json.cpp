@@ -81,7 +81,7 @@ Json waypoint_json(const CacheRecord& record, int index) {
               {"note", u16_to_utf8(w.waypoint_note)}};
 }
 
-Json current_cache_json(std::u16string_view code) {
+Json current_cache_json(std::u16string_view code, int favourite_points) {
   const CacheRecord& r = current_cache;
   // The entry a list holds of this cache once it is downloaded: coordinates,
   // ratings and size as the record gives them; the texts uncut.
@@ -112,7 +112,7 @@ Json current_cache_json(std::u16string_view code) {
   out["gallery_images"] = r.log_cnt_gallery;
   out["marked_found"] = cache_file_exists(code, u"fnd");
   out["marked_dnf"] = cache_file_exists(code, u"dnf");
-  out["favorite_points"] = read_favourite_points(code).value_or(0);
+  out["favorite_points"] = favourite_points;
   Json logs = Json::array();
   for (int i = 0; i < checked_code(r.log_count, static_cast<int>(kMaxLogs)); ++i)
     logs.push_back(cache_log_json(i, r.logs[static_cast<std::size_t>(i)]));

@@ -75,8 +75,11 @@ Outcome cmd_show(Context& ctx) {
   if (!path_is_file(*path)) return Outcome::failed(1015, *path);
   Step waypoints = load_user_waypoints(code);
   if (Step record = load_cache_record(code); !record) return Outcome::failed(record.why());
+  // Both forms say the favourite points; a file of them that cannot be read fails either.
+  auto fav = read_favourite_points(code);
+  if (!fav) return Outcome::failed(fav.why());
   if (ctx.json) {
-    print_json(current_cache_json(code));
+    print_json(current_cache_json(code, *fav));
     return waypoints ? Outcome::done() : Outcome::partial(waypoints.why());
   }
   const CacheRecord& r = current_cache;
@@ -107,8 +110,6 @@ Outcome cmd_show(Context& ctx) {
   print_waypoints("waypoint", r.waypoints, r.waypoint_cnt);
   print_waypoints("user_waypoint", r.user_waypoints, r.user_waypoint_count);
 
-  auto fav = read_favourite_points(code);
-  if (!fav) return Outcome::failed(fav.why());
   std::string line = "markers:";
   for (std::u16string_view m : {u"dis", u"fit", u"fnd", u"dnf"})
     if (cache_file_exists(code, m)) line += " " + u16_to_utf8(m);
