@@ -70,6 +70,16 @@ void append_list_block(std::u16string& out, const CacheSummary& s, int n) {
   out += u"\r\n";
 }
 
+// The paging of a list read anew: no entry is new, and with reset_pages the
+// search's page counters start again.
+void start_paging_anew(bool reset_pages) {
+  cache_list.paging.first_new_entry = 0;
+  if (reset_pages) {
+    cache_list.paging.total_pages = 0;
+    cache_list.paging.pages_turned = 0;
+  }
+}
+
 // Puts the entries in the order of the sort keys' `entry`, as reading the
 // list file written in that order gives them, without reading it: the entries
 // are moved along the permutation's cycles. False (and nothing moved) when the
@@ -106,12 +116,8 @@ bool put_in_key_order() {
     cache_list.summaries[k].marked = 0;
     normalise_summary(cache_list.summaries[k]);
   }
+  start_paging_anew(cache_list.list_from_file);
   cache_list.cache_count = count;
-  cache_list.paging.first_new_entry = 0;
-  if (cache_list.list_from_file) {
-    cache_list.paging.total_pages = 0;
-    cache_list.paging.pages_turned = 0;
-  }
   return true;
 }
 
@@ -168,11 +174,7 @@ void parse_list_block(std::u16string_view content, CacheSummary& s) {
 
 void clear_cache_list(bool reset_paging) {
   cache_list.cache_count = 0;
-  cache_list.paging.first_new_entry = 0;
-  if (reset_paging) {
-    cache_list.paging.total_pages = 0;
-    cache_list.paging.pages_turned = 0;
-  }
+  start_paging_anew(reset_paging);
   for (auto& s : cache_list.summaries) {
     s.latitude.clear();
     s.longitude.clear();
